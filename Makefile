@@ -1,0 +1,33 @@
+# Front door: `make run` to start the tutor, `make test` to run every test.
+BUILD_RELEASE := build
+BUILD_TEST := build-test
+BUILD_BENCH := build-bench
+JOBS ?= $(shell nproc)
+
+.PHONY: run build test bench deps format clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+
+run: build
+	./$(BUILD_RELEASE)/tavrin
+
+test: deps
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@scripts/run-benchmarks $(BUILD_BENCH)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_RELEASE) $(BUILD_TEST) $(BUILD_BENCH)

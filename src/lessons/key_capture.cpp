@@ -1,0 +1,61 @@
+#include "lessons/key_capture.h"
+
+#include "platform/key_codes.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+
+std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers) {
+  const bool alt = modifiers & mod::kAlt;
+  const bool ctrl = modifiers & mod::kCtrl;
+  switch (keyCode) {
+    case vk::kEscape:
+      return alt ? vk::kSynAltEscape : ctrl ? vk::kSynCtrlEscape : vk::kSynEscape;
+    case vk::kTab:
+      return alt ? vk::kSynAltTab : ctrl ? vk::kSynCtrlTab : vk::kSynTab;
+    case vk::kF4:
+      if (alt) return vk::kSynAltF4;
+      return std::nullopt;
+    case vk::kF1:
+      return vk::kSynF1;
+    case vk::kF10:
+      return vk::kSynF10;
+    case vk::kF12:
+      return vk::kSynF12;
+    case vk::kLeftWindows:
+    case vk::kRightWindows:
+      return vk::kSynWindows;
+    case vk::kApplications:
+      return vk::kSynApplications;
+    case vk::kUp:
+      return vk::kSynUp;
+    case vk::kLeft:
+      return vk::kSynLeft;
+    case vk::kDown:
+      return vk::kSynDown;
+    case vk::kRight:
+      return vk::kSynRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+void installCapture(Tutor& t) {
+  t.session.hookHandle = t.keyboard().grab();
+}
+
+void removeCapture(Tutor& t) {
+  if (!t.session.hookHandle) return;
+  t.keyboard().release();
+  t.session.hookHandle = false;
+}
+
+bool captureKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  if (!t.session.hookHandle) return false;
+  auto synthetic = capturedKeyCode(keyCode, modifiers);
+  if (!synthetic || t.process.hookRedirect != 1) return false;
+  t.keyboard().postKeyDown(*synthetic, modifiers);
+  return true;
+}
+
+}  // namespace tavrin

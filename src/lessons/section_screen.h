@@ -1,0 +1,19 @@
+#pragma once
+// The screen of a keyboard section: the 89-button on-screen keyboard, the part bar, the begin
+// button, and lighting and clearing keys.
+namespace tavrin {
+
+struct Tutor;
+class Form;
+
+void showkeys(Tutor& tutor);
+// Every on-screen key back to the button face.
+void clearKeys(Form& form);
+// Lights on-screen button `button` red (buttons outside 0..88 are ignored).
+void lightKey(Form& form, int button);
+// Lights the buttons of the modifier bits: Shift 41 and 53, Ctrl 54 and 61, Alt 56.
+void lightModifiers(Form& form, int modifiers);
+// Shows the part bar with the current part's label yellow and framed.
+void updatePartBar(Tutor& tutor);
+
+}  // namespace tavrin

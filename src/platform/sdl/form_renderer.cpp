@@ -1,0 +1,257 @@
+#include "platform/sdl/form_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrin {
+namespace {
+
+void setColour(SDL_Renderer* r, Colour c, uint8_t alpha = 255) {
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
+}
+
+void fillRect(SDL_Renderer* r, int x, int y, int w, int h, Colour c) {
+  setColour(r, c);
+  SDL_Rect rect{x, y, w, h};
+  SDL_RenderFillRect(r, &rect);
+}
+
+void frameRect(SDL_Renderer* r, int x, int y, int w, int h, int thickness, Colour c) {
+  setColour(r, c);
+  for (int i = 0; i < thickness && 2 * i < w && 2 * i < h; ++i) {
+    SDL_Rect rect{x + i, y + i, w - 2 * i, h - 2 * i};
+    SDL_RenderDrawRect(r, &rect);
+  }
+}
+
+void fillEllipse(SDL_Renderer* r, int x, int y, int w, int h, Colour c) {
+  setColour(r, c);
+  const double rx = w / 2.0, ry = h / 2.0, cx = x + rx, cy = y + ry;
+  for (int row = 0; row < h; ++row) {
+    double dy = (row + 0.5 - ry) / ry;
+    double half = rx * std::sqrt(std::max(0.0, 1 - dy * dy));
+    SDL_RenderDrawLine(r, int(std::lround(cx - half)), y + row, int(std::lround(cx + half)) - 1,
+                       y + row);
+  }
+  (void)cy;
+}
+
+void thickLine(SDL_Renderer* r, int x1, int y1, int x2, int y2, int thickness, Colour c) {
+  setColour(r, c);
+  const double len = std::hypot(x2 - x1, y2 - y1);
+  if (len <= 0) return;
+  const double nx = -(y2 - y1) / len, ny = (x2 - x1) / len;
+  for (int i = -thickness / 2; i <= thickness / 2; ++i)
+    SDL_RenderDrawLine(r, int(x1 + nx * i), int(y1 + ny * i), int(x2 + nx * i), int(y2 + ny * i));
+}
+
+}  // namespace
+
+FormRenderer::~FormRenderer() {
+  for (auto& [key, t] : cache_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, const Font& font,
+                                                    Colour colour) {
+  if (latin1.empty()) return nullptr;
+  std::string key(latin1);
+  key += '\x1f';
+  key += std::to_string(FontLibrary::pixelSize(font)) + (font.bold ? "b" : "r") +
+         std::to_string(colour.value());
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return &it->second;
+  if (cache_.size() > 2000) {
+    for (auto& [k, t] : cache_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    cache_.clear();
+  }
+  TextTexture& entry = cache_[key];
+  TTF_Font* f = fonts_.get(font);
+  if (!f) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, latin1ToUtf8(latin1).c_str(),
+                                          SDL_Color{colour.r, colour.g, colour.b, 255});
+  if (!s) return nullptr;
+  entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  entry.width = s->w;
+  entry.height = s->h;
+  SDL_FreeSurface(s);
+  return entry.texture ? &entry : nullptr;
+}
+
+std::vector<std::string> FormRenderer::wrap(std::string_view caption, const Font& font, int width) {
+  std::vector<std::string> lines;
+  std::string shown = displayCaption(caption);
+  size_t start = 0;
+  while (start <= shown.size()) {
+    size_t end = shown.find_first_of("\r\n", start);
+    std::string para =
+        shown.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Words move to the next line when the line would be wider than the control.
+    std::string current;
+    size_t pos = 0;
+    while (pos < para.size()) {
+      size_t next = para.find(' ', pos);
+      std::string word =
+          para.substr(pos, next == std::string::npos ? std::string::npos : next - pos + 1);
+      std::string trial = current + word;
+      std::string trimmed = trial;
+      while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+      if (!current.empty() && fonts_.textWidthPixels(trimmed, font) > width) {
+        lines.push_back(current);
+        current = word;
+      } else {
+        current = trial;
+      }
+      if (next == std::string::npos) break;
+      pos = next + 1;
+    }
+    lines.push_back(current);
+    if (end == std::string::npos) break;
+    start =
+        end + ((shown[end] == '\r' && end + 1 < shown.size() && shown[end + 1] == '\n') ? 2 : 1);
+  }
+  return lines;
+}
+
+void FormRenderer::drawCaption(const Control& c, int x, int y, int w, int h,
+                               bool centreVertically) {
+  if (c.caption().empty()) return;
+  TTF_Font* f = fonts_.get(c.font());
+  if (!f) return;
+  std::vector<std::string> lines = wrap(c.caption(), c.font(), w);
+  const int lineHeight = TTF_FontLineSkip(f);
+  int total = lineHeight * int(lines.size());
+  int ty = centreVertically ? y + (h - total) / 2 : y;
+  SDL_Rect clip{x, y, w, h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  for (const std::string& line : lines) {
+    std::string drawn = line;
+    if (c.align() != Align::kLeft)
+      while (!drawn.empty() && drawn.back() == ' ' && c.align() == Align::kCentre) drawn.pop_back();
+    if (const TextTexture* t = text(drawn, c.font(), c.foreColour())) {
+      int tx = x;
+      if (c.align() == Align::kCentre) tx = x + (w - t->width) / 2;
+      if (c.align() == Align::kRight) tx = x + w - t->width;
+      SDL_Rect dst{tx, ty, t->width, t->height};
+      SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+    }
+    ty += lineHeight;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
+  SDL_Rect clip{x, y, w, h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  switch (c.picture()) {
+    case PictureKind::kKeyboard:
+    case PictureKind::kPaused: {
+      // A keyboard seen from above: dark case, rows of pale keys.
+      fillRect(renderer_, x, y, w, h, Colour::rgb(40, 44, 52));
+      const int rows = 6, cols = 15;
+      const int kw = w / (cols + 1), kh = h / (rows + 3);
+      for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k) {
+          int kx = x + kw / 2 + k * kw + (r % 2) * kw / 4, ky = y + kh * 2 + r * kh;
+          fillRect(renderer_, kx + 4, ky + 4, kw - 8, kh - 8, Colour::rgb(205, 208, 214));
+          frameRect(renderer_, kx + 4, ky + 4, kw - 8, kh - 8, 2, Colour::rgb(120, 124, 130));
+        }
+      if (c.picture() == PictureKind::kPaused) {
+        Font big{"Arial", h / 6.0 * 0.75, true};
+        Font small{"Arial", h / 16.0 * 0.75, true};
+        fillRect(renderer_, x, y + h / 4, w, h / 2, Colour::rgb(255, 255, 255));
+        if (const TextTexture* t = text("Paused", big, colours::kBlack)) {
+          SDL_Rect dst{x + (w - t->width) / 2, y + h / 4 + h / 40, t->width, t->height};
+          SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+        }
+        if (const TextTexture* t = text("Press any key to resume", small, colours::kRed)) {
+          SDL_Rect dst{x + (w - t->width) / 2, y + h / 2 + h / 12, t->width, t->height};
+          SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+        }
+      }
+      break;
+    }
+    case PictureKind::kTick: {
+      fillRect(renderer_, x, y, w, h, colours::kWhite);
+      int t = std::max(4, w / 8);
+      thickLine(renderer_, x + w / 6, y + h / 2, x + w * 5 / 12, y + h * 5 / 6, t,
+                Colour::rgb(0, 150, 0));
+      thickLine(renderer_, x + w * 5 / 12, y + h * 5 / 6, x + w * 5 / 6, y + h / 6, t,
+                Colour::rgb(0, 150, 0));
+      break;
+    }
+    case PictureKind::kCross: {
+      fillRect(renderer_, x, y, w, h, colours::kWhite);
+      int t = std::max(4, w / 8);
+      thickLine(renderer_, x + w / 6, y + h / 6, x + w * 5 / 6, y + h * 5 / 6, t, colours::kRed);
+      thickLine(renderer_, x + w * 5 / 6, y + h / 6, x + w / 6, y + h * 5 / 6, t, colours::kRed);
+      break;
+    }
+    case PictureKind::kNone:
+      break;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FormRenderer::drawControl(const Control& c) {
+  const int x = toPixels(c.left()), y = toPixels(c.top());
+  const int w = toPixels(c.width()), h = toPixels(c.height());
+  if (w <= 0 || h <= 0) return;
+  switch (c.kind()) {
+    case ControlKind::kPicture:
+      drawPicture(c, x, y, w, h);
+      break;
+    case ControlKind::kShape:
+      if (c.shape() == ShapeKind::kCircle) {
+        fillEllipse(renderer_, x, y, w, h, c.borderColour());
+        int bw = c.borderWidth();
+        fillEllipse(renderer_, x + bw, y + bw, w - 2 * bw, h - 2 * bw,
+                    c.filled() ? c.backColour() : colours::kWhite);
+      } else {
+        if (c.filled()) fillRect(renderer_, x, y, w, h, c.backColour());
+        frameRect(renderer_, x, y, w, h, c.borderWidth(), c.borderColour());
+      }
+      break;
+    case ControlKind::kLabel:
+      if (c.opaque()) fillRect(renderer_, x, y, w, h, c.backColour());
+      drawCaption(c, x, y, w, h, false);
+      break;
+    case ControlKind::kButton: {
+      fillRect(renderer_, x, y, w, h, c.backColour());
+      // A raised key: light top and left edges, dark bottom and right.
+      const int edge = std::max(1, std::min(w, h) / 24);
+      fillRect(renderer_, x, y, w, edge, colours::kWhite);
+      fillRect(renderer_, x, y, edge, h, colours::kWhite);
+      fillRect(renderer_, x, y + h - edge, w, edge, Colour::rgb(64, 64, 64));
+      fillRect(renderer_, x + w - edge, y, edge, h, Colour::rgb(64, 64, 64));
+      drawCaption(c, x + edge, y + edge, w - 2 * edge, h - 2 * edge, true);
+      break;
+    }
+    case ControlKind::kTextBox:
+      fillRect(renderer_, x, y, w, h, c.backColour());
+      frameRect(renderer_, x, y, w, h, 1, Colour::rgb(100, 100, 100));
+      drawCaption(c, x + 2, y + 2, w - 4, h - 4, false);
+      break;
+  }
+}
+
+void FormRenderer::draw(const Form& form) {
+  setColour(renderer_, form.backColour());
+  SDL_RenderClear(renderer_);
+  for (const Control& c : form.controls())
+    if (c.visible()) drawControl(c);
+}
+
+bool FormRenderer::presentIfChanged(const Form& form) {
+  if (form.revision() == drawnRevision_) return false;
+  draw(form);
+  SDL_RenderPresent(renderer_);
+  drawnRevision_ = form.revision();
+  return true;
+}
+
+}  // namespace tavrin

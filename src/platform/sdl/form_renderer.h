@@ -1,0 +1,52 @@
+#pragma once
+// Draws a form with SDL2: every visible control in the form's order, text through SDL2_ttf.
+// Rendered text is kept as textures, so a frame with nothing new costs next to nothing.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/font_library.h"
+#include "platform/ui/form.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tavrin {
+
+class FormRenderer {
+ public:
+  FormRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~FormRenderer();
+  FormRenderer(const FormRenderer&) = delete;
+  FormRenderer& operator=(const FormRenderer&) = delete;
+
+  // Draws the whole form (does not present).
+  void draw(const Form& form);
+  // Draws and presents only when the form changed since the last frame. True when drawn.
+  bool presentIfChanged(const Form& form);
+  void forgetFrame() { drawnRevision_ = 0; }
+
+ private:
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  const TextTexture* text(std::string_view latin1, const Font& font, Colour colour);
+  void drawControl(const Control& c);
+  void drawCaption(const Control& c, int x, int y, int w, int h, bool centreVertically);
+  void drawPicture(const Control& c, int x, int y, int w, int h);
+  std::vector<std::string> wrap(std::string_view caption, const Font& font, int width);
+
+  SDL_Renderer* renderer_;
+  FontLibrary& fonts_;
+  std::unordered_map<std::string, TextTexture> cache_;
+  uint64_t drawnRevision_ = 0;
+};
+
+// Twips to whole pixels.
+inline int toPixels(double twips) {
+  return int(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5));
+}
+
+}  // namespace tavrin

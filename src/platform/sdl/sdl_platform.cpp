@@ -1,0 +1,270 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "platform/sdl/key_map.h"
+#include "platform/silent.h"
+#include "shell/main_window.h"
+
+namespace tavrin {
+namespace {
+
+SilentSoundOutput gSilentSound;
+
+class ApproximateMeasurer : public TextMeasurer {
+ public:
+  double textWidthTwips(std::string_view text, const Font& font) override {
+    return double(text.size()) * font.size * 10.0;
+  }
+};
+
+}  // namespace
+
+SdlPlatform::~SdlPlatform() {
+  release();
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (display_) XCloseDisplay(display_);
+}
+
+bool SdlPlatform::open(std::string* error) {
+  // The software renderer needs no GL context; the desktop must not act on Alt+Tab while the
+  // keyboard is grabbed in a keyboard section.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = SDL_GetError();
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    *error = SDL_GetError();
+    return false;
+  }
+  width_ = mode.w;
+  height_ = mode.h;
+  window_ = SDL_CreateWindow("Tavrin", 0, 0, width_, height_,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  if (!window_) {
+    *error = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    *error = SDL_GetError();
+    return false;
+  }
+  fonts_ = std::make_unique<FontLibrary>();
+  if (!fonts_->ok()) std::fprintf(stderr, "tavrin: no font found; text will not be drawn\n");
+  painter_ = std::make_unique<FormRenderer>(renderer_, *fonts_);
+  measurer_ = FontLibrary::createMeasurer();
+  if (!measurer_) measurer_ = std::make_unique<ApproximateMeasurer>();
+  return true;
+}
+
+std::unique_ptr<SpeechEngine> SdlPlatform::createSpeechEngine(std::string_view screen) {
+  if (engineFactory_) {
+    if (auto e = engineFactory_(screen)) return e;
+  }
+  return std::make_unique<SilentSpeechEngine>();
+}
+
+SoundOutput& SdlPlatform::sound() {
+  return sound_ ? *sound_ : gSilentSound;
+}
+
+void SdlPlatform::paint(Form& form) {
+  form_ = &form;
+  if (painter_ && painter_->presentIfChanged(form) && framePresented_) framePresented_();
+}
+
+uint64_t SdlPlatform::clockSeed() {
+  return uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+Display* SdlPlatform::xDisplay() const {
+  if (!displayTried_) {
+    displayTried_ = true;
+    display_ = XOpenDisplay(nullptr);
+  }
+  return display_;
+}
+
+bool SdlPlatform::isKeyDown(int16_t keyCode) const {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  SDL_Scancode codes[2];
+  int n = scancodesOfVirtualKey(keyCode, layoutName() == "us", codes);
+  for (int i = 0; i < n; ++i)
+    if (state[codes[i]]) return true;
+  return false;
+}
+
+bool SdlPlatform::capsLockOn() const {
+  return (SDL_GetModState() & KMOD_CAPS) != 0;
+}
+
+void SdlPlatform::switchCapsLockOff() {
+  if (Display* d = xDisplay()) {
+    XkbLockModifiers(d, XkbUseCoreKbd, LockMask, 0);
+    XFlush(d);
+  }
+  SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS));
+}
+
+bool SdlPlatform::grab() {
+  if (!window_) return false;
+  SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+  grabbed_ = SDL_GetWindowKeyboardGrab(window_) == SDL_TRUE;
+  return grabbed_;
+}
+
+void SdlPlatform::release() {
+  if (window_ && grabbed_) SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+  grabbed_ = false;
+}
+
+void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
+  posted_.emplace_back(keyCode, modifiers);
+}
+
+std::string SdlPlatform::layoutName() const {
+  if (unitedStates_) return *unitedStates_ ? "us" : "gb";
+  std::string layout;
+  if (Display* d = xDisplay()) {
+    // _XKB_RULES_NAMES holds rules, model, layout list, variants, options, NUL separated.
+    Atom names = XInternAtom(d, "_XKB_RULES_NAMES", True);
+    Atom type;
+    int format;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (names != None &&
+        XGetWindowProperty(d, DefaultRootWindow(d), names, 0, 1024, False, XA_STRING, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+      std::vector<std::string> fields;
+      std::string field;
+      for (unsigned long i = 0; i < items; ++i) {
+        if (data[i] == 0)
+          fields.push_back(field), field.clear();
+        else
+          field += char(data[i]);
+      }
+      fields.push_back(field);
+      XFree(data);
+      if (fields.size() > 2) {
+        XkbStateRec state;
+        unsigned group = 0;
+        if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) group = state.group;
+        std::string list = fields[2];
+        size_t start = 0;
+        for (unsigned g = 0; g < group && start != std::string::npos; ++g) {
+          start = list.find(',', start);
+          if (start != std::string::npos) ++start;
+        }
+        if (start != std::string::npos) layout = list.substr(start, list.find(',', start) - start);
+      }
+    }
+  }
+  if (layout.empty()) {
+    // No X display: the locale tells.
+    const char* lang = std::getenv("LANG");
+    if (lang && std::strstr(lang, "_US")) layout = "us";
+  }
+  unitedStates_ = layout.rfind("us", 0) == 0;
+  return *unitedStates_ ? "us" : "gb";
+}
+
+void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
+  const Form& f = window.tutor().form;
+  const auto& controls = f.controls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    const Control& c = *it;
+    if (!c.visible()) continue;
+    int cx = toPixels(c.left()), cy = toPixels(c.top());
+    if (x < cx || y < cy || x >= cx + toPixels(c.width()) || y >= cy + toPixels(c.height()))
+      continue;
+    if (c.name() == "lblMenu" || c.name() == "kbd" || c.name() == "cmdBegin") {
+      window.click(c.name(), c.index());
+      return;
+    }
+    // A full-screen picture or panel covers what lies beneath it.
+    if (c.kind() == ControlKind::kPicture) return;
+  }
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool us = layoutName() == "us";
+      int16_t code = virtualKeyFromScancode(e.key.keysym.scancode, us);
+      if (code == 0) break;
+      int16_t mods = modifierBits(e.key.keysym.mod);
+      if (e.type == SDL_KEYDOWN)
+        window.keyDown(code, mods);
+      else
+        window.keyUp(code, mods);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) clickAt(e.button.x, e.button.y, window);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && painter_) painter_->forgetFrame();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::run(MainWindow& window) {
+  form_ = &window.tutor().form;
+  while (!quit_ && !window.ending()) {
+    while (!posted_.empty() && !quit_ && !window.ending()) {
+      auto [code, mods] = posted_.front();
+      posted_.pop_front();
+      window.keyDown(code, mods);
+    }
+    if (quit_ || window.ending()) break;
+    paint(*form_);
+    int timeout = -1;
+    if (auto due = schedule_.nextDue()) {
+      int64_t wait = *due - int64_t(SDL_GetTicks64());
+      timeout = int(std::max<int64_t>(0, wait));
+    }
+    SDL_Event e;
+    bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    if (got) {
+      handleEvent(e, window);
+      // Input already queued is handled before the timers, as a desktop toolkit does.
+      while (!quit_ && !window.ending() && SDL_PollEvent(&e)) handleEvent(e, window);
+      if (quit_ || window.ending()) break;
+      if (!posted_.empty()) continue;
+    }
+    const int64_t now = int64_t(SDL_GetTicks64());
+    for (int i = 0; i < int(TimerId::kCount) && !quit_ && !window.ending(); ++i) {
+      auto id = schedule_.takeDue(now);
+      if (!id) break;
+      window.timer(*id);
+    }
+  }
+  release();
+}
+
+}  // namespace tavrin

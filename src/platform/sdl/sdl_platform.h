@@ -1,0 +1,87 @@
+#pragma once
+// The real platform: one full-screen SDL2 window drawn with the software renderer, the event
+// loop with the window timers, the keyboard (key state, Caps Lock and layout through X11, the
+// keyboard grab) and the hand-over to the tutor's main window.
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/form_renderer.h"
+#include "platform/timer_schedule.h"
+
+typedef struct _XDisplay Display;
+
+namespace tavrin {
+
+class MainWindow;
+
+class SdlPlatform : public Platform, public Keyboard {
+ public:
+  using EngineFactory = std::function<std::unique_ptr<SpeechEngine>(std::string_view screen)>;
+
+  SdlPlatform() : schedule_([] { return int64_t(SDL_GetTicks64()); }) {}
+  ~SdlPlatform() override;
+
+  // Opens the display and the window. On failure returns false and sets `error`.
+  bool open(std::string* error);
+  void setEngineFactory(EngineFactory f) { engineFactory_ = std::move(f); }
+  void setSound(SoundOutput* sound) { sound_ = sound; }
+
+  // Runs the event loop until the tutor ends or the desktop closes the window.
+  void run(MainWindow& window);
+
+  // Platform.
+  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
+  SoundOutput& sound() override;
+  Timers& timers() override { return schedule_; }
+  Keyboard& keyboard() override { return *this; }
+  TextMeasurer& textMeasurer() override { return *measurer_; }
+  int screenWidthPixels() const override { return width_; }
+  int screenHeightPixels() const override { return height_; }
+  void paint(Form& form) override;
+  uint64_t clockSeed() override;
+  void quit() override { quit_ = true; }
+
+  // Keyboard.
+  bool isKeyDown(int16_t keyCode) const override;
+  bool capsLockOn() const override;
+  void switchCapsLockOff() override;
+  bool grab() override;
+  void release() override;
+  void postKeyDown(int16_t keyCode, int16_t modifiers) override;
+  std::string layoutName() const override;
+
+  // Instrumentation for benchmarks: called after every frame presented.
+  void setFramePresentedHook(std::function<void()> hook) { framePresented_ = std::move(hook); }
+
+ private:
+  void handleEvent(const SDL_Event& e, MainWindow& window);
+  void clickAt(int x, int y, MainWindow& window);
+  Display* xDisplay() const;
+
+  TimerSchedule schedule_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::unique_ptr<FormRenderer> painter_;
+  std::unique_ptr<TextMeasurer> measurer_;
+  EngineFactory engineFactory_;
+  SoundOutput* sound_ = nullptr;
+  Form* form_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool quit_ = false;
+  bool grabbed_ = false;
+  std::deque<std::pair<int16_t, int16_t>> posted_;
+  mutable Display* display_ = nullptr;
+  mutable bool displayTried_ = false;
+  mutable std::optional<bool> unitedStates_;
+  std::function<void()> framePresented_;
+};
+
+}  // namespace tavrin

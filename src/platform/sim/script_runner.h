@@ -1,0 +1,51 @@
+#pragma once
+// Runs a tavrin-sim script: set-up lines, then keys, clicks, waits, dumps and screenshots,
+// each handled as it arrives, with the transcript written as it happens.
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/sim/sim_platform.h"
+#include "shell/main_window.h"
+
+namespace tavrin {
+
+// The key code of a script key name ("a", "f12", "enter", ";" ...) or a decimal code, on the
+// given layout ("gb" or "us"); nothing for an unknown name.
+std::optional<int> simKeyCode(std::string_view name, std::string_view layout);
+
+class ScriptRunner {
+ public:
+  ScriptRunner(std::ostream& transcript, std::ostream& errors);
+  ~ScriptRunner();
+
+  // Handles one script line. False once the tutor has ended or `quit` was read.
+  bool handleLine(std::string_view line);
+  // End of input: starts the tutor if no line did.
+  void finish();
+
+  SimPlatform& platform() { return platform_; }
+  MainWindow* window() { return window_.get(); }
+
+ private:
+  void start();
+  void advanceTo(int64_t target);
+  void runOverdueTimers() { advanceTo(platform_.now()); }
+  void drainPostedKeys();
+  bool handleSetup(std::string_view verb, std::string_view rest);
+  void keyEvent(std::string_view verb, std::string_view rest);
+  void dump(std::string_view names);
+  void error(std::string_view message);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  SimPlatform platform_;
+  ProcessValues process_;
+  std::unique_ptr<MainWindow> window_;
+  int lineNumber_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,127 @@
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdl/font_library.h"
+#include "platform/wave_info.h"
+
+namespace tavrin {
+
+std::string quoteForTranscript(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 32) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+int SimSpeechEngine::voiceCount() const {
+  return p_.voices();
+}
+
+std::string SimSpeechEngine::voiceDescription(int index) const {
+  if (index < 0 || index >= p_.voices()) return {};
+  return "Virtual voice " + std::to_string(index + 1);
+}
+
+void SimSpeechEngine::setVoice(int index) {
+  if (index >= 0 && index < p_.voices()) voice_ = index;
+}
+
+void SimSpeechEngine::speak(std::string_view text, int flags, std::string_view label) {
+  std::string_view plain = stripSpeechMarkup(text);
+  const bool sync = flags == kSpeakSync;
+  auto& l = p_.line();
+  l << "say " << (sync ? "sync " : "async ") << name_ << ' ' << quoteForTranscript(plain);
+  if (!label.empty()) l << " [" << label << ']';
+  l << '\n';
+  const int64_t start = std::max(p_.now(), busyUntil_);
+  busyUntil_ = start + int64_t(plain.size()) * SimPlatform::kMsPerCharacter;
+  if (sync) p_.advanceBy(busyUntil_ - p_.now());
+}
+
+int SimSpeechEngine::runningState() const {
+  return p_.now() >= busyUntil_ ? kRunningStateDone : kRunningStateSpeaking;
+}
+
+SimPlatform::SimPlatform(std::ostream& transcript)
+    : out_(transcript), schedule_([this] { return now_; }) {}
+
+std::ostream& SimPlatform::line() {
+  return out_ << now_ << ' ';
+}
+
+std::unique_ptr<SpeechEngine> SimPlatform::createSpeechEngine(std::string_view screen) {
+  return std::make_unique<SimSpeechEngine>(*this, std::string(screen));
+}
+
+void SimPlatform::quit() {
+  if (quit_) return;
+  quit_ = true;
+  line() << "exit\n";
+}
+
+void SimPlatform::play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) {
+  line() << "play " << (synchronous ? "sync " : "async ") << name << '\n';
+  if (synchronous) {
+    if (auto info = readWaveInfo(wave)) now_ += info->durationMs();
+  }
+}
+
+bool SimPlatform::grab() {
+  if (!grabbed_) line() << "grab on\n";
+  grabbed_ = true;
+  return true;
+}
+
+void SimPlatform::release() {
+  if (grabbed_) line() << "grab off\n";
+  grabbed_ = false;
+}
+
+void SimPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
+  posted_.emplace_back(keyCode, modifiers);
+}
+
+std::pair<int16_t, int16_t> SimPlatform::takePostedKey() {
+  auto k = posted_.front();
+  posted_.pop_front();
+  return k;
+}
+
+double SimPlatform::textWidthTwips(std::string_view text, const Font& font) {
+  if (!fontsTried_) {
+    fontsTried_ = true;
+    fonts_ = FontLibrary::createMeasurer();
+  }
+  if (fonts_) return fonts_->textWidthTwips(text, font);
+  // Without fonts: an average character is about half the font's height wide.
+  return double(text.size()) * font.size * 20.0 * 0.5;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,119 @@
+#pragma once
+// The simulated platform: a virtual clock, speech and sound recorded into a transcript instead
+// of heard, a scripted keyboard, and the real control model. The tutor logic runs on it
+// unchanged, so a script of keys gives the transcript a learner would hear.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/timer_schedule.h"
+
+namespace tavrin {
+
+class SimPlatform;
+
+// Virtual speech: 60 ms a character, queued per engine.
+class SimSpeechEngine : public SpeechEngine {
+ public:
+  SimSpeechEngine(SimPlatform& platform, std::string name) : p_(platform), name_(std::move(name)) {}
+  void setRate(int rate) override { rate_ = rate; }
+  void setVolume(int volume) override { volume_ = volume; }
+  int voiceCount() const override;
+  std::string voiceDescription(int index) const override;
+  void setVoice(int index) override;
+  void setPriority(int) override {}
+  void speak(std::string_view text, int flags, std::string_view label) override;
+  int runningState() const override;
+
+  int rate() const { return rate_; }
+  int voice() const { return voice_; }
+
+ private:
+  SimPlatform& p_;
+  std::string name_;
+  int rate_ = 0;
+  int volume_ = 100;
+  int voice_ = 0;
+  int64_t busyUntil_ = 0;
+};
+
+class SimPlatform : public Platform, public SoundOutput, public Keyboard, public TextMeasurer {
+ public:
+  static constexpr int kMsPerCharacter = 60;
+
+  explicit SimPlatform(std::ostream& transcript);
+
+  // Set-up (before the tutor starts).
+  void setSeed(uint64_t seed) { seed_ = seed; }
+  void setLayout(std::string layout) { layout_ = std::move(layout); }
+  void setScreen(int width, int height) { width_ = width, height_ = height; }
+  void setVoices(int count) { voices_ = count; }
+  int voices() const { return voices_; }
+
+  // Platform.
+  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
+  SoundOutput& sound() override { return *this; }
+  Timers& timers() override { return schedule_; }
+  Keyboard& keyboard() override { return *this; }
+  TextMeasurer& textMeasurer() override { return *this; }
+  int screenWidthPixels() const override { return width_; }
+  int screenHeightPixels() const override { return height_; }
+  void paint(Form&) override {}
+  uint64_t clockSeed() override { return seed_; }
+  void quit() override;
+
+  // SoundOutput.
+  void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
+
+  // Keyboard.
+  bool isKeyDown(int16_t keyCode) const override { return held_.count(keyCode) > 0; }
+  bool capsLockOn() const override { return capsLock_; }
+  void switchCapsLockOff() override { capsLock_ = false; }
+  bool grab() override;
+  void release() override;
+  void postKeyDown(int16_t keyCode, int16_t modifiers) override;
+  std::string layoutName() const override { return layout_; }
+
+  // TextMeasurer: measured with the real fonts when they can be opened.
+  double textWidthTwips(std::string_view text, const Font& font) override;
+
+  // The virtual clock and the script's keyboard.
+  int64_t now() const { return now_; }
+  void advanceBy(int64_t ms) { now_ += ms; }
+  void press(int16_t keyCode) { held_.insert(keyCode); }
+  void releaseKey(int16_t keyCode) { held_.erase(keyCode); }
+  void toggleCapsLock() { capsLock_ = !capsLock_; }
+  bool hasPostedKey() const { return !posted_.empty(); }
+  std::pair<int16_t, int16_t> takePostedKey();
+  TimerSchedule& schedule() { return schedule_; }
+  bool quitRequested() const { return quit_; }
+
+  // A transcript line at the current virtual time.
+  std::ostream& line();
+
+ private:
+  std::ostream& out_;
+  int64_t now_ = 0;
+  TimerSchedule schedule_;
+  uint64_t seed_ = 1;
+  std::string layout_ = "gb";
+  int width_ = 1920, height_ = 1080;
+  int voices_ = 3;
+  std::set<int16_t> held_;
+  bool capsLock_ = false;
+  bool grabbed_ = false;
+  bool quit_ = false;
+  std::deque<std::pair<int16_t, int16_t>> posted_;
+  std::unique_ptr<TextMeasurer> fonts_;
+  bool fontsTried_ = false;
+};
+
+// Quotes a text for the transcript: backslash, double quote and control characters escaped.
+std::string quoteForTranscript(std::string_view text);
+
+}  // namespace tavrin

@@ -1,0 +1,18 @@
+#pragma once
+// Plays wave images held in memory. A new sound replaces one still playing; speech is not
+// affected. Damaged or unknown data plays nothing.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tavrin {
+
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  // `name` identifies the wave (for caching and transcripts). Synchronous play returns once the
+  // sound has ended; asynchronous play returns at once.
+  virtual void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) = 0;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,41 @@
+#pragma once
+// The text-to-speech voice object each screen owns. Speech given with kSpeakAsync is queued
+// behind earlier text and the call returns at once; kSpeakSync returns once the text and
+// everything queued before it has been heard. Nothing is ever purged.
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+inline constexpr int kSpeakSync = 0;
+inline constexpr int kSpeakAsync = 1;
+
+inline constexpr int kRunningStateDone = 1;
+inline constexpr int kRunningStateSpeaking = 2;
+
+class SpeechEngine {
+ public:
+  virtual ~SpeechEngine() = default;
+
+  // -10..10; 0 is the engine's normal rate.
+  virtual void setRate(int rate) = 0;
+  // 0..100.
+  virtual void setVolume(int volume) = 0;
+  // The installed voices, in the order a learner steps through them.
+  virtual int voiceCount() const = 0;
+  virtual std::string voiceDescription(int index) const = 0;
+  // Indexes outside 0..voiceCount()-1 are ignored.
+  virtual void setVoice(int index) = 0;
+  // 2 ("over"): this engine speaks over other voices instead of waiting for them.
+  virtual void setPriority(int priority) = 0;
+  // The text may be wrapped in "<XML>" and "</XML>"; the wrapper is not spoken.
+  // `label` names where the text came from (a prompt key) for transcripts; it is never spoken.
+  virtual void speak(std::string_view text, int flags, std::string_view label = {}) = 0;
+  // kRunningStateDone once everything given has been spoken.
+  virtual int runningState() const = 0;
+};
+
+// Removes the "<XML>" ... "</XML>" wrapper the tutor puts around every text.
+std::string_view stripSpeechMarkup(std::string_view text);
+
+}  // namespace tavrin

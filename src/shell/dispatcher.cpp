@@ -1,0 +1,121 @@
+#include "shell/dispatcher.h"
+
+#include "braille/braille_lessons.h"
+#include "lessons/runs.h"
+#include "platform/key_codes.h"
+#include "shell/help_pause.h"
+#include "shell/layout.h"
+#include "shell/main_menu.h"
+#include "shell/start_up.h"
+#include "shell/tutor.h"
+#include "spelling/spelling_tests.h"
+
+namespace tavrin {
+namespace {
+
+// In the shortcuts section Esc, F1 and F12 are drill keys themselves, so each acts only when
+// pressed twice in a row. Returns true when the key has been dealt with.
+bool twoPressRule(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  if (keyCode == vk::kSynEscape && s.shortcutPending == 1) {
+    s.phase = kPhaseSkip;
+    return true;
+  }
+  if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
+    givehelp(t);
+    return true;
+  }
+  if (keyCode == vk::kSynF12 && s.shortcutPending == 3) {
+    goback(t);
+    return true;
+  }
+  const char* name = nullptr;
+  const char* reminder = nullptr;
+  switch (keyCode) {
+    case vk::kSynEscape:
+      s.shortcutPending = 1, name = "k240", reminder = "esc";
+      break;
+    case vk::kSynF1:
+      s.shortcutPending = 2, name = "k241", reminder = "F1";
+      break;
+    case vk::kSynF12:
+      s.shortcutPending = 3, name = "k244", reminder = "F12";
+      break;
+    default:
+      s.shortcutPending = 0;
+      return false;
+  }
+  t.sayitSync(name);
+  t.sayitAsync(reminder);
+  return true;
+}
+
+}  // namespace
+
+void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
+  TutorSession& s = t.session;
+  if (s.keyCount < INT16_MAX) ++s.keyCount;
+  if (keyCode == 0) keyCode = vk::kEnter;
+  if (keyCode == vk::kF4) swapcolours(t);
+  if (keyCode == vk::kF12) {
+    goback(t);
+    if (s.ending) return;
+  }
+  if (s.paused()) {
+    resumeStep(t);
+    return;
+  }
+  if (keyCode == vk::kPause) {
+    pauseStep(t);
+    return;
+  }
+  if (t.form("cmdBegin").visible() && keyCode == vk::kSpace) {
+    cmdBegin_Click(t);
+    return;
+  }
+  s.idleTicks = 0;
+  // Space bar presses that do not come from the keyboard (the on-screen space bar) stop here.
+  if (keyCode == vk::kSpace && !t.keyboard().isKeyDown(vk::kSpace)) return;
+  if (modifiers == 0 && s.section == 3 && twoPressRule(t, keyCode)) return;
+  if (keyCode == vk::kSynEscape) {
+    s.phase = kPhaseSkip;
+    return;
+  }
+  if (keyCode == vk::kSynF1 || keyCode == vk::kF1) {
+    givehelp(t);
+    return;
+  }
+  if (keyCode == vk::kSynF12) {
+    goback(t);
+    return;
+  }
+  if (s.phase != kPhaseMenu) {
+    if (s.section == 5)
+      spellingKeyDown(t, keyCode, modifiers);
+    else if (s.section != 4)
+      runKeyDown(t, keyCode, modifiers);
+    return;
+  }
+  menuKeyDown(t, keyCode, modifiers);
+}
+
+void cmdBegin_Click(Tutor& t) {
+  cmdBegin_KeyDown(t, vk::kSpace, 0);
+}
+
+void kbd_Click(Tutor& t, int16_t button) {
+  int16_t code = t.keys.keyCodeOfButton(button);
+  // Button 0 is the back-quote key's own button; codes without a button of their own carry 0
+  // too, so resolve it by its key rather than by the highest code.
+  if (button == 0) {
+    auto key = t.keys.keyOfCharacter("`");
+    code = key ? key->keyCode : 0;
+  }
+  if (t.session.section == 4) {
+    txtperkins_KeyDown(t, code, 0);
+  } else {
+    Form_KeyDown(t, code, 0);
+  }
+}
+
+}  // namespace tavrin

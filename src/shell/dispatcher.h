@@ -1,0 +1,18 @@
+#pragma once
+// The main window's key dispatcher: every key-down the window receives passes through it first,
+// in a fixed order of global keys, before the menu, the runs or the spelling tests see it.
+#include <cstdint>
+
+namespace tavrin {
+
+struct Tutor;
+
+// `keyCode` is replaced in place (0 becomes Enter); the focused control's handler sees the
+// replaced value.
+void Form_KeyDown(Tutor& tutor, int16_t& keyCode, int16_t modifiers);
+// The begin button clicked (or the space bar while it is shown).
+void cmdBegin_Click(Tutor& tutor);
+// An on-screen keyboard button clicked: fed in as the key it shows.
+void kbd_Click(Tutor& tutor, int16_t button);
+
+}  // namespace tavrin

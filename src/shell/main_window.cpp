@@ -1,0 +1,71 @@
+#include "shell/main_window.h"
+
+#include "braille/braille_lessons.h"
+#include "lessons/key_capture.h"
+#include "lessons/runs.h"
+#include "platform/key_codes.h"
+#include "shell/dispatcher.h"
+#include "shell/help_pause.h"
+#include "shell/main_menu.h"
+#include "shell/start_up.h"
+
+namespace tavrin {
+
+void MainWindow::load() {
+  Form_Load(tutor_);
+}
+
+void MainWindow::keyDown(int keyCode, int16_t modifiers) {
+  if (!isValidKeyCode(keyCode) || ending()) return;
+  if (!tutor_.isActiveScreen()) return;
+  int16_t code = static_cast<int16_t>(keyCode);
+  if (captureKeyDown(tutor_, code, modifiers)) return;
+  // The key goes to the control that had the focus when it was pressed, after the window's
+  // preview has run.
+  Control* focus = tutor_.form.focus();
+  Form_KeyDown(tutor_, code, modifiers);
+  if (ending() || !focus) return;
+  if (focus->name() == "cmdBegin")
+    cmdBegin_KeyDown(tutor_, code, modifiers);
+  else if (focus->name() == "txtperkins" && focus->visible())
+    txtperkins_KeyDown(tutor_, code, modifiers);
+}
+
+void MainWindow::keyUp(int keyCode, int16_t modifiers) {
+  if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
+  Control* focus = tutor_.form.focus();
+  if (focus && focus->name() == "txtperkins" && focus->visible())
+    txtperkins_KeyUp(tutor_, static_cast<int16_t>(keyCode), modifiers);
+}
+
+void MainWindow::click(std::string_view control, int index) {
+  if (ending() || !tutor_.isActiveScreen()) return;
+  Form& f = tutor_.form;
+  Control* c = f.find(control, index);
+  if (!c || !c->visible()) return;
+  if (control == "lblMenu")
+    lblMenu_Click(tutor_, static_cast<int16_t>(index));
+  else if (control == "kbd")
+    kbd_Click(tutor_, static_cast<int16_t>(index));
+  else if (control == "cmdBegin")
+    cmdBegin_Click(tutor_);
+}
+
+void MainWindow::timer(TimerId id) {
+  if (ending()) return;
+  switch (id) {
+    case TimerId::kRun:
+      Timer1_Timer(tutor_);
+      break;
+    case TimerId::kWelcome:
+      Timer2_Timer(tutor_);
+      break;
+    case TimerId::kIdle:
+      Timer3_Timer(tutor_);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,129 @@
+#include "shell/start_up.h"
+
+#include "braille/braille_table.h"
+#include "lessons/key_capture.h"
+#include "lessons/key_catalogue.h"
+#include "platform/resources.h"
+#include "shell/help_pause.h"
+#include "shell/layout.h"
+#include "shell/main_menu.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+void applyVoiceSettings(Tutor& t) {
+  SpeechEngine* e = t.engine.get();
+  if (!e) return;
+  const Settings& st = t.process.settings;
+  if (st.voiceIndex >= 0 && st.voiceIndex < e->voiceCount()) e->setVoice(st.voiceIndex);
+  e->setRate((st.speed - 2) * 2);
+  e->setPriority(2);
+}
+
+// Loads the built-in lists and the prompt catalogue (after the key tables).
+void loadCatalogues(Tutor& t) {
+  t.words = loadWordList(textResource("words"));
+  t.session.wordPos = static_cast<int16_t>(t.words.empty() ? 0 : t.words.size() - 1);
+  loadProverbs(textResource("proverbs"), t.proverbs);
+  loadSpellPairs(textResource("spell1"), t.spellPairs);
+  t.spellWords = loadSpellWords(textResource("spell2"));
+  t.prompts.load(textResource("speech"));
+}
+
+// Lays out the key tables and captions the on-screen keyboard, then loads the text resources.
+void init(Tutor& t) {
+  t.keys.build(layoutFromName(t.keyboard().layoutName()));
+  t.keys.captionButtons(t.form);
+  loadCatalogues(t);
+}
+
+}  // namespace
+
+void Form_Load(Tutor& t) {
+  t.engine = t.platform.createSpeechEngine("main");
+  t.speaker.setEngine(t.engine.get());
+  if (t.engine) {
+    t.engine->setRate(0);
+    t.engine->setVolume(100);
+    if (t.engine->voiceCount() > 0) t.engine->setVoice(0);
+    t.engine->setPriority(2);
+  }
+  t.process.activeScreen = kMainScreenName;
+  // The settings were read by the caller (they also decide the settings screen's engine).
+  Settings& st = t.process.settings;
+  if (st.keyClick != "Off") st.keyClick = "On";
+  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
+  if (t.engine) {
+    t.engine->setRate((st.speed - 2) * 2);
+    if (st.voiceIndex >= 0 && st.voiceIndex < t.engine->voiceCount())
+      t.engine->setVoice(st.voiceIndex);
+  }
+  t.form.setScreenSize(t.platform.screenWidthPixels() * kTwipsPerPixel,
+                       t.platform.screenHeightPixels() * kTwipsPerPixel);
+  buildMainWindow(t.form);
+  setscreen(t.form);
+  t.random.seed(t.platform.clockSeed());
+  init(t);
+  t.form.setBackColour(colours::kBlack);
+  // The status line sits at the very bottom of the screen.
+  Control& exitHint = t.form("Label3");
+  double top = t.form.screenHeight() - exitHint.height();
+  exitHint.setTop(top);
+  t.form("Label4").setTop(top);
+  t.form("Label5").setTop(top);
+  t.session.exitKeyDelay = 1;
+  t.session.exitKeySpeed = 31;
+  t.process.hookRedirect = 0;
+  showmenu(t);
+  t.braille.build();
+  t.timers().setEnabled(TimerId::kWelcome, true);
+  t.timers().setEnabled(TimerId::kIdle, true);
+}
+
+void Timer2_Timer(Tutor& t) {
+  if (!t.isActiveScreen()) return;
+  t.timers().setEnabled(TimerId::kWelcome, false);
+  t.sayitAsync("welcome");
+}
+
+void Form_Activate(Tutor& t) {
+  if (t.session.section != 6) return;
+  t.session.section = 0;
+  showmenu(t);
+  applyVoiceSettings(t);
+  t.process.syncSpeech = 1;
+  t.sayit2("Main menu");
+}
+
+void goback(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.paused()) {
+    resumeStep(t);
+    return;
+  }
+  t.timers().setEnabled(TimerId::kRun, false);
+  s.idleTicks = 0;
+  if (s.section != 0) {
+    showmenu(t);
+    t.repaint();
+    s.section = 0;
+    t.sayitSync("menu");
+    return;
+  }
+  t.sayitSync("goodbye");
+  removeCapture(t);
+  // The desktop's keyboard delay and repeat rate are the learner's own: left untouched.
+  s.ending = true;
+  t.platform.quit();
+}
+
+void leaveByExitLine(Tutor& t) {
+  t.session.section = 7;
+  removeCapture(t);
+  t.sayitSync("goodbye");
+  t.session.ending = true;
+  t.platform.quit();
+}
+
+}  // namespace tavrin

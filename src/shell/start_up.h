@@ -1,0 +1,18 @@
+#pragma once
+// Bringing the main window up, the welcome, the return from the settings screen, and the ways
+// out: F12 (`goback`) and the Exit line.
+namespace tavrin {
+
+struct Tutor;
+
+void Form_Load(Tutor& tutor);
+// The one-shot welcome half a second after start-up.
+void Timer2_Timer(Tutor& tutor);
+// The main window becomes active again; acts only on return from the settings screen.
+void Form_Activate(Tutor& tutor);
+// F12: resume a paused program, return from a section to the menu, or leave from the menu.
+void goback(Tutor& tutor);
+// The Exit line of the main menu.
+void leaveByExitLine(Tutor& tutor);
+
+}  // namespace tavrin

@@ -1,0 +1,14 @@
+#include "shell/tutor.h"
+
+#include "voice/sound_effects.h"
+
+namespace tavrin {
+
+Tutor::Tutor(Platform& p, ProcessValues& values)
+    : platform(p), process(values), speaker(nullptr, prompts, values.syncSpeech) {}
+
+void Tutor::playit(std::string_view name) {
+  tavrin::playit(name, platform.sound(), engine.get(), process.syncSpeech);
+}
+
+}  // namespace tavrin

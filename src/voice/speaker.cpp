@@ -1,0 +1,31 @@
+#include "voice/speaker.h"
+
+#include <string>
+
+#include "voice/prompt_catalogue.h"
+
+namespace tavrin {
+
+void Speaker::sayit(std::string_view promptKey) {
+  std::string_view text = catalogue_.lookup(promptKey);
+  if (text.empty()) return;
+  speak(text, promptKey);
+}
+
+void Speaker::sayit2(std::string_view text) {
+  speak(text, {});
+}
+
+void Speaker::speak(std::string_view text, std::string_view label) {
+  // Errors inside the engine never reach the caller; the counter still goes down.
+  std::string wrapped = "<XML>" + std::string(text) + "</XML>";
+  if (engine_) engine_->setPriority(2);
+  if (syncSpeech_ > 0) {
+    if (engine_) engine_->speak(wrapped, kSpeakSync, label);
+    --syncSpeech_;
+  } else if (engine_) {
+    engine_->speak(wrapped, kSpeakAsync, label);
+  }
+}
+
+}  // namespace tavrin

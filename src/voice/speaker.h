@@ -1,0 +1,35 @@
+#pragma once
+// Speaking prompts (catalogue keys) and literal texts through a screen's speech engine,
+// asynchronously unless `syncSpeech` asks for the next one to be heard to its end.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/speech_engine.h"
+
+namespace tavrin {
+
+class PromptCatalogue;
+
+class Speaker {
+ public:
+  Speaker(SpeechEngine* engine, const PromptCatalogue& catalogue, int16_t& syncSpeech)
+      : engine_(engine), catalogue_(catalogue), syncSpeech_(syncSpeech) {}
+
+  void setEngine(SpeechEngine* engine) { engine_ = engine; }
+  SpeechEngine* engine() const { return engine_; }
+
+  // Speaks the catalogue text of the prompt key; a key the catalogue lacks (or whose text is
+  // empty) is silence and leaves `syncSpeech` untouched.
+  void sayit(std::string_view promptKey);
+  // Speaks the text as it stands, even an empty one.
+  void sayit2(std::string_view text);
+
+ private:
+  void speak(std::string_view text, std::string_view label);
+
+  SpeechEngine* engine_;
+  const PromptCatalogue& catalogue_;
+  int16_t& syncSpeech_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,79 @@
+// The real renderer draws real frames offscreen; pixels are checked where a lit key and a
+// caption must be.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/form_renderer.h"
+#include "platform/ui/form.h"
+
+namespace tavrin {
+namespace {
+
+struct Canvas {
+  Canvas(int w, int h) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~Canvas() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  Colour at(int x, int y) const {
+    auto* p = static_cast<uint32_t*>(surface->pixels) + y * (surface->pitch / 4) + x;
+    return Colour::rgb(uint8_t(*p >> 16), uint8_t(*p >> 8), uint8_t(*p));
+  }
+  SDL_Surface* surface;
+  SDL_Renderer* renderer;
+};
+
+TEST(Renderer, DrawsALitButtonRedAndItsCaptionInsideIt) {
+  Canvas canvas(400, 300);
+  ASSERT_NE(canvas.renderer, nullptr);
+  FontLibrary fonts;
+  ASSERT_TRUE(fonts.ok()) << "no Liberation Sans or DejaVu Sans font installed";
+  Form form("test");
+  form.setBackColour(colours::kBlack);
+  Control& key = form.add(ControlKind::kButton, "kbd", 16);
+  // 100x100 pixels at (30, 40).
+  key.place(30 * 15, 40 * 15, 100 * 15, 100 * 15).setFont({"Arial", 40, true});
+  key.setCaption("W").setBackColour(colours::kRed).setForeColour(colours::kBlack);
+  key.setAlign(Align::kCentre);
+  Control& hidden = form.add(ControlKind::kLabel, "lblHidden");
+  hidden.place(200 * 15, 0, 100 * 15, 100 * 15).setBackColour(colours::kWhite).hide();
+  {
+    FormRenderer renderer(canvas.renderer, fonts);
+    renderer.draw(form);
+  }
+  SDL_RenderPresent(canvas.renderer);
+
+  EXPECT_EQ(canvas.at(5, 5), colours::kBlack);     // the form's background
+  EXPECT_EQ(canvas.at(40, 130), colours::kRed);    // inside the button, away from the text
+  EXPECT_EQ(canvas.at(250, 50), colours::kBlack);  // hidden controls are not drawn
+  // The caption: some dark pixels in the middle of the button.
+  int dark = 0;
+  for (int y = 60; y < 120; ++y)
+    for (int x = 50; x < 110; ++x) {
+      Colour c = canvas.at(x, y);
+      if (c.r < 100 && c.g < 100 && c.b < 100) ++dark;
+    }
+  EXPECT_GT(dark, 100);
+}
+
+TEST(Renderer, PresentsOnlyWhenTheFormChanged) {
+  Canvas canvas(200, 100);
+  FontLibrary fonts;
+  Form form("test");
+  Control& label = form.add(ControlKind::kLabel, "lbl");
+  label.place(0, 0, 3000, 1500).setCaption("Score: 1 / 2");
+  FormRenderer renderer(canvas.renderer, fonts);
+  EXPECT_TRUE(renderer.presentIfChanged(form));
+  EXPECT_FALSE(renderer.presentIfChanged(form));
+  label.setCaption("Score: 1 / 2");  // the same caption is no change
+  EXPECT_FALSE(renderer.presentIfChanged(form));
+  label.setCaption("Score: 2 / 3");
+  EXPECT_TRUE(renderer.presentIfChanged(form));
+}
+
+}  // namespace
+}  // namespace tavrin
