@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "platform/settings_storage.h"
 #include "platform/sound_output.h"
 #include "platform/speech_engine.h"
 #include "platform/timers.h"
@@ -21,6 +22,7 @@ class Platform {
   virtual SoundOutput& sound() = 0;
   virtual Timers& timers() = 0;
   virtual Keyboard& keyboard() = 0;
+  virtual SettingsStorage& settingsStorage() = 0;
   virtual TextMeasurer& textMeasurer() = 0;
   // Screen size in pixels.
   virtual int screenWidthPixels() const = 0;

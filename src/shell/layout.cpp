@@ -55,6 +55,8 @@ std::vector<KeyButton> keyboardButtons() {
   keys.push_back({62, "PrtSc", 7680, 3120, 495, 495, kSmallFont});
   keys.push_back({63, "Scroll", 8160, 3120, 495, 495, kSmallFont});
   keys.push_back({64, "Pause", 8640, 3120, 495, 495, kSmallFont});
+  // The tall Enter key reaches up beside Back and is drawn beneath it.
+  keys.push_back({27, " Enter         ", 6480, 4080, 735, 1335, kNamedFont});
   // Number row.
   keys.push_back({0, "`", 120, 3960, 495, 495, kKeyFont});
   const char* digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
@@ -74,7 +76,6 @@ std::vector<KeyButton> keyboardButtons() {
   keys.push_back({68, "Del", 7680, 4440, 495, 495, kSmallFont});
   keys.push_back({69, "End", 8160, 4440, 495, 495, kSmallFont});
   keys.push_back({70, "PgDn", 8640, 4440, 495, 495, kSmallFont});
-  keys.push_back({27, " Enter         ", 6480, 4080, 735, 1335, kNamedFont});
   // Home row.
   keys.push_back({28, "Caps", 120, 4920, 855, 495, kNamedFont});
   const char* home[] = {"A", "S", "D", "F", "G", "H", "J", "K", "L"};

@@ -17,6 +17,10 @@ void MainWindow::load() {
 
 void MainWindow::keyDown(int keyCode, int16_t modifiers) {
   if (!isValidKeyCode(keyCode) || ending()) return;
+  if (tutor_.process.activeScreen == kSettingsScreenName) {
+    settings_.keyDown(static_cast<int16_t>(keyCode), modifiers);
+    return;
+  }
   if (!tutor_.isActiveScreen()) return;
   int16_t code = static_cast<int16_t>(keyCode);
   if (captureKeyDown(tutor_, code, modifiers)) return;

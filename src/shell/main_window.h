@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/settings_screen.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
 
 class MainWindow {
  public:
-  MainWindow(Platform& platform, ProcessValues& process) : tutor_(platform, process) {}
+  MainWindow(Platform& platform, ProcessValues& process)
+      : tutor_(platform, process), settings_(tutor_) {
+    tutor_.settingsScreen = &settings_;
+  }
 
   void load();
   // Key codes outside 0..255 are dropped here and never reach a table.
@@ -19,10 +23,14 @@ class MainWindow {
   void timer(TimerId id);
 
   Tutor& tutor() { return tutor_; }
+  SettingsScreen& settingsScreen() { return settings_; }
+  // The screen in front, which the platform draws.
+  Form& activeForm() { return tutor_.isActiveScreen() ? tutor_.form : settings_.form(); }
   bool ending() const { return tutor_.session.ending; }
 
  private:
   Tutor tutor_;
+  SettingsScreen settings_;
 };
 
 }  // namespace tavrin

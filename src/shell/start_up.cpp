@@ -50,8 +50,9 @@ void Form_Load(Tutor& t) {
     t.engine->setPriority(2);
   }
   t.process.activeScreen = kMainScreenName;
-  // The settings were read by the caller (they also decide the settings screen's engine).
   Settings& st = t.process.settings;
+  st = Settings{};
+  t.platform.settingsStorage().load(st);
   if (st.keyClick != "Off") st.keyClick = "On";
   if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
   if (t.engine) {

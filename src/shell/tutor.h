@@ -18,6 +18,8 @@
 
 namespace tavrin {
 
+class SettingsScreen;
+
 struct Tutor {
   explicit Tutor(Platform& platform, ProcessValues& process);
 
@@ -38,6 +40,7 @@ struct Tutor {
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;
   RandomSource random;
+  SettingsScreen* settingsScreen = nullptr;  // owned by the main window
 
   // Convenience: the services every room uses.
   Timers& timers() { return platform.timers(); }

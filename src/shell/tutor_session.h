@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/settings_storage.h"
+
 namespace tavrin {
 
 inline constexpr int kConfusionButtons = 88;
@@ -85,14 +87,6 @@ struct TutorSession {
   bool ending = false;
 
   bool paused() const { return idleTicks > kPausedAbove; }
-};
-
-// The settings the learner keeps between runs.
-struct Settings {
-  std::string keyClick = "On";  // "On" or "Off"
-  int16_t voiceIndex = 0;
-  int16_t speed = 2;          // 0 very slow .. 4 very fast
-  std::string portableDrive;  // where the portable settings file lives; empty: per-user store
 };
 
 // Values shared by both screens for the life of the process.

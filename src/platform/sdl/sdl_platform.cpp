@@ -188,6 +188,7 @@ std::string SdlPlatform::layoutName() const {
 }
 
 void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
+  if (!window.tutor().isActiveScreen()) return;
   const Form& f = window.tutor().form;
   const auto& controls = f.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
@@ -234,7 +235,6 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
 }
 
 void SdlPlatform::run(MainWindow& window) {
-  form_ = &window.tutor().form;
   while (!quit_ && !window.ending()) {
     while (!posted_.empty() && !quit_ && !window.ending()) {
       auto [code, mods] = posted_.front();
@@ -242,7 +242,7 @@ void SdlPlatform::run(MainWindow& window) {
       window.keyDown(code, mods);
     }
     if (quit_ || window.ending()) break;
-    paint(*form_);
+    paint(window.activeForm());
     int timeout = -1;
     if (auto due = schedule_.nextDue()) {
       int64_t wait = *due - int64_t(SDL_GetTicks64());

@@ -41,6 +41,8 @@ class SdlPlatform : public Platform, public Keyboard {
   SoundOutput& sound() override;
   Timers& timers() override { return schedule_; }
   Keyboard& keyboard() override { return *this; }
+  SettingsStorage& settingsStorage() override { return storage_ ? *storage_ : memory_; }
+  void setSettingsStorage(SettingsStorage* storage) { storage_ = storage; }
   TextMeasurer& textMeasurer() override { return *measurer_; }
   int screenWidthPixels() const override { return width_; }
   int screenHeightPixels() const override { return height_; }
@@ -73,6 +75,8 @@ class SdlPlatform : public Platform, public Keyboard {
   std::unique_ptr<TextMeasurer> measurer_;
   EngineFactory engineFactory_;
   SoundOutput* sound_ = nullptr;
+  SettingsStorage* storage_ = nullptr;
+  MemorySettingsStorage memory_;
   Form* form_ = nullptr;
   int width_ = 0, height_ = 0;
   bool quit_ = false;

@@ -147,9 +147,10 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
       auto eq = a.find('=');
       if (eq == std::string::npos) continue;
       std::string k = a.substr(0, eq), v = a.substr(eq + 1);
-      if (k == "Keyclick") process_.settings.keyClick = v;
-      if (k == "Voice") process_.settings.voiceIndex = int16_t(std::stoi(v));
-      if (k == "Speed") process_.settings.speed = int16_t(std::stoi(v));
+      Settings& stored = platform_.memoryStorage().stored;
+      if (k == "Keyclick") stored.keyClick = v;
+      if (k == "Voice") stored.voiceIndex = int16_t(std::stoi(v));
+      if (k == "Speed") stored.speed = int16_t(std::stoi(v));
     }
   } else {
     return false;
@@ -214,7 +215,13 @@ void ScriptRunner::dump(std::string_view names) {
       name = n.substr(0, open);
       index = std::atoi(n.substr(open + 1).c_str());
     }
-    Form& form = window_->tutor().form;
+    // "Settings.NAME" names a control of the settings screen.
+    Form* formPtr = &window_->tutor().form;
+    if (name.rfind("Settings.", 0) == 0) {
+      formPtr = &window_->settingsScreen().form();
+      name = name.substr(9);
+    }
+    Form& form = *formPtr;
     std::vector<Control*> found;
     if (index == -2)
       found = form.all(name);
@@ -282,7 +289,7 @@ bool ScriptRunner::handleLine(std::string_view raw) {
     dump(rest);
   } else if (verb == "shot" && args.size() == 2) {
     std::string why;
-    if (!saveScreenshot(window_->tutor().form, platform_.screenWidthPixels(),
+    if (!saveScreenshot(window_->activeForm(), platform_.screenWidthPixels(),
                         platform_.screenHeightPixels(), args[1], &why))
       error("shot failed: " + why);
   } else if (verb == "quit") {

@@ -60,6 +60,8 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   SoundOutput& sound() override { return *this; }
   Timers& timers() override { return schedule_; }
   Keyboard& keyboard() override { return *this; }
+  SettingsStorage& settingsStorage() override { return storage_; }
+  MemorySettingsStorage& memoryStorage() { return storage_; }
   TextMeasurer& textMeasurer() override { return *this; }
   int screenWidthPixels() const override { return width_; }
   int screenHeightPixels() const override { return height_; }
@@ -110,6 +112,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   bool quit_ = false;
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
+  MemorySettingsStorage storage_;
   bool fontsTried_ = false;
 };
 
