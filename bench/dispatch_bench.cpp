@@ -1,0 +1,69 @@
+// The cost of one key through the dispatcher (practice naming, excluding speech output), and of
+// drawing the main window at 1920x1080 unchanged and after a caption change.
+#include <SDL.h>
+
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+#include "bench_util.h"
+#include "platform/sdl/font_library.h"
+#include "platform/sdl/form_renderer.h"
+#include "platform/sim/script_runner.h"
+
+using namespace tavrin;
+using namespace tavrin::bench;
+
+namespace {
+
+// Discards the transcript.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+}  // namespace
+
+int main() {
+  NullBuffer nullBuffer;
+  std::ostream transcript(&nullBuffer);
+  std::ostringstream errors;
+  ScriptRunner runner(transcript, errors);
+  for (const char* line : {"wait 600", "key down", "key enter", "key space", "wait 100"})
+    runner.handleLine(line);
+  MainWindow& window = *runner.window();
+
+  std::vector<double> keys;
+  for (int i = 0; i < 20000; ++i) {
+    const int code = 65 + i % 26;
+    double start = nowMicros();
+    window.keyDown(code, 0);
+    keys.push_back(nowMicros() - start);
+    window.keyUp(code, 0);
+  }
+  report("key_dispatch_median", median(keys), "us");
+
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  FontLibrary fonts;
+  FormRenderer painter(renderer, fonts);
+  Form& form = window.tutor().form;
+  painter.presentIfChanged(form);
+  std::vector<double> unchanged, changed;
+  for (int i = 0; i < 200; ++i) {
+    double start = nowMicros();
+    painter.presentIfChanged(form);
+    unchanged.push_back(nowMicros() - start);
+  }
+  for (int i = 0; i < 100; ++i) {
+    form("lblScore").setCaption("Score: " + std::to_string(i % 7) + " / 7");
+    double start = nowMicros();
+    painter.presentIfChanged(form);
+    changed.push_back(nowMicros() - start);
+  }
+  report("frame_unchanged_median", median(unchanged), "us");
+  report("frame_caption_change_median", median(changed) / 1000.0, "ms");
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return 0;
+}
