@@ -129,7 +129,8 @@ void buildMainWindow(Form& f) {
   highlight.setBorderColour(kYellow).setBorderWidth(3).hide();
   for (int m = 0; m <= 6; ++m)
     label(f, "lblMenu", m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack);
-  label(f, "lblScore", -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite);
+  // White text straight on the dark screen: an opaque white box would hide it.
+  label(f, "lblScore", -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
   label(f, "lblTime", -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
         Align::kCentre)
       .setCaption("00:00");
@@ -167,9 +168,12 @@ void buildMainWindow(Form& f) {
   box.place(0, 0, 15, 15).setFont({"Arial", 8.25, false}).hide();
 
   label(f, "Label4", -1, 0, 6540, 9225, 255, 9.75, true, kNavy, kWhite).setCaption("  F1 = help");
-  label(f, "Label5", -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre);
   label(f, "Label3", -1, 6360, 6540, 3015, 255, 9.75, true, kNavy, kWhite, Align::kRight)
       .setCaption("F12 = exit     ");
+  // The message line overlaps both ends of the status line: it is drawn last and without a box
+  // of its own, so its text is never hidden behind "F12 = exit".
+  label(f, "Label5", -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre)
+      .setOpaque(false);
 
   picture(f, "imgTick", PictureKind::kTick);
   picture(f, "imgCross", PictureKind::kCross);

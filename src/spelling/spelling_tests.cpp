@@ -1,36 +1,452 @@
 #include "spelling/spelling_tests.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/key_codes.h"
 #include "shell/main_menu.h"
 #include "shell/tutor.h"
+#include "spelling/spelling_draw.h"
 
 namespace tavrin {
+namespace {
+
+constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
+                                       "   Straight spelling test"};
+
+// `phase` while question 10 is on the screen; answering it ends the test.
+constexpr int16_t kLastQuestionPhase = 11;
+constexpr std::size_t kLongestTypedWord = 20;
+
+const SpellPair& pairOf(const Tutor& t) {
+  static const SpellPair kNoPair;
+  const int row = t.session.spellRow;
+  return row >= 1 && row < static_cast<int>(t.spellPairs.size()) ? t.spellPairs[row] : kNoPair;
+}
+
+std::string wordOf(const Tutor& t) {
+  const int n = t.session.spellRow;
+  return n >= 1 && n <= static_cast<int>(t.spellWords.size()) ? t.spellWords[n - 1] : "";
+}
+
+// Right or wrong: the spelling the question shows.
+const std::string& shownSpelling(const Tutor& t) {
+  return t.session.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
+}
+
+void say(Tutor& t, std::string_view promptKey, int16_t sync) {
+  t.process.syncSpeech = sync;
+  t.sayit(promptKey);
+}
+
+void sayText(Tutor& t, std::string_view text, int16_t sync) {
+  t.process.syncSpeech = sync;
+  t.sayit2(text);
+}
+
+void spellWith(Tutor& t, std::string_view word, int16_t sync) {
+  t.process.syncSpeech = sync;
+  spellit(t, word);
+}
+
+// A right or wrong sound: one of six, drawn afresh each time.
+void playJudgement(Tutor& t, const char* stem) {
+  const int k = static_cast<int>(std::floor(6 * t.random.next())) + 1;
+  t.playit(std::string(stem) + std::to_string(k));
+}
+
+// Frames line `line` with the highlight, drawn behind it: the frame stands higher than the
+// line rather than centred on it, so its red shows above the line and at both ends.
+void highlightLine(Tutor& t, int line) {
+  Form& f = t.form;
+  Control& l = f("lblMenu", line);
+  Control& h = f("Shape3");
+  h.setTop(0.98 * std::nearbyint(l.top() - (h.height() - l.height())));
+  h.setLeft(std::nearbyint(l.left() - (h.width() - l.width()) / 2));
+  h.show();
+  t.repaint();
+}
+
+// Space, Right and Down go forward, Left and Up back, over lines 0..last with wrap-around;
+// Page Up, Page Down, End and Home keep the index (but still wrap a fresh -1 to the last line).
+int16_t steppedIndex(int16_t index, int16_t keyCode, int16_t last) {
+  if (keyCode == vk::kSpace || keyCode == vk::kRight || keyCode == vk::kDown) ++index;
+  if (keyCode == vk::kLeft || keyCode == vk::kUp) --index;
+  if (index > last) index = 0;
+  if (index < 0) index = last;
+  return index;
+}
+
+void showQuestionNumber(Tutor& t, int16_t n) {
+  t.form("lblTime").setCaption("Q. " + std::to_string(n)).show();
+}
+
+// Presents question `phase` of the running test and moves `phase` on to wait for its answer.
+void presentQuestion(Tutor& t) {
+  TutorSession& s = t.session;
+  Form& f = t.form;
+  const int16_t n = s.phase;
+  switch (s.spellKind) {
+    case kSpellRightOrWrong: {
+      f("imgTick").hide();
+      f("imgCross").hide();
+      f("Shape3").hide();
+      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
+      s.spellRow = q.row;
+      s.rightChoice = q.choice;
+      f("lblMenu", 0).setCaption("Right");
+      f("lblMenu", 1).setCaption("Wrong");
+      showQuestionNumber(t, n);
+      f("lblBC").setCaption(shownSpelling(t)).show();
+      t.repaint();
+      say(t, "q" + std::to_string(n), 1);
+      sayText(t, pairOf(t).correct, 1);
+      spellWith(t, shownSpelling(t), 0);
+      break;
+    }
+    case kSpellMultipleChoice: {
+      f("imgTick").hide();
+      f("imgCross").hide();
+      f("Shape3").hide();
+      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
+      s.spellRow = q.row;
+      const SpellPair& pair = pairOf(t);
+      f("lblMenu", 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
+      f("lblMenu", 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
+      showQuestionNumber(t, n);
+      f("lblBC").setCaption("");
+      t.repaint();
+      say(t, "q" + std::to_string(n), 1);
+      sayText(t, pair.correct, 0);
+      break;
+    }
+    case kSpellStraight: {
+      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
+      s.spellRow = q.row;
+      showQuestionNumber(t, n);
+      f("lblMenu", 1).setCaption("Space bar = repeat, Esc = skip");
+      f("Shape3").hide();
+      f("lblMenu", 1).show();
+      f("lblBC").setCaption("");
+      t.repaint();
+      say(t, "q" + std::to_string(n), 1);
+      sayText(t, wordOf(t), 0);
+      s.typedWord.clear();
+      break;
+    }
+    default:
+      return;
+  }
+  ++s.phase;
+  s.menuIndex = -1;
+  f("Shape3").hide();
+}
+
+// Esc: the learner is shown and told the answer, and a new question takes the same number.
+void skipQuestion(Tutor& t) {
+  TutorSession& s = t.session;
+  Form& f = t.form;
+  if (s.spellKind == kSpellStraight) {
+    const std::string word = wordOf(t);
+    f("lblBC").setCaption(word);
+    t.repaint();
+    spellWith(t, word, 1);
+    sayText(t, word, 1);
+  } else {
+    const std::string& correct = pairOf(t).correct;
+    if (s.spellKind == kSpellRightOrWrong) {
+      if (s.rightChoice != 1) f("lblBC").setCaption(correct);
+      highlightLine(t, s.rightChoice == 1 ? 0 : 1);
+    } else {
+      s.rightChoice = f("lblMenu", 0).caption() == correct ? 1 : 2;
+      highlightLine(t, s.rightChoice - 1);
+    }
+    say(t, "passed", 1);
+    spellWith(t, correct, 1);
+    sayText(t, correct, 1);
+  }
+  --s.phase;
+  presentQuestion(t);
+}
+
+// Puts the tick or the cross beside the chosen line, a little taller than the highlight.
+void placeMark(Tutor& t, const char* picture) {
+  Form& f = t.form;
+  const Control& h = f("Shape3");
+  const double height = 4.0 / 3.0 * h.height();
+  f(picture).place(f.screenWidth() / 2, h.top() - 0.2 * h.height(), height, height).show();
+}
+
+void showScore(Tutor& t) {
+  const TutorSession& s = t.session;
+  t.form("lblScore")
+      .setCaption("Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.phase - 1));
+}
+
+void praise(Tutor& t) {
+  ++t.session.correctCount;
+  showScore(t);
+}
+
+void sayCorrect(Tutor& t) {
+  t.process.syncSpeech = 1;
+  playJudgement(t, "pos");
+  t.sayit("correct");
+}
+
+void judgeAnswer(Tutor& t) {
+  TutorSession& s = t.session;
+  Form& f = t.form;
+  f("lblScore").show();
+  switch (s.spellKind) {
+    case kSpellRightOrWrong:
+    case kSpellMultipleChoice: {
+      const bool right = s.spellKind == kSpellRightOrWrong
+                             ? s.rightChoice == s.menuIndex + 1
+                             : f("lblMenu", s.menuIndex).caption() == pairOf(t).correct;
+      if (right) {
+        praise(t);
+        placeMark(t, "imgTick");
+        t.repaint();
+        sayCorrect(t);
+        return;
+      }
+      showScore(t);
+      placeMark(t, "imgCross");
+      t.repaint();
+      if (s.spellKind == kSpellRightOrWrong) {
+        t.process.syncSpeech = 1;
+        playJudgement(t, "neg");
+        return;
+      }
+      playJudgement(t, "neg");
+      say(t, "wrong", 1);
+      spellWith(t, pairOf(t).correct, 1);
+      return;
+    }
+    case kSpellStraight: {
+      s.menuIndex = 0;
+      const std::string word = wordOf(t);
+      if (lowerCased(s.typedWord) == lowerCased(word)) {
+        praise(t);
+        t.repaint();
+        sayCorrect(t);
+        return;
+      }
+      showScore(t);
+      f("lblBC").setCaption(word);
+      t.repaint();
+      playJudgement(t, "neg");
+      say(t, "wrong", 1);
+      spellWith(t, word, 1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void endTest(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.correctCount == 10) {
+    t.process.syncSpeech = 1;
+    t.playit("hal");
+  }
+  sayText(t,
+          "That's the end of the test. You scored " + std::to_string(s.correctCount) +
+              " out of 10, maybe you'd like to try again",
+          1);
+  s.menuIndex = -1;
+  s.phase = 1;
+  s.correctCount = 0;
+  s.part = 0;
+  showspelling(t);
+  t.form("lblTitle").show();
+}
+
+void startTest(Tutor& t) {
+  TutorSession& s = t.session;
+  Form& f = t.form;
+  f("lblPart").hide();
+  const int16_t kind = static_cast<int16_t>(s.menuIndex + 1);
+  const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
+  s.spellKind = chosen ? kind : kSpellNone;
+  s.part = s.spellKind;
+  s.correctCount = 0;
+  for (Control* m : f.all("lblMenu")) m->hide();
+  f("lblTitle").hide();
+  switch (s.spellKind) {
+    case kSpellRightOrWrong:
+      f("lblMenu", 0).setCaption("Right").show();
+      f("lblMenu", 1).setCaption("Wrong").show();
+      f("lblBC").setTop(0);
+      break;
+    case kSpellMultipleChoice:
+      f("lblMenu", 0).show();
+      f("lblMenu", 1).show();
+      break;
+    case kSpellStraight:
+      f("Label5").setCaption("Type the word and press the enter key");
+      break;
+    default:
+      // No line was chosen: nothing starts, and the menu keys still choose one.
+      return;
+  }
+  presentQuestion(t);
+}
+
+void menuKey(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  if (keyCode == vk::kEscape) {
+    t.sayitSync("menu");
+    showmenu(t);
+    s.phase = 0;
+    s.section = 0;
+    s.part = 0;
+    return;
+  }
+  if (keyCode == vk::kEnter) {
+    startTest(t);
+    return;
+  }
+  if (keyCode < vk::kSpace || keyCode > vk::kDown) return;
+  s.menuIndex = steppedIndex(s.menuIndex, keyCode, 2);
+  highlightLine(t, s.menuIndex);
+  say(t, "spell" + std::to_string(s.menuIndex + 1), 0);
+}
+
+void chooseAnswerLine(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  s.menuIndex = steppedIndex(s.menuIndex, keyCode, 1);
+  highlightLine(t, s.menuIndex);
+  if (s.spellKind == kSpellRightOrWrong)
+    say(t, s.menuIndex == 0 ? "ch1" : "ch2", 0);
+  else
+    spellWith(t, lowerCased(t.form("lblMenu", s.menuIndex).caption()), 0);
+}
+
+void showTyped(Tutor& t) {
+  t.form("lblBC").setCaption(lowerCased(t.session.typedWord)).show();
+  t.repaint();
+}
+
+void typingKey(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  if (keyCode >= 'A' && keyCode <= 'Z') {
+    s.typedWord += static_cast<char>(keyCode);
+    if (s.typedWord.size() > kLongestTypedWord) s.typedWord.clear();
+    showTyped(t);
+    say(t, "a_" + std::to_string(keyCode + 32), 0);
+  } else if (keyCode == vk::kSpace) {
+    sayText(t, wordOf(t), 1);
+    const std::string typed = t.form("lblBC").caption();
+    if (!typed.empty()) {
+      say(t, "youhave", 0);
+      spellWith(t, typed, 0);
+    }
+  } else if (keyCode == vk::kBackspace && !s.typedWord.empty()) {
+    say(t, "k_delete", 1);
+    const std::string removed = lowerCased(s.typedWord.substr(s.typedWord.size() - 1));
+    say(t, "a_" + std::to_string(static_cast<unsigned char>(removed[0])), 0);
+    s.typedWord.pop_back();
+    showTyped(t);
+  }
+}
+
+void testKey(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  if (keyCode == vk::kEscape) {
+    skipQuestion(t);
+    return;
+  }
+  if (keyCode == vk::kEnter) {
+    if (s.spellKind == kSpellStraight) s.menuIndex = 0;
+    if (s.menuIndex == -1) {
+      say(t, "spellprompt", 0);
+      return;
+    }
+    judgeAnswer(t);
+    if (s.phase == kLastQuestionPhase)
+      endTest(t);
+    else
+      presentQuestion(t);
+    return;
+  }
+  if (s.spellKind == kSpellStraight) {
+    typingKey(t, keyCode);
+    return;
+  }
+  if (s.spellKind == kSpellRightOrWrong && keyCode == vk::kSpace) {
+    spellWith(t, shownSpelling(t), 0);
+    return;
+  }
+  if (keyCode >= vk::kSpace && keyCode <= vk::kDown) chooseAnswerLine(t, keyCode);
+}
+
+}  // namespace
 
 void showspelling(Tutor& t) {
   Form& f = t.form;
+  TutorSession& s = t.session;
+  f("cmdhide").hide();
   f("Image1").hide();
+  f("imgTick").hide();
+  f("imgCross").hide();
   f("Shape3").hide();
   for (Control* m : f.all("lblMenu")) m->hide();
-  f("Shape1").show().setBackColour(colours::kWhite);
-  f("Shape2").show().setBackColour(colours::kWhite);
+  for (Control* b : f.all("lblBar")) b->hide();
+  f("shpBar").hide();
+  f("Shape1").show();
+  f("Shape2").show();
+  for (Control* k : f.all("kbd")) k->hide();
+  f("cmdBegin").hide();
+  f("lblScore").hide();
+  f("lblTime").hide();
+
   f("lblTitle").setCaption("5: Spelling Tests");
   f("Label5").setCaption("Use the arrow keys to choose, then press the enter key");
   f("lblPart").setCaption("Choose the style of spelling test").show();
-  t.session.askedList = "\t";
-  t.sayitAsync("spellmenu");
-  t.session.spellKind = 0;
-  t.session.menuIndex = -1;
+
+  f("Shape1").setBackColour(colours::kWhite);
+  f("Shape2").setBackColour(colours::kWhite);
+  f("lblBC").hide();
+
+  for (int i = 0; i < 3; ++i) f("lblMenu", i).setCaption(kMenuLines[i]);
+
+  const Control& panel = f("Shape1");
+  const double lineHeight = panel.height() / 3;
+  for (int i = 0; i < 3; ++i) {
+    f("lblMenu", i)
+        .place(2000, f("Shape2").top() + 1000 + i * lineHeight, f.screenWidth() - 4000, lineHeight)
+        .show();
+    f("lblMenu", i).setFontSize(f("lblMenu", 0).height() / 40);
+  }
+
+  f("Shape3").setLeft(500).setWidth(f.screenWidth() - 1000).setHeight(0.4 * panel.height());
+
+  Control& big = f("lblBC");
+  big.setFontSize(big.height() / 60).setCaption("").setAlign(Align::kCentre).hide();
+  big.place(0, 0, f.screenWidth(), panel.height());
+
+  s.askedList = "\t";
+  say(t, "spellmenu", 0);
+  s.spellKind = kSpellNone;
+  s.menuIndex = -1;
 }
 
-void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t) {
-  // The tests themselves come with the spelling section; Esc leaves it.
-  if (keyCode == vk::kEscape && t.session.phase == 1) {
-    t.sayitSync("menu");
-    showmenu(t);
-    t.session.phase = 0;
-    t.session.section = 0;
-    t.session.part = 0;
-  }
+void spellit(Tutor& t, std::string_view word) {
+  if (word.empty()) return;
+  t.sayit2(spelledOut(word));
+}
+
+void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+  Control& big = t.form("lblBC");
+  big.setFontSize(big.height() / 60);
+  const int16_t phase = t.session.phase;
+  if (phase == 1)
+    menuKey(t, keyCode);
+  else if (phase >= 2 && phase <= kLastQuestionPhase)
+    testKey(t, keyCode);
 }
 
 }  // namespace tavrin

@@ -37,9 +37,10 @@ xdotool key Down
 sleep 0.5
 kill -0 "$tpid" || { echo "FAIL: the tutor died after a key"; cat "$work/out.log"; exit 1; }
 
-# F12 at the menu leaves the programme after its goodbye.
+# F12 at the menu leaves the programme after its goodbye, which is heard after everything
+# already queued (the welcome): allow for both to be spoken in real time.
 xdotool key F12
-for _ in $(seq 1 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 900); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$tpid" 2>/dev/null; then
   echo "FAIL: F12 at the menu did not end the tutor"; exit 1
 fi

@@ -1,0 +1,364 @@
+#include "platform/espeak/espeak_engine.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+// At most this many voices are offered: the learner steps through them by ear.
+constexpr size_t kMaxVoices = 100;
+constexpr int kFemaleVariants = 5;
+constexpr int kMaleVariants = 7;
+
+struct Voice {
+  std::string espeakName;  // what espeak_SetVoiceByName accepts
+  std::string description;
+};
+
+// One engine object's queue: its mixer channel and how far the worker has got with it.
+struct EngineQueue {
+  std::unique_ptr<SpeechChannel> channel;
+  std::atomic<bool> closed{false};
+  std::mutex mutex;
+  std::condition_variable finishedChanged;
+  uint64_t submitted = 0;  // utterances given
+  uint64_t finished = 0;   // utterances fully synthesised into the channel
+  uint64_t lastEnd = 0;    // channel position after the last finished utterance
+};
+
+struct Utterance {
+  std::shared_ptr<EngineQueue> queue;
+  std::string text;
+  int voice = 0;
+  int wordsPerMinute = 175;
+  int volume = 100;
+  // Written by the worker under queue->mutex.
+  bool done = false;
+  uint64_t endPosition = 0;
+};
+
+bool isEnglish(const char* language) {
+  const std::string_view tag(language);
+  return tag == "en" || tag.starts_with("en-");
+}
+
+std::string_view fileName(const char* identifier) {
+  std::string_view id(identifier ? identifier : "");
+  const size_t slash = id.rfind('/');
+  return slash == std::string_view::npos ? id : id.substr(slash + 1);
+}
+
+class Worker {
+ public:
+  // Started on first use and kept for the life of the process: espeak-ng 1.51 hangs in
+  // espeak_Terminate, and initialising it again would only cost start-up time.
+  static Worker& instance() {
+    static Worker* worker = new Worker();
+    return *worker;
+  }
+
+  bool available() const { return available_; }
+  const std::vector<Voice>& voices() const { return voices_; }
+
+  void submit(std::shared_ptr<Utterance> utterance) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.push_back(std::move(utterance));
+    }
+    wake_.notify_one();
+  }
+
+  // Drops the queue's pending utterances and waits until the worker no longer touches it.
+  void forget(const EngineQueue* queue) {
+    std::unique_lock lock(mutex_);
+    std::erase_if(pending_, [&](const auto& u) { return u->queue.get() == queue; });
+    idle_.wait(lock, [&] { return current_ != queue; });
+  }
+
+  SpeechSynthesisStats stats() {
+    std::lock_guard lock(mutex_);
+    return stats_;
+  }
+
+ private:
+  Worker() {
+    // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
+    std::thread([this] { run(); }).detach();
+    std::unique_lock lock(mutex_);
+    started_.wait(lock, [&] { return initialised_; });
+  }
+
+  void run() {
+    initialise();
+    {
+      std::lock_guard lock(mutex_);
+      initialised_ = true;
+    }
+    started_.notify_all();
+
+    for (;;) {
+      std::shared_ptr<Utterance> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !pending_.empty(); });
+        job = std::move(pending_.front());
+        pending_.pop_front();
+        current_ = job->queue.get();
+      }
+      synthesise(*job);
+      {
+        std::lock_guard lock(job->queue->mutex);
+        job->done = true;
+        job->endPosition = job->queue->channel->pushedPosition();
+        job->queue->lastEnd = job->endPosition;
+        ++job->queue->finished;
+      }
+      job->queue->finishedChanged.notify_all();
+      // Let go of the queue before saying so: its owner destroys the channel right after.
+      job.reset();
+      {
+        std::lock_guard lock(mutex_);
+        current_ = nullptr;
+      }
+      idle_.notify_all();
+    }
+  }
+
+  void initialise() {
+    const char* dataPath = std::getenv("TAVRIN_ESPEAK_DATA");
+    if (dataPath != nullptr && *dataPath == '\0') dataPath = nullptr;
+    // Without DONT_EXIT the library ends the process when its data is missing.
+    const int sampleRate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath, espeakINITIALIZE_DONT_EXIT);
+    if (sampleRate <= 0) {
+      std::fprintf(stderr, "tavrin: no speech: espeak-ng data not found\n");
+      return;
+    }
+    if (sampleRate != kMixerSampleRate) {
+      std::fprintf(stderr, "tavrin: no speech: espeak-ng makes %d Hz, the mixer plays %d Hz\n",
+                   sampleRate, kMixerSampleRate);
+      return;
+    }
+    if (espeak_SetVoiceByName("en") != EE_OK) {
+      std::fprintf(stderr, "tavrin: no speech: espeak-ng has no English voice\n");
+      return;
+    }
+    espeak_SetSynthCallback(&Worker::onSamples);
+    listVoices();
+    espeak_SetVoiceByName("en");
+    readAngleBrackets();
+    available_ = true;
+  }
+
+  // Plain text still treats "<" and ">" as mere pauses; in a typing tutor they are characters
+  // the learner must hear ("less than"), so they are read out. Other punctuation stays silent.
+  static void readAngleBrackets() {
+    static const wchar_t kRead[] = L"<>";
+    espeak_SetPunctuationList(kRead);
+    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_SOME, 0);
+  }
+
+  // British English first, then its female and male variants, then the other English voices.
+  void listVoices() {
+    const espeak_VOICE** all = espeak_ListVoices(nullptr);
+    std::string british = "English (Great Britain)";
+    for (size_t i = 0; all != nullptr && all[i] != nullptr; ++i) {
+      if (fileName(all[i]->identifier) == "en" && all[i]->name) british = all[i]->name;
+    }
+    voices_.push_back({"en", british});
+    auto addVariant = [&](char kind, int number, const char* word) {
+      std::string name = "en+" + std::string(1, kind) + std::to_string(number);
+      if (espeak_SetVoiceByName(name.c_str()) == EE_OK) {
+        voices_.push_back({name, british + ", " + word + " " + std::to_string(number)});
+      }
+    };
+    for (int n = 1; n <= kFemaleVariants; ++n) addVariant('f', n, "female");
+    for (int n = 1; n <= kMaleVariants; ++n) addVariant('m', n, "male");
+    for (size_t i = 0; all != nullptr && all[i] != nullptr; ++i) {
+      const espeak_VOICE& voice = *all[i];
+      if (voice.name == nullptr || voice.languages == nullptr) continue;
+      // languages holds a priority byte, then the tag of the voice's main language.
+      if (!isEnglish(voice.languages + 1) || fileName(voice.identifier) == "en") continue;
+      voices_.push_back({voice.name, voice.name});
+    }
+    if (voices_.size() > kMaxVoices) voices_.resize(kMaxVoices);
+  }
+
+  void synthesise(Utterance& utterance) {
+    if (utterance.queue->closed || utterance.text.empty()) return;
+    if (utterance.voice != currentVoice_) {
+      if (espeak_SetVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
+        espeak_SetVoiceByName("en");
+      }
+      currentVoice_ = utterance.voice;
+      currentRate_ = currentVolume_ = -1;  // a new voice brings its own defaults
+      readAngleBrackets();
+    }
+    if (utterance.wordsPerMinute != currentRate_) {
+      espeak_SetParameter(espeakRATE, utterance.wordsPerMinute, 0);
+      currentRate_ = utterance.wordsPerMinute;
+    }
+    if (utterance.volume != currentVolume_) {
+      espeak_SetParameter(espeakVOLUME, utterance.volume, 0);
+      currentVolume_ = utterance.volume;
+    }
+
+    active_ = &utterance;
+    trimming_ = true;
+    samples_ = 0;
+    const auto start = std::chrono::steady_clock::now();
+    // Plain text, never SSML: a "<" in a prompt is read out. ENDPAUSE keeps a sentence pause
+    // after each utterance, so queued prompts do not run into each other.
+    espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                 espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    active_ = nullptr;
+
+    std::lock_guard lock(mutex_);
+    ++stats_.utterances;
+    stats_.samples += samples_;
+    stats_.workerTime += std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
+  }
+
+  // espeak-ng calls this on the worker thread, inside espeak_Synth, with each chunk it made.
+  static int onSamples(short* wave, int count, espeak_EVENT*) {
+    Worker& self = instance();
+    Utterance* utterance = self.active_;
+    // Returning 1 stops the text at once: its engine is gone.
+    if (utterance == nullptr || utterance->queue->closed) return 1;
+    if (wave == nullptr || count <= 0) return 0;
+    std::span<const int16_t> samples(reinterpret_cast<const int16_t*>(wave),
+                                     static_cast<size_t>(count));
+    if (self.trimming_) {
+      // Some texts begin with ~50 ms of silence; the learner should hear the answer at once.
+      const auto first = std::find_if(samples.begin(), samples.end(), isAudible);
+      if (first == samples.end()) return 0;
+      samples = samples.subspan(static_cast<size_t>(first - samples.begin()));
+      self.trimming_ = false;
+    }
+    utterance->queue->channel->push(samples);
+    self.samples_ += samples.size();
+    return 0;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::shared_ptr<Utterance>> pending_;
+  const EngineQueue* current_ = nullptr;
+  SpeechSynthesisStats stats_;
+  bool initialised_ = false;
+
+  // Written only while the constructor waits for initialise(); read-only afterwards.
+  bool available_ = false;
+  std::vector<Voice> voices_;
+
+  // Worker thread only.
+  int currentVoice_ = -1;
+  int currentRate_ = -1;
+  int currentVolume_ = -1;
+  Utterance* active_ = nullptr;
+  bool trimming_ = true;
+  uint64_t samples_ = 0;
+};
+
+class EspeakEngine final : public SpeechEngine {
+ public:
+  EspeakEngine(Worker& worker, AudioMixer& mixer)
+      : worker_(worker), queue_(std::make_shared<EngineQueue>()) {
+    queue_->channel = mixer.openSpeechChannel();
+  }
+
+  ~EspeakEngine() override {
+    queue_->closed = true;
+    worker_.forget(queue_.get());
+  }
+
+  void setRate(int rate) override { rate_ = std::clamp(rate, -10, 10); }
+  void setVolume(int volume) override { volume_ = std::clamp(volume, 0, 100); }
+  int voiceCount() const override { return static_cast<int>(worker_.voices().size()); }
+  std::string voiceDescription(int index) const override {
+    if (index < 0 || index >= voiceCount()) return {};
+    return worker_.voices()[static_cast<size_t>(index)].description;
+  }
+  void setVoice(int index) override {
+    if (index >= 0 && index < voiceCount()) voice_ = index;
+  }
+  // Every channel is mixed with the others, so each engine already speaks "over" the rest.
+  void setPriority(int priority) override { priority_ = priority; }
+
+  void speak(std::string_view text, int flags, std::string_view /*label*/) override {
+    if (!worker_.available()) return;
+    auto utterance = std::make_shared<Utterance>();
+    utterance->queue = queue_;
+    utterance->text = std::string(stripSpeechMarkup(text));
+    utterance->voice = voice_;
+    utterance->wordsPerMinute = espeakWordsPerMinute(rate_);
+    utterance->volume = volume_;
+    {
+      std::lock_guard lock(queue_->mutex);
+      ++queue_->submitted;
+    }
+    worker_.submit(utterance);
+    if ((flags & kSpeakAsync) != 0) return;
+
+    uint64_t end = 0;
+    {
+      std::unique_lock lock(queue_->mutex);
+      queue_->finishedChanged.wait(lock, [&] { return utterance->done; });
+      end = utterance->endPosition;
+    }
+    queue_->channel->waitConsumed(end);
+  }
+
+  int runningState() const override {
+    if (!worker_.available()) return kRunningStateDone;
+    uint64_t end = 0;
+    {
+      std::lock_guard lock(queue_->mutex);
+      if (queue_->finished != queue_->submitted) return kRunningStateSpeaking;
+      end = queue_->lastEnd;
+    }
+    return queue_->channel->consumedPosition() >= end ? kRunningStateDone : kRunningStateSpeaking;
+  }
+
+ private:
+  Worker& worker_;
+  std::shared_ptr<EngineQueue> queue_;
+  int rate_ = 0;
+  int volume_ = 100;
+  int voice_ = 0;
+  int priority_ = 0;
+};
+
+}  // namespace
+
+int espeakWordsPerMinute(int rate) {
+  const double step = std::clamp(rate, -10, 10) / 10.0;
+  const double wpm =
+      step >= 0 ? 175.0 * std::pow(450.0 / 175.0, step) : 175.0 * std::pow(80.0 / 175.0, -step);
+  return static_cast<int>(std::lround(wpm));
+}
+
+std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer) {
+  return std::make_unique<EspeakEngine>(Worker::instance(), mixer);
+}
+
+SpeechSynthesisStats espeakSynthesisStats() {
+  return Worker::instance().stats();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,37 @@
+#pragma once
+// The real speech engine: espeak-ng embedded in the program, synthesising into the mixer.
+//
+// espeak-ng keeps global state, so one process-wide instance runs on one worker thread that
+// makes every espeak-ng call. Each engine object is its own queue with its own mixer channel:
+// the worker synthesises queued utterances in order, pushing each chunk into the channel as it
+// is made, so the first sound plays while the rest is still being synthesised. Channels of
+// different engines are mixed, so one engine never waits for another.
+//
+// Without espeak-ng data or an English voice every engine is silent (one line on stderr),
+// lists no voices and never blocks. The data folder can be moved with TAVRIN_ESPEAK_DATA (the
+// folder that holds "espeak-ng-data"), e.g. for a copy of the tutor run from a USB drive.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "platform/sdl/audio_mixer.h"
+#include "platform/speech_engine.h"
+
+namespace tavrin {
+
+// The mixer must outlive every engine made on it.
+std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer);
+
+// Words per minute for a rate of -10..10 (clamped): 80 at -10, 175 at 0, 450 at +10, each step
+// the same ratio within each half.
+int espeakWordsPerMinute(int rate);
+
+// Totals of the worker since the process started (instrumentation for benchmarks).
+struct SpeechSynthesisStats {
+  uint64_t utterances = 0;
+  uint64_t samples = 0;                    // after leading silence was trimmed
+  std::chrono::nanoseconds workerTime{0};  // time spent synthesising
+};
+SpeechSynthesisStats espeakSynthesisStats();
+
+}  // namespace tavrin

@@ -1,0 +1,48 @@
+#pragma once
+// Drawing the word of a spelling question, and spelling a word out letter by letter. Plain
+// functions of their inputs so the rules can be checked without a window.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/random_source.h"
+
+namespace tavrin {
+
+// The kinds of spelling test, as `spellKind` and `part` hold them in the spelling section.
+inline constexpr int16_t kSpellNone = 0;
+inline constexpr int16_t kSpellRightOrWrong = 1;
+inline constexpr int16_t kSpellMultipleChoice = 2;
+inline constexpr int16_t kSpellStraight = 3;
+
+// Rows of the pairs list (right or wrong, multiple choice) and words of the straight test.
+inline constexpr int kSpellPairCount = 248;
+inline constexpr int kSpellWordCount = 562;
+
+// Past this many characters the asked list starts again, so a learner who keeps skipping can
+// never run out of words to draw.
+inline constexpr std::size_t kAskedListLimit = 400;
+
+struct DrawnQuestion {
+  int16_t row = 0;  // row of the pairs list or number of the word
+  // Right or wrong: 1 shows the correct spelling, 2 the misspelling. Multiple choice: 1 puts the
+  // misspelling on answer line 0 and the correct spelling on line 1, 0 the other way round.
+  // Straight spelling: unused (0).
+  int16_t choice = 0;
+};
+
+// True when `number` was asked already: the list holds TAB, then each number and a TAB, and
+// only a whole number between two TABs matches (17 does not match 170).
+bool askedBefore(std::string_view askedList, int number);
+
+// Draws a number not yet in `askedList` for a test of that kind, records it there, and draws
+// the right-or-wrong coin or the multiple-choice order.
+DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random);
+
+// The letters of the word in upper case, joined by a comma and a space ("C, A, T").
+std::string spelledOut(std::string_view word);
+
+// ASCII lower case of a word.
+std::string lowerCased(std::string_view word);
+
+}  // namespace tavrin

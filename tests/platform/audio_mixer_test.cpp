@@ -1,0 +1,236 @@
+#include "platform/sdl/audio_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mixer_recorder.h"
+#include "platform/sdl/wave_decoder.h"
+
+namespace tavrin {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+using test::makeWave;
+using test::Recorder;
+
+std::vector<int16_t> render(AudioMixer& mixer, size_t count) {
+  std::vector<int16_t> out(count);
+  mixer.render(out);
+  return out;
+}
+
+TEST(WaveDecoder, ConvertsEveryPcmShapeToMonoAtTheMixerRate) {
+  struct Case {
+    int rate, bits, channels, frames, value;
+    size_t expectedSamples;
+    int expectedLevel;
+  };
+  const Case cases[] = {
+      {11025, 16, 1, 110, 8000, 220, 8000},      // the key click: 0.01 s
+      {11025, 16, 1, 3748, -5000, 7496, -5000},  // a longer 16-bit sound
+      {8000, 8, 1, 14480, 192, 39910, 64 << 8},  // 8-bit, 8000 Hz: 1.81 s
+      {22050, 16, 2, 2000, 4000, 2000, 4000},    // stereo at the mixer's rate
+      {44100, 16, 1, 4410, 3000, 2205, 3000},    // downsampled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz " + std::to_string(c.bits) + " bit");
+    const std::vector<int16_t> samples =
+        decodeWave(makeWave(c.rate, c.bits, c.channels, c.frames, c.value), kMixerSampleRate);
+    // The resampler may shave a few frames, but must not lose the tail (hundreds of frames).
+    EXPECT_NEAR(static_cast<double>(samples.size()), static_cast<double>(c.expectedSamples), 8.0);
+    ASSERT_FALSE(samples.empty());
+    // Away from the edges (where the resampling filter ramps) the level is kept.
+    EXPECT_NEAR(samples[samples.size() / 2], c.expectedLevel, 300);
+    EXPECT_NEAR(samples[samples.size() - samples.size() / 8], c.expectedLevel, 300);
+  }
+}
+
+TEST(WaveDecoder, DamagedDataDecodesToNothing) {
+  const std::vector<uint8_t> good = makeWave(11025, 16, 1, 2000, 1000);
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + 44 + 1000);
+  std::vector<uint8_t> garbage(3000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+  std::vector<uint8_t> riffGarbage = garbage;
+  std::memcpy(riffGarbage.data(), "RIFF\xff\xff\xff\x7fWAVE", 12);
+  std::vector<uint8_t> noChannels = good;
+  noChannels[22] = 0;
+  std::vector<uint8_t> hugeData = good;
+  hugeData[40] = hugeData[41] = hugeData[42] = 0xff;  // data chunk far longer than the file
+  std::vector<uint8_t> unknownFormat = good;
+  unknownFormat[20] = 0x55;  // MPEG layer 3
+  const std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 12);
+
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"empty", {}},
+      {"header only", headerOnly},
+      {"truncated data", truncated},
+      {"garbage", garbage},
+      {"RIFF then garbage", riffGarbage},
+      {"no channels", noChannels},
+      {"data size past the end", hugeData},
+      {"unknown format", unknownFormat},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(decodeWave(bytes, kMixerSampleRate).empty());
+  }
+}
+
+TEST(AudioMixer, DamagedWavesPlayNothingAndLeaveTheCurrentSound) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  mixer.play("keyok", makeWave(22050, 16, 1, 2000, 1000), false);
+  const std::vector<uint8_t> good = makeWave(11025, 16, 1, 2000, 1000);
+  mixer.play("truncated", std::vector<uint8_t>(good.begin(), good.begin() + 500), false);
+  mixer.play("garbage", std::vector<uint8_t>(700, 0xA5), false);
+  // Synchronous play of a damaged wave must return at once rather than wait for nothing.
+  mixer.play("empty", {}, true);
+  const std::vector<int16_t> out = render(mixer, 256);
+  EXPECT_EQ(out.front(), 1000);
+  EXPECT_EQ(out.back(), 1000);
+}
+
+TEST(AudioMixer, NewEffectReplacesTheOneStillPlaying) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  mixer.play("keybad", makeWave(22050, 16, 1, 5000, 1000), false);
+  EXPECT_EQ(render(mixer, 256).back(), 1000);
+  mixer.play("hal", makeWave(22050, 16, 1, 300, -2000), false);
+  const std::vector<int16_t> out = render(mixer, 512);
+  EXPECT_EQ(out[0], -2000);
+  EXPECT_EQ(out[299], -2000);
+  EXPECT_EQ(out[300], 0) << "the first sound must not come back after the second ends";
+  EXPECT_EQ(out[511], 0);
+  // Playing the same sound again starts it from the beginning.
+  mixer.play("hal", {}, false);  // cached by name, so the bytes are not needed again
+  EXPECT_EQ(render(mixer, 256).front(), -2000);
+  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel).size(), 256u + 300u + 256u);
+}
+
+TEST(AudioMixer, EffectsAndSpeechChannelsAreMixedWithClipping) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  std::unique_ptr<SpeechChannel> first = mixer.openSpeechChannel();
+  std::unique_ptr<SpeechChannel> second = mixer.openSpeechChannel();
+  EXPECT_NE(first->id(), second->id());
+  EXPECT_NE(first->id(), AudioMixer::kEffectsChannel);
+
+  mixer.play("click", makeWave(22050, 16, 1, 100, 2000), false);
+  EXPECT_EQ(first->push(std::vector<int16_t>(200, 3000)), 200u);
+  EXPECT_EQ(first->push(std::vector<int16_t>(100, 30000)), 300u);
+  second->push(std::vector<int16_t>(400, 5000));
+  second->push(std::vector<int16_t>(50, -30000));
+  second->push(std::vector<int16_t>(50, -5000));
+  first->push(std::vector<int16_t>(100, 0));
+  first->push(std::vector<int16_t>(100, -30000));
+
+  const std::vector<int16_t> out = render(mixer, 512);
+  EXPECT_EQ(out[0], 2000 + 3000 + 5000);
+  EXPECT_EQ(out[150], 3000 + 5000);
+  EXPECT_EQ(out[250], 32767);
+  EXPECT_EQ(out[350], 5000);
+  EXPECT_EQ(out[420], -32768);
+  EXPECT_EQ(out[470], -32768);
+  EXPECT_EQ(out[511], 0);
+  EXPECT_EQ(first->consumedPosition(), 500u);
+  EXPECT_EQ(second->consumedPosition(), 500u);
+
+  // One device buffer carried the effect and both voices at once.
+  std::vector<int> channels;
+  for (const auto& block : recorder.blocks()) channels.push_back(block.channel);
+  EXPECT_EQ(channels, (std::vector<int>{AudioMixer::kEffectsChannel, first->id(), second->id(),
+                                        AudioMixer::kMixedOutput}));
+}
+
+TEST(AudioMixer, ClosingAChannelDropsWhatItHadNotPlayed) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  auto channel = mixer.openSpeechChannel();
+  channel->push(std::vector<int16_t>(1000, 1234));
+  channel.reset();
+  EXPECT_EQ(render(mixer, 256)[0], 0);
+}
+
+TEST(AudioMixer, SilentMixerNeverWaits) {
+  AudioMixer mixer(AudioMixer::Output::kSilent);
+  EXPECT_TRUE(mixer.silent());
+  const auto start = steady_clock::now();
+  mixer.play("snore", makeWave(8000, 8, 1, 14480, 200), true);
+  auto channel = mixer.openSpeechChannel();
+  const uint64_t end = channel->push(std::vector<int16_t>(22050, 1000));
+  channel->waitConsumed(end);
+  EXPECT_EQ(channel->consumedPosition(), end);
+  EXPECT_LT(steady_clock::now() - start, milliseconds(200));
+}
+
+TEST(AudioMixer, SynchronousPlayReturnsOnceTheDeviceHasConsumedTheSound) {
+  AudioMixer mixer;  // the tests run with SDL_AUDIODRIVER=dummy, which plays in real time
+  ASSERT_FALSE(mixer.silent());
+  Recorder recorder(mixer);
+  const auto start = steady_clock::now();
+  mixer.play("pos1", makeWave(11025, 16, 1, 3308, 5000), true);  // 0.3 s
+  const auto returned = steady_clock::now();
+  EXPECT_GE(returned - start, milliseconds(250));
+  EXPECT_LT(returned - start, milliseconds(1500));
+  const std::vector<int16_t> played = recorder.samplesOf(AudioMixer::kEffectsChannel);
+  EXPECT_NEAR(static_cast<double>(played.size()), 6616.0, 3.0);
+  for (const auto& block : recorder.blocks()) EXPECT_LE(block.handedAt, returned);
+}
+
+TEST(AudioMixer, ClickReachesTheDeviceWithinAFewBuffers) {
+  AudioMixer mixer;
+  ASSERT_FALSE(mixer.silent());
+  Recorder recorder(mixer);
+  const auto start = steady_clock::now();
+  mixer.play("keyok", makeWave(11025, 16, 1, 110, 9000), false);
+  std::this_thread::sleep_for(milliseconds(150));
+  const std::vector<Recorder::Block> blocks = recorder.blocks();
+  auto it = std::find_if(blocks.begin(), blocks.end(), [](const auto& block) {
+    return block.channel == AudioMixer::kEffectsChannel;
+  });
+  ASSERT_NE(it, blocks.end());
+  // Generous bound for a loaded machine; the benchmark measures the real figure.
+  EXPECT_LT(it->handedAt - start, milliseconds(100));
+}
+
+TEST(AudioMixer, SpeechChannelWaitFollowsTheDevice) {
+  AudioMixer mixer;
+  ASSERT_FALSE(mixer.silent());
+  auto channel = mixer.openSpeechChannel();
+  const auto start = steady_clock::now();
+  const uint64_t end = channel->push(std::vector<int16_t>(kMixerSampleRate / 4, 100));
+  channel->waitConsumed(end);
+  EXPECT_EQ(channel->consumedPosition(), end);
+  EXPECT_GE(steady_clock::now() - start, milliseconds(200));
+}
+
+TEST(AudioMixer, UnknownDriverFallsBackToTheDummyDriver) {
+  const char* saved = std::getenv("SDL_AUDIODRIVER");
+  const std::string previous = saved ? saved : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  testing::internal::CaptureStderr();
+  {
+    AudioMixer mixer;
+    EXPECT_FALSE(mixer.silent());
+    EXPECT_EQ(mixer.driverName(), "dummy");
+  }
+  const std::string errors = testing::internal::GetCapturedStderr();
+  if (saved) {
+    setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_EQ(errors.rfind("tavrin: no audio device: ", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace tavrin
