@@ -4,7 +4,7 @@ BUILD_TEST := build-test
 BUILD_BENCH := build-bench
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench deps format clean
+.PHONY: run build test bench deps format clean install package
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,12 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD_BENCH)
+
+install: build
+	cmake --install $(BUILD_RELEASE) --prefix $(or $(PREFIX),/usr/local)
+
+package: build
+	cd $(BUILD_RELEASE) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

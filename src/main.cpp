@@ -1,17 +1,71 @@
 // Tavrin: a self-voicing keyboard tutor. Builds the real platform and runs the event loop.
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "platform/espeak/espeak_engine.h"
+#include "platform/posix/posix_settings_storage.h"
+#include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main_window.h"
 
-int main(int, char**) {
+#ifndef TAVRIN_VERSION
+#define TAVRIN_VERSION "0.0.0"
+#endif
+
+namespace {
+
+constexpr const char* kUsage = "usage: tavrin [--help | --version]\n";
+
+// SDL turns SIGINT and SIGTERM into a quit event; a hang-up from the terminal ends the tutor the
+// same way, so the keyboard is always given back.
+void quitOnSignal(int) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::printf("tavrin %s\n", TAVRIN_VERSION);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::printf(
+          "%sTavrin is a talking keyboard tutor: it runs full screen and is used entirely from "
+          "the keyboard.\n"
+          "Keys: F1 help, F12 back to the menu or leave, Escape next part, Pause pause, F4 "
+          "colours.\n"
+          "Settings are kept in ${XDG_CONFIG_HOME:-~/.config}/brennic/tavrin.ini (or in "
+          "quorvel2.ini when run from a USB drive).\n",
+          kUsage);
+      return 0;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  tavrin::PosixSettingsStorage storage;
+  // The mixer outlives every speech engine that plays into it; it is opened after the window
+  // so that the window shows as soon as it can.
+  std::unique_ptr<tavrin::AudioMixer> mixer;
   tavrin::SdlPlatform platform;
   std::string error;
   if (!platform.open(&error)) {
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     return 1;
   }
+  std::signal(SIGHUP, quitOnSignal);
+  mixer = std::make_unique<tavrin::AudioMixer>();
+  platform.setSound(mixer.get());
+  platform.setEngineFactory(
+      [&mixer](std::string_view) { return tavrin::createEspeakEngine(*mixer); });
+  platform.setSettingsStorage(&storage);
   tavrin::ProcessValues process;
   tavrin::MainWindow window(platform, process);
   window.load();

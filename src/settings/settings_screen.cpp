@@ -1,21 +1,326 @@
 #include "settings/settings_screen.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/key_codes.h"
+#include "settings/settings_store.h"
+#include "shell/layout.h"
 #include "shell/start_up.h"
 #include "shell/tutor.h"
+#include "voice/sound_effects.h"
 
 namespace tavrin {
+namespace {
 
-SettingsScreen::SettingsScreen(Tutor& main) : main_(main) {}
-SettingsScreen::~SettingsScreen() = default;
+constexpr std::array<const char*, 5> kSpeedNames = {"Very slow", "Slow", "Normal", "Fast",
+                                                    "Very fast"};
+constexpr const char* kInstructions =
+    "Use the up and down arrow keys to choose an option, then use the right "
+    "and left arrow keys to change the value";
 
-void SettingsScreen::open() {
-  // The screen itself is not built yet: return to the main window at once.
-  main_.process.activeScreen = kMainScreenName;
-  Form_Activate(main_);
+constexpr const char* kValueLabels[] = {"lblKeyclick", "lblVoice", "lblSpeed"};
+constexpr const char* kOptionCaptions[] = {"Key click: ", "Voice: ", "Speed: "};
+
+// The design grid of the rows (twips on the 10005-wide surface).
+constexpr double kRowTop = 2040, kRowPitch = 1320, kRowHeight = 1200;
+constexpr double kFrameLeft = 240, kFrameWidth = 9525, kBarInset = 120;
+constexpr double kTextInset = 180, kTextHeight = 720;
+constexpr double kArrowWidth = 735, kLeftArrowLeft = 480, kRightArrowLeft = 8790;
+constexpr double kOptionLeft = 1380, kOptionWidth = 2760;
+constexpr double kValueLeft = 3960, kValueWidth = 4740;
+constexpr double kRowFont = 24;
+// A long voice name may shrink to fit its label, down to this share of the row's font.
+constexpr double kSmallestValueFont = 0.5;
+// A line of text is about this many twips high for each point of its font.
+constexpr double kLineTwipsPerPoint = 20 * 1.15;
+
+constexpr Colour kSelectedFrame = colours::kRed;
+constexpr Colour kSelectedBar = Colour::fromValue(12566463);  // light grey
+constexpr Colour kValueText = colours::kNavy;
+
+const char* speedName(int16_t speed) {
+  return kSpeedNames[size_t(std::clamp<int16_t>(speed, 0, 4))];
 }
 
-void SettingsScreen::keyDown(int16_t, int16_t) {}
-void SettingsScreen::engineTick() {}
+Control& addLabel(Form& f, const char* name, int index, double l, double t, double w, double h,
+                  double size, Colour back, Colour fore, Align align) {
+  Control& c = f.add(ControlKind::kLabel, name, index);
+  c.place(l, t, w, h).setFont({"Arial", size, true}).setBackColour(back).setForeColour(fore);
+  c.setAlign(align);
+  return c;
+}
+
+Control& addButton(Form& f, const char* name, int index, double l, double t, double w, double h,
+                   const char* caption) {
+  Control& c = f.add(ControlKind::kButton, name, index);
+  c.place(l, t, w, h).setFont({"Arial", kRowFont, true}).setCaption(caption);
+  c.setBackColour(colours::kButtonFace).setForeColour(colours::kBlack).setAlign(Align::kCentre);
+  return c;
+}
+
+Control& addShape(Form& f, const char* name, int index, double l, double t, double w, double h) {
+  Control& c = f.add(ControlKind::kShape, name, index);
+  c.place(l, t, w, h).setBackColour(colours::kWhite).setBorderColour(colours::kBlack);
+  return c;
+}
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(Tutor& main) : main_(main) {
+  Platform& p = main.platform;
+  form_.setPainter([&p](Form& f) { p.paint(f); });
+  form_.setTextMeasurer(&p.textMeasurer());
+}
+
+SettingsScreen::~SettingsScreen() = default;
+
+void SettingsScreen::build() {
+  using namespace colours;
+  Form& f = form_;
+  f.setBackColour(kBlack);
+  // The picture box holds the rest and fills the screen; it takes the keys.
+  f.add(ControlKind::kPicture, "picbox").place(0, 0, kSettingsDesignWidth, kSettingsDesignHeight);
+  addLabel(f, "lblTitle", -1, 0, 120, kSettingsDesignWidth, 855, 30, kWhite, kBlue, Align::kCentre)
+      .setCaption("Brennic Tavrin");
+  addLabel(f, "lblSubtitle", -1, 0, 1080, kSettingsDesignWidth, 735, 24, kBlack, kYellow,
+           Align::kCentre)
+      .setCaption("Settings");
+  for (int i = 0; i < 3; ++i) {
+    const double top = kRowTop + i * kRowPitch;
+    addShape(f, "shpOption", i, kFrameLeft, top, kFrameWidth, kRowHeight).setBorderWidth(2);
+    addShape(f, "shpBar", i, kFrameLeft + kBarInset, top + kBarInset, kFrameWidth - 2 * kBarInset,
+             kRowHeight - 2 * kBarInset);
+    const double arrowTop = top + (kRowHeight - kTextHeight) / 2;
+    addButton(f, "cmdLeft", i, kLeftArrowLeft, arrowTop, kArrowWidth, kTextHeight, "<");
+    addButton(f, "cmdRight", i, kRightArrowLeft, arrowTop, kArrowWidth, kTextHeight, ">");
+    const double textTop = top + kBarInset + kTextInset;
+    addLabel(f, "lblOption", i, kOptionLeft, textTop, kOptionWidth, kTextHeight, kRowFont, kWhite,
+             kBlack, Align::kLeft)
+        .setOpaque(false)
+        .setCaption(kOptionCaptions[i]);
+    addLabel(f, kValueLabels[i], -1, kValueLeft, textTop, kValueWidth, kTextHeight, kRowFont,
+             kWhite, kValueText, Align::kLeft)
+        .setOpaque(false);
+  }
+  const double exitTop = kRowTop + 3 * kRowPitch;
+  addButton(f, "cmdExit", -1, 2760, exitTop, 4485, 900, "Save && Exit").setBackColour(kWhite);
+  addLabel(f, "lblUser", -1, 0, exitTop + 1020, kSettingsDesignWidth, 375, 12, kBlack, kWhite,
+           Align::kCentre)
+      .setOpaque(false);
+
+  // Scaled to the screen as the main window is; the picture box then covers the whole screen.
+  f.setScreenSize(main_.platform.screenWidthPixels() * kTwipsPerPixel,
+                  main_.platform.screenHeightPixels() * kTwipsPerPixel);
+  resizescreen(f, f.screenWidth() / kSettingsDesignWidth, f.screenHeight() / kSettingsDesignHeight);
+  f("picbox").place(0, 0, f.screenWidth(), f.screenHeight());
+  valueFontSizes_.clear();
+  valueTops_.clear();
+  for (const char* name : kValueLabels) {
+    valueFontSizes_.push_back(f(name).font().size);
+    valueTops_.push_back(f(name).top());
+  }
+  built_ = true;
+}
+
+void SettingsScreen::open() {
+  ProcessValues& pv = main_.process;
+  Settings& st = pv.settings;
+  row_ = kRowNone;
+  pending_.reset();
+
+  engine_ = main_.platform.createSpeechEngine("settings");
+  if (engine_) {
+    engine_->setRate((st.speed - 2) * 2);
+    engine_->setVolume(100);
+    if (st.voiceIndex >= 0) engine_->setVoice(st.voiceIndex);
+    engine_->setPriority(2);
+  }
+  engineState_ = kRunningStateDone;
+  if (!built_) build();
+
+  voiceNames_.clear();
+  const int count = engine_ ? std::min(engine_->voiceCount(), kMaxVoices) : 0;
+  for (int i = 0; i < count; ++i) voiceNames_.push_back(engine_->voiceDescription(i));
+
+  if (st.keyClick != "Off") st.keyClick = "On";
+  showValues(true);
+  paintRows();
+  queue_ += kInstructions;
+  main_.timers().setEnabled(TimerId::kSettingsEngine, true);
+  form_.repaint();
+}
+
+void SettingsScreen::keyDown(int16_t keyCode, int16_t modifiers) {
+  ProcessValues& pv = main_.process;
+  if (pv.activeScreen != kSettingsScreenName) return;
+  if (pv.syncSpeech == 0) engineState_ = 0;
+  pending_ = PendingKey{keyCode, modifiers};
+}
+
+void SettingsScreen::engineTick() {
+  ProcessValues& pv = main_.process;
+  if (pv.activeScreen != kSettingsScreenName) return;
+  if (pending_) {
+    if (engine_) engine_->setPriority(2);
+    int16_t key = pending_->keyCode;
+    pending_.reset();
+    if (pv.settings.keyClick == "On")
+      playit("keyok", main_.platform.sound(), engine_.get(), pv.syncSpeech);
+    if (key == vk::kDown || key == vk::kUp) moveRow(key);
+    if ((key == vk::kRight || key == vk::kLeft) && row_ >= kRowKeyClick && row_ <= kRowSpeed) {
+      if (row_ == kRowKeyClick) {
+        Settings& st = pv.settings;
+        st.keyClick = st.keyClick == "On" ? "Off" : "On";
+        form_("lblKeyclick").setCaption(st.keyClick);
+        // The option's name first: "Key click, Off" is clearer than a bare "Off".
+        queue_ = "Key click, " + st.keyClick;
+        return;
+      }
+      changeValue(key);
+    }
+    if (key == vk::kEnter && row_ == kRowExit) key = vk::kEscape;
+    if (key == vk::kEscape) {
+      saveAndLeave();
+      return;
+    }
+  }
+  speakNext();
+}
+
+void SettingsScreen::moveRow(int16_t keyCode) {
+  if (keyCode == vk::kDown)
+    row_ = row_ >= kRowExit ? kRowKeyClick : int16_t(row_ + 1);
+  else
+    row_ = row_ <= kRowKeyClick ? kRowExit : int16_t(row_ - 1);
+  paintRows();
+  const Settings& st = main_.process.settings;
+  switch (row_) {
+    case kRowKeyClick:
+      queue_ = "Key click, " + st.keyClick;
+      break;
+    case kRowVoice:
+      queue_ = "Voice, " + voiceDescription(st.voiceIndex);
+      break;
+    case kRowSpeed:
+      queue_ = std::string("Speed, ") + speedName(st.speed);
+      break;
+    default:
+      queue_ = "Save the settings and exit";
+      break;
+  }
+}
+
+void SettingsScreen::changeValue(int16_t keyCode) {
+  Settings& st = main_.process.settings;
+  const bool right = keyCode == vk::kRight;
+  if (row_ == kRowVoice) {
+    int v = st.voiceIndex + (right ? 1 : -1);
+    if (right && (v < 0 || v >= int(voiceNames_.size()))) v = 0;
+    if (!right && v < 0) v = int(voiceNames_.size()) - 1;
+    st.voiceIndex = int16_t(v);
+  } else {
+    st.speed = int16_t(std::clamp(st.speed + (right ? 1 : -1), 0, 4));
+  }
+  showValues(false);
+  if (row_ == kRowVoice) {
+    // The new voice says its own name, so the learner hears the choice at once.
+    if (engine_) engine_->setVoice(st.voiceIndex);
+    queue_ = voiceDescription(st.voiceIndex);
+  } else {
+    if (engine_) engine_->setRate((st.speed - 2) * 2);
+    queue_ = speedName(st.speed);
+  }
+}
+
+void SettingsScreen::saveAndLeave() {
+  ProcessValues& pv = main_.process;
+  // A store that cannot be written keeps the settings for this run; the learner is told.
+  const bool saved = main_.platform.settingsStorage().save(pv.settings);
+  pv.syncSpeech = 0;
+  queue_.clear();
+  if (engine_) engine_->setPriority(2);
+  pv.activeScreen = kMainScreenName;
+  main_.timers().setEnabled(TimerId::kSettingsEngine, false);
+  pending_.reset();
+  engine_.reset();
+  Form_Activate(main_);
+  if (!saved) main_.sayitAsync("saveerror");
+}
+
+void SettingsScreen::showValues(bool opening) {
+  const Settings& st = main_.process.settings;
+  std::string voice;
+  if (st.voiceIndex < 0)
+    voice = opening ? "Built-in voice" : "Built-in";
+  else
+    voice = std::to_string(st.voiceIndex) + " " +
+            (st.voiceIndex < int(voiceNames_.size()) ? voiceNames_[size_t(st.voiceIndex)] : "");
+  const std::string values[] = {st.keyClick, voice, speedName(st.speed)};
+  for (size_t i = 0; i < 3; ++i) {
+    Control& c = form_(kValueLabels[i]);
+    c.setCaption(values[i]);
+    // A long voice name gets a smaller print rather than running off its row.
+    Font font = c.font();
+    font.size = valueFontSizes_[i];
+    const double width = form_.textWidth(values[i], font);
+    if (width > c.width() && width > 0)
+      font.size = std::max(font.size * kSmallestValueFont, font.size * c.width() / width);
+    c.setFontSize(font.size);
+    // Smaller print stays in the middle of its row.
+    c.setTop(valueTops_[i] + (valueFontSizes_[i] - font.size) * kLineTwipsPerPoint / 2);
+  }
+}
+
+void SettingsScreen::paintRows() {
+  for (int i = 0; i < 3; ++i) {
+    const bool selected = row_ == i + 1;
+    form_("shpOption", i).setBackColour(selected ? kSelectedFrame : colours::kWhite);
+    form_("shpBar", i).setBackColour(selected ? kSelectedBar : colours::kWhite);
+  }
+  form_("cmdExit").setBackColour(row_ == kRowExit ? kSelectedFrame : colours::kWhite);
+}
+
+std::string SettingsScreen::voiceDescription(int index) const {
+  if (index >= 0 && index < int(voiceNames_.size()) && !voiceNames_[size_t(index)].empty())
+    return voiceNames_[size_t(index)];
+  // No installed voice there: the engine speaks with its own built-in voice.
+  return "Built-in";
+}
+
+void SettingsScreen::speakAsync(std::string_view text) {
+  ProcessValues& pv = main_.process;
+  if (pv.activeScreen != kSettingsScreenName) return;
+  if (engine_) {
+    engine_->setPriority(2);
+    engine_->speak("<XML>" + std::string(text) + "</XML>", kSpeakAsync);
+  }
+  if (pv.syncSpeech > 0) --pv.syncSpeech;
+}
+
+void SettingsScreen::speakSync(std::string_view text) {
+  if (main_.process.activeScreen != kSettingsScreenName || !engine_) return;
+  engine_->setPriority(2);
+  engine_->speak("<XML>" + std::string(text) + "</XML>", kSpeakSync);
+}
+
+void SettingsScreen::speakNext() {
+  engineState_ = int16_t(engine_ ? engine_->runningState() : kRunningStateDone);
+  if (queue_.empty() || engineState_ != kRunningStateDone) return;
+  if (queue_.front() == '\t') queue_.erase(0, 1);
+  std::string text;
+  if (size_t tab = queue_.find('\t'); tab != std::string::npos) {
+    text = queue_.substr(0, tab);
+    queue_.erase(0, tab);
+  } else {
+    text = std::move(queue_);
+    queue_.clear();
+  }
+  if (main_.process.syncSpeech < 1)
+    speakAsync(text);
+  else
+    speakSync(text);
+}
 
 void openSettingsScreen(Tutor& t) {
   if (t.settingsScreen) t.settingsScreen->open();

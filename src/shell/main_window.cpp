@@ -67,6 +67,9 @@ void MainWindow::timer(TimerId id) {
     case TimerId::kIdle:
       Timer3_Timer(tutor_);
       break;
+    case TimerId::kSettingsEngine:
+      settings_.engineTick();
+      break;
     default:
       break;
   }

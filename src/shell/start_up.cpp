@@ -4,6 +4,7 @@
 #include "lessons/key_capture.h"
 #include "lessons/key_catalogue.h"
 #include "platform/resources.h"
+#include "settings/settings_store.h"
 #include "shell/help_pause.h"
 #include "shell/layout.h"
 #include "shell/main_menu.h"
@@ -53,7 +54,7 @@ void Form_Load(Tutor& t) {
   Settings& st = t.process.settings;
   st = Settings{};
   t.platform.settingsStorage().load(st);
-  if (st.keyClick != "Off") st.keyClick = "On";
+  normaliseSettings(st);
   if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
   if (t.engine) {
     t.engine->setRate((st.speed - 2) * 2);

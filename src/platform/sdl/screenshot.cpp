@@ -1,6 +1,7 @@
 #include "platform/sdl/screenshot.h"
 
 #include <SDL.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,21 +14,6 @@
 namespace tavrin {
 namespace {
 
-uint32_t crc32(const unsigned char* data, size_t n, uint32_t crc = 0) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
-
 void put32(std::vector<unsigned char>& v, uint32_t x) {
   v.push_back(x >> 24), v.push_back(x >> 16), v.push_back(x >> 8), v.push_back(x);
 }
@@ -38,7 +24,7 @@ void chunk(std::FILE* f, const char* type, const std::vector<unsigned char>& dat
   std::vector<unsigned char> body(type, type + 4);
   body.insert(body.end(), data.begin(), data.end());
   std::vector<unsigned char> tail;
-  put32(tail, crc32(body.data(), body.size()));
+  put32(tail, uint32_t(::crc32(0, body.data(), uInt(body.size()))));
   std::fwrite(head.data(), 1, head.size(), f);
   std::fwrite(body.data(), 1, body.size(), f);
   std::fwrite(tail.data(), 1, tail.size(), f);
@@ -53,19 +39,10 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
     raw.push_back(0);
     raw.insert(raw.end(), rgb + size_t(y) * pitch, rgb + size_t(y) * pitch + size_t(width) * 3);
   }
-  // zlib stream of stored blocks.
-  std::vector<unsigned char> z = {0x78, 0x01};
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-  for (size_t pos = 0; pos < raw.size() || pos == 0; pos += 65535) {
-    size_t n = std::min<size_t>(65535, raw.size() - pos);
-    z.push_back(pos + n >= raw.size() ? 1 : 0);
-    z.push_back(n & 0xff), z.push_back(n >> 8);
-    z.push_back(~n & 0xff), z.push_back((~n >> 8) & 0xff);
-    z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-    if (raw.empty()) break;
-  }
-  put32(z, (b << 16) | a);
+  uLongf size = compressBound(uLong(raw.size()));
+  std::vector<unsigned char> z(size);
+  if (compress2(z.data(), &size, raw.data(), uLong(raw.size()), 6) != Z_OK) return false;
+  z.resize(size);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const unsigned char sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -10,7 +10,7 @@ namespace tavrin {
 bool saveScreenshot(const Form& form, int widthPixels, int heightPixels, const std::string& path,
                     std::string* error = nullptr);
 
-// Writes 24-bit RGB rows as a PNG (stored, uncompressed deflate blocks).
+// Writes 24-bit RGB rows as a PNG.
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgb, int pitch);
 
 }  // namespace tavrin

@@ -45,6 +45,9 @@ bool SdlPlatform::open(std::string* error) {
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
+  // The desktop groups and names the window by its class ("tavrin", as the desktop entry says).
+  setenv("SDL_VIDEO_X11_WMCLASS", "tavrin", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavrin", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return false;
@@ -87,6 +90,8 @@ SoundOutput& SdlPlatform::sound() {
 }
 
 void SdlPlatform::paint(Form& form) {
+  // Another screen in front: its revision says nothing about what is on the display.
+  if (painter_ && form_ != &form) painter_->forgetFrame();
   form_ = &form;
   if (painter_ && painter_->presentIfChanged(form) && framePresented_) framePresented_();
 }

@@ -32,6 +32,10 @@ std::string quoteForTranscript(std::string_view text) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\x%02x", c);
           out += buf;
+        } else if (c >= 0x80) {
+          // The tutor's text is single-byte Latin-1; the transcript is UTF-8.
+          out += char(0xC0 | (c >> 6));
+          out += char(0x80 | (c & 0x3F));
         } else {
           out += char(c);
         }

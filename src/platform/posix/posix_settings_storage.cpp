@@ -1,0 +1,288 @@
+#include "platform/posix/posix_settings_storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "settings/settings_store.h"
+
+namespace tavrin {
+namespace fs = std::filesystem;
+namespace {
+
+// Settings files are a few dozen bytes; anything beyond this is not ours to read in full.
+constexpr size_t kMaxSettingsFile = 1 << 20;
+constexpr int kBusNvme = 17;
+
+std::optional<std::string> readFile(const std::string& path, size_t limit = kMaxSettingsFile) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  while (text.size() < limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// Mount points in mountinfo write blanks, tabs, newlines and backslashes as \ooo.
+std::string decodeMountPath(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size()) {
+      std::string_view oct = s.substr(i + 1, 3);
+      if (oct.size() == 3 && oct.find_first_not_of("01234567") == std::string_view::npos) {
+        out += char((oct[0] - '0') * 64 + (oct[1] - '0') * 8 + (oct[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// Whether `folder` lies on the mount at `mountPoint` (both absolute).
+bool isUnder(const std::string& folder, const std::string& mountPoint) {
+  if (mountPoint == "/") return true;
+  if (folder.compare(0, mountPoint.size(), mountPoint) != 0) return false;
+  return folder.size() == mountPoint.size() || folder[mountPoint.size()] == '/';
+}
+
+struct Mount {
+  std::string device;  // "major:minor"
+  std::string mountPoint;
+  std::string source;
+};
+
+// The mount holding `folder`: the longest mount point above it; of equal ones the later, which
+// covers the earlier.
+std::optional<Mount> mountOf(const std::string& folder, const std::string& mountInfo) {
+  std::optional<Mount> best;
+  std::istringstream in(mountInfo);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    std::string w;
+    while (fields >> w) f.push_back(w);
+    // id parent major:minor root mount-point options [optional...] - type source options
+    if (f.size() < 6) continue;
+    Mount m{f[2], decodeMountPath(f[4]), {}};
+    for (size_t i = 6; i + 2 < f.size(); ++i)
+      if (f[i] == "-") {
+        m.source = decodeMountPath(f[i + 2]);
+        break;
+      }
+    if (m.mountPoint.empty() || m.mountPoint[0] != '/' || !isUnder(folder, m.mountPoint)) continue;
+    if (!best || m.mountPoint.size() >= best->mountPoint.size()) best = m;
+  }
+  return best;
+}
+
+// The last part of a symbolic link's target ("../../bus/usb" gives "usb").
+std::string linkTargetName(const fs::path& link) {
+  std::error_code ec;
+  fs::path target = fs::read_symlink(link, ec);
+  if (ec) return {};
+  return target.filename().string();
+}
+
+bool startsWithNumbered(const std::string& name, std::string_view prefix) {
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         std::isdigit(static_cast<unsigned char>(name[prefix.size()]));
+}
+
+// The bus a block device hangs from, by the devices its sysfs path passes through.
+int busTypeOf(const fs::path& device, const fs::path& sysRoot) {
+  bool ata = false, scsi = false, firewire = false, nvme = false;
+  for (fs::path p = device; p != sysRoot && p.has_relative_path() && p != p.parent_path();
+       p = p.parent_path()) {
+    const std::string name = p.filename().string();
+    const std::string subsystem = linkTargetName(p / "subsystem");
+    if (subsystem == "usb" || startsWithNumbered(name, "usb")) return kBusUsb;
+    if (subsystem == "ata_port" || startsWithNumbered(name, "ata")) ata = true;
+    if (subsystem == "scsi") scsi = true;
+    if (subsystem == "firewire" || subsystem == "ieee1394") firewire = true;
+    if (subsystem == "nvme" || startsWithNumbered(name, "nvme")) nvme = true;
+  }
+  if (firewire) return kBus1394;
+  if (ata) return kBusAta;
+  if (nvme) return kBusNvme;
+  if (scsi) return kBusScsi;
+  return kBusUnknown;
+}
+
+}  // namespace
+
+ProgramDrive findProgramDrive(const std::string& procRoot, const std::string& sysRoot) {
+  ProgramDrive drive;
+  std::error_code ec;
+  std::string exe = fs::read_symlink(fs::path(procRoot) / "self" / "exe", ec).string();
+  if (ec || exe.empty() || exe[0] != '/') return drive;
+  // A programme file replaced while running still names its old folder.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (exe.size() > kDeleted.size() && exe.ends_with(kDeleted))
+    exe.resize(exe.size() - kDeleted.size());
+  std::string folder = fs::path(exe).parent_path().string();
+  auto mountInfo = readFile(procRoot + "/self/mountinfo");
+  if (!mountInfo) return drive;
+  auto mount = mountOf(folder, *mountInfo);
+  if (!mount) return drive;
+  drive.name = mount->mountPoint;
+
+  // The block device: by its device number, else by the /dev name the mount came from.
+  const fs::path sys(sysRoot);
+  fs::path node = sys / "dev" / "block" / mount->device;
+  if (!fs::exists(node, ec) && mount->source.starts_with("/dev/"))
+    node = sys / "class" / "block" / fs::path(mount->source).filename();
+  fs::path device = fs::canonical(node, ec);
+  if (ec) return drive;  // no block device (network or memory file system): cannot be opened
+  fs::path root = fs::canonical(sys, ec);
+  if (ec) return drive;
+
+  // A partition's removable flag lives on its disk.
+  fs::path disk = fs::exists(device / "partition", ec) ? device.parent_path() : device;
+  auto removable = readFile((disk / "removable").string(), 16);
+  if (removable && trimmed(*removable) == "1") drive.driveType = kDriveRemovable;
+  if (removable && trimmed(*removable) == "0") drive.driveType = kDriveFixed;
+  drive.busName = std::string(busTypeName(busTypeOf(device, root)));
+  return drive;
+}
+
+std::string defaultUserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  std::string h = home ? home : "";
+  if (h.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  if (h.empty() || h[0] != '/') return {};
+  return h + "/.config";
+}
+
+bool writeFileAtomically(const std::string& requestedPath, std::string_view contents,
+                         const WriteCall& write) {
+  static std::atomic<unsigned> counter{0};
+  std::error_code ec;
+  // Writing through a link keeps the link and replaces the file it names.
+  std::string path = requestedPath;
+  if (fs::is_symlink(path, ec)) {
+    fs::path target = fs::read_symlink(path, ec);
+    if (!ec) path = (fs::path(path).parent_path() / target).string();
+  }
+  const std::string temp =
+      path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  auto fail = [&] {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = write ? write(fd, contents.data() + done, contents.size() - done)
+                      : ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail();
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0) return fail();
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+PosixSettingsStorage::PosixSettingsStorage(PosixStoreOptions options)
+    : options_(std::move(options)) {}
+
+void PosixSettingsStorage::choose() {
+  if (chosen_) return;
+  chosen_ = true;
+  ProgramDrive drive = findProgramDrive(options_.procRoot, options_.sysRoot);
+  portable_ = usesPortableStore(drive.busName, drive.driveType);
+  if (portable_) {
+    drive_ = drive.name.empty() ? "/" : drive.name;
+    path_ = (fs::path(options_.workingFolder) / kPortableFileName).string();
+  } else {
+    std::string config =
+        options_.userConfigFolder.empty() ? defaultUserConfigFolder() : options_.userConfigFolder;
+    if (!config.empty()) path_ = config + "/brennic/tavrin.ini";
+  }
+}
+
+void PosixSettingsStorage::load(Settings& settings) {
+  choose();
+  settings.portableDrive = portable_ ? drive_ : std::string();
+  if (portable_) {
+    // The empty file is made at the first start so the learner can see where settings go.
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+    // A settings file that exists but cannot be written (a locked stick) is still read.
+    if (auto text = readFile(path_)) readPortableSettings(*text, settings);
+  } else if (!path_.empty()) {
+    if (auto text = readFile(path_)) readUserSettings(*text, settings);
+  }
+  normaliseSettings(settings);
+}
+
+bool PosixSettingsStorage::save(const Settings& settings) {
+  choose();
+  if (path_.empty()) return false;
+  if (portable_) return writeFileAtomically(path_, formatPortableSettings(settings), write_);
+  std::error_code ec;
+  fs::create_directories(fs::path(path_).parent_path(), ec);
+  if (ec) return false;
+  std::string existing;
+  if (fs::exists(path_, ec)) {
+    auto text = readFile(path_);
+    // Replacing a file we cannot read would lose whatever else it holds.
+    if (!text) return false;
+    existing = *text;
+  }
+  return writeFileAtomically(path_, formatUserSettings(existing, settings), write_);
+}
+
+}  // namespace tavrin
