@@ -4,7 +4,7 @@ BUILD_TEST := build-test
 BUILD_BENCH := build-bench
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench deps format clean install package
+.PHONY: run build test bench soak deps format clean install package
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,14 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@scripts/run-benchmarks $(BUILD_BENCH)
+
+# A long random walk through the tutor logic with a random seed (printed when anything fails).
+soak: deps
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target tavrin_journey_tests
+	seed=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); echo "soak seed $$seed"; \
+	TAVRIN_WALK_EVENTS=100000000 TAVRIN_WALK_SEED=$$seed \
+	  ./$(BUILD_TEST)/tests/tavrin_journey_tests --gtest_filter='Shards/RandomWalk.*'
 
 install: build
 	cmake --install $(BUILD_RELEASE) --prefix $(or $(PREFIX),/usr/local)

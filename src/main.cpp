@@ -1,7 +1,9 @@
 // Tavrin: a self-voicing keyboard tutor. Builds the real platform and runs the event loop.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/trace.h"
 #include "shell/main_window.h"
 
 #ifndef TAVRIN_VERSION
@@ -25,6 +28,28 @@ void quitOnSignal(int) {
   SDL_Event e{};
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
+}
+
+// For the benchmarks: the moment the first audible sample of a click or of an utterance is
+// handed to the device, after a stretch of silence on its channel.
+void traceSoundOnsets(tavrin::AudioMixer& mixer) {
+  struct Silence {
+    std::chrono::steady_clock::time_point lastAudible{};
+    bool heard = false;
+  };
+  auto channels = std::make_shared<std::map<int, Silence>>();
+  mixer.setTap([channels](const tavrin::MixerTapBlock& block) {
+    if (block.channel == tavrin::AudioMixer::kMixedOutput) return;
+    bool audible = false;
+    for (int16_t s : block.samples) audible = audible || tavrin::isAudible(s);
+    if (!audible) return;
+    Silence& c = (*channels)[block.channel];
+    if (!c.heard || block.handedAt - c.lastAudible > std::chrono::milliseconds(60))
+      tavrin::traceEvent(block.channel == tavrin::AudioMixer::kEffectsChannel ? "click" : "speech",
+                         block.handedAt);
+    c.heard = true;
+    c.lastAudible = block.handedAt;
+  });
 }
 
 }  // namespace
@@ -62,6 +87,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGHUP, quitOnSignal);
   mixer = std::make_unique<tavrin::AudioMixer>();
+  if (tavrin::tracing()) traceSoundOnsets(*mixer);
   platform.setSound(mixer.get());
   platform.setEngineFactory(
       [&mixer](std::string_view) { return tavrin::createEspeakEngine(*mixer); });

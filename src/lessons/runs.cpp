@@ -1,25 +1,39 @@
 #include "lessons/runs.h"
 
+#include <cctype>
 #include <string>
 
+#include "lessons/drill_selection.h"
+#include "lessons/exams.h"
 #include "lessons/key_catalogue.h"
 #include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/help_pause.h"
-#include "shell/main_menu.h"
-#include "shell/start_up.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
 namespace {
 
+int16_t partOf(Part p) {
+  return static_cast<int16_t>(p);
+}
+
+// Counts are 16-bit; a run cannot reach the limit, but a count never wraps.
+void bump(int16_t& count) {
+  if (count < INT16_MAX) ++count;
+}
+
+void sizeItemLabel(Tutor& t) {
+  if (t.session.section == 4) return;
+  Control& bc = t.form("lblBC");
+  bc.setFontSize(bc.height() / 40);
+  if (t.session.part < partOf(Part::kExam)) bc.setFontSize(bc.height() / 30);
+}
+
 void startPractice(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f("lblScore").hide();
-  Control& bc = f("lblBC");
-  bc.setFontSize(bc.height() / 40);
-  bc.setFontSize(bc.height() / 30);
+  sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
   t.sayitAsync(s.section == 4 ? "ppromptb" : "pprompt");
   s.itemPos = 1;
@@ -28,17 +42,35 @@ void startPractice(Tutor& t) {
   s.phase = kPhaseRunning;
 }
 
+// The space bar starts a timed run of the exercise, test, exam or remedial part.
+void startRun(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  f("lblScore").hide();
+  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kTest) ||
+      s.part == partOf(Part::kRemedial))
+    f("lblScore").show();
+  sizeItemLabel(t);
+  f("lblPart").hide();
+  f("lblTime").show();
+  if (s.part == partOf(Part::kExam)) {
+    examStart(t);
+  } else {
+    f("lblBC").show();
+    drawAndPresent(t);
+  }
+  s.itemPos = 1;
+  s.tryNumber = 1;
+  f("cmdBegin").hide();
+  s.phase = kPhaseRunning;
+}
+
 // Starts the part the begin button was waiting for.
 void startPart(Tutor& t) {
-  if (t.session.part == 1) {
+  if (t.session.part == partOf(Part::kPractice))
     startPractice(t);
-    return;
-  }
-  // The timed runs of the later parts start here once they are built.
-  t.form("cmdBegin").hide();
-  t.session.itemPos = 1;
-  t.session.tryNumber = 1;
-  t.session.phase = kPhaseRunning;
+  else
+    startRun(t);
 }
 
 // Practice: names every key and combination pressed and lights it.
@@ -71,36 +103,94 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
   if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.capsState))
-    key = std::string("capital") + char(keyCode);
+    key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
   t.sayitAsync(key);
   lightKey(f, t.keys.record(keyCode).button);
   lightModifiers(f, modifiers);
 }
 
-// End of practice: set up the first exercise run.
-void setUpExercise(Tutor& t) {
-  Form& f = t.form;
+// Whether the key answers the current item. `exercise` applies the exercise's allowances: the
+// right Shift rule of section 3 and the lower-casing of section 1.
+bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
   TutorSession& s = t.session;
-  s.part = 2;
-  updatePartBar(t);
-  f("Label5").setCaption("Press a key when I say it");
-  f("lblPart")
-      .setCaption("Exercise: I'll tell you what keys to type.\rPress the escape key to cancel")
-      .show();
-  f("lblScore").setCaption("");
-  f("lblTime").setCaption("0");
-  f("cmdBegin").show();
-  s.itemPos = 0;
-  s.correctCount = 0;
-  s.attemptCount = 0;
-  s.secondsLeft = 60;
-  s.runSeconds = 60;
-  s.ticksLeft = 300;
-  s.phase = kPhaseWaiting;
-  t.sayitAsync("exercise" + std::to_string(s.section));
+  if (s.section == 3) {
+    // Holding the right Shift key drops Ctrl and Alt.
+    if (exercise && t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
+    const Shortcut& sc = shortcutOfItem(t);
+    return keyCode == sc.keyCode && modifiers == sc.modifiers;
+  }
+  return typedText(t, keyCode, modifiers, exercise && s.section == 1) == s.currentItem;
+}
+
+// One count of (expected button, pressed button) for the remedial analysis; sections 1 and 2.
+void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  TutorSession& s = t.session;
+  if ((s.section != 1 && s.section != 2) || s.currentItem.empty()) return;
+  const int expected = t.keys.character(static_cast<unsigned char>(s.currentItem[0])).button;
+  int pressed = t.keys.record(keyCode).button;
+  // Section 2 counts a wrong character in column 0, unless the space bar was expected.
+  if (s.section == 2 && expected != 57 && typedText(t, keyCode, modifiers, false) != s.currentItem)
+    pressed = 0;
+  if (expected < 0 || expected >= kConfusionButtons || pressed < 0 || pressed >= kConfusionButtons)
+    return;
+  bump(s.confusionCounts[static_cast<size_t>(expected)][static_cast<size_t>(pressed)]);
+}
+
+void moveOn(Tutor& t) {
+  TutorSession& s = t.session;
+  s.hesitationTicks = 0;
+  drawAndPresent(t);
+  s.itemPos = 1;
+  s.tryNumber = 1;
+}
+
+// Exercise and remedial: a wrong key buzzes and shows the answer; up to four tries, and the
+// fifth key moves on without a sound and without a point.
+void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  TutorSession& s = t.session;
+  if (s.tryNumber == 1) {
+    recordPress(t, keyCode, modifiers);
+    bump(s.attemptCount);
+  }
+  if (s.tryNumber > 4) {
+    s.tryNumber = 1;
+    moveOn(t);
+    return;
+  }
+  if (isRightKey(t, keyCode, modifiers, true)) {
+    if (t.keyClickOn()) t.playit("keyok");
+    if (s.tryNumber == 1) bump(s.correctCount);
+    s.tryNumber = 1;
+    moveOn(t);
+    return;
+  }
+  t.process.syncSpeech = 0;
+  t.playit("keybad");
+  bump(s.tryNumber);
+  // The hesitation prompts repeat the item within a second.
+  s.hesitationTicks = s.section == 3 ? 28 : 2;
+  lightItem(t);
+}
+
+// Test: every press answers one item, silently.
+void judgeTest(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  TutorSession& s = t.session;
+  recordPress(t, keyCode, modifiers);
+  if (isRightKey(t, keyCode, modifiers, false)) bump(s.correctCount);
+  bump(s.attemptCount);
+  moveOn(t);
 }
 
 }  // namespace
+
+std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool lowerCase) {
+  if (keyCode == vk::kSpace) return " ";
+  const KeyRecord& r = t.keys.record(keyCode);
+  std::string text = modifiers == mod::kShift ? r.shiftedCaption : r.caption;
+  if (lowerCase)
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (!t.form("cmdBegin").visible()) return;
@@ -114,14 +204,15 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   t.timers().setEnabled(TimerId::kRun, true);
   switch (keyCode) {
     case vk::kEscape:
-    case vk::kSynEscape:
       s.phase = kPhaseSkip;
       return;
+    // The captured Esc, F1 and F12 have already been acted on by the window's dispatcher, at
+    // once or, in the shortcuts section, on the second press in a row. Acting again here
+    // would skip a part (and leave the program on the next F12 at the menu) after a single
+    // press that was only announced, and say the help twice.
+    case vk::kSynEscape:
     case vk::kSynF1:
-      givehelp(t);
-      return;
     case vk::kSynF12:
-      goback(t);
       return;
     default:
       break;
@@ -134,46 +225,46 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
 }
 
 void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  Form& f = t.form;
   TutorSession& s = t.session;
   if (s.phase == kPhaseWaiting) {
     if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
     if (keyCode == vk::kEscape) {
-      clearKeys(t.form);
+      clearKeys(f);
       t.repaint();
       s.phase = kPhaseSkip;
     }
     return;
   }
   if (s.phase != kPhaseRunning) return;
-  if (s.part == 1) nameKey(t, keyCode, modifiers);
-}
-
-void Timer1_Timer(Tutor& t) {
-  if (!t.isActiveScreen()) return;
-  TutorSession& s = t.session;
-  if (s.section == 3 && s.hesitationTicks < 10) s.hesitationTicks = 10;
-  if (s.paused()) return;
-  if (s.phase == kPhaseSkip) {
-    feedback(t);
+  if (s.part == partOf(Part::kPractice)) {
+    nameKey(t, keyCode, modifiers);
     return;
   }
-}
-
-void feedback(Tutor& t) {
-  TutorSession& s = t.session;
-  clearKeys(t.form);
-  t.timers().setEnabled(TimerId::kRun, false);
-  s.drawsSinceSpace = 0;
-  if (s.part == 1) {
-    setUpExercise(t);
+  if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
+  if (keyCode == vk::kEscape) {
+    clearKeys(f);
+    t.repaint();
+    s.phase = kPhaseSkip;
     return;
   }
-  // The later parts are not built yet: back to the menu.
-  showmenu(t);
-  t.repaint();
-  s.section = 0;
-  s.part = 0;
-  t.sayitSync("menu");
+  f("cmdBegin").hide();
+  if (s.part == partOf(Part::kExam)) {
+    examKeyDown(t, keyCode, modifiers);
+    return;
+  }
+  f("lblPart").hide();
+  f("lblTitle").hide();
+  f("lblScore").show();
+  f("lblTime").show();
+  if (s.part == partOf(Part::kTest)) f("lblBC").show();
+  // A modifier pressed alone answers nothing.
+  if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) return;
+  clearKeys(f);
+  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kRemedial))
+    judgeExercise(t, keyCode, modifiers);
+  else if (s.part == partOf(Part::kTest))
+    judgeTest(t, keyCode, modifiers);
 }
 
 }  // namespace tavrin

@@ -1,7 +1,12 @@
 #pragma once
-// The parts of the keyboard sections: the begin prompt, practice, the timed runs, the run
-// timer and the results.
+// The parts of the keyboard sections: the begin prompt, practice, and the keys of the timed
+// exercise, test and remedial runs. The run timer is in hesitation.h, the run end in
+// run_results.h.
 #include <cstdint>
+#include <string>
+
+#include "lessons/hesitation.h"
+#include "lessons/run_results.h"
 
 namespace tavrin {
 
@@ -11,9 +16,10 @@ struct Tutor;
 void cmdBegin_KeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // Keys of sections 1 to 3 once a part has been entered (phase not 0).
 void runKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
-// The 200 ms run timer: clock, score, hesitation prompts and the end of each run.
-void Timer1_Timer(Tutor& tutor);
-// Ends a run (or a skipped part) and sets up what comes next.
-void feedback(Tutor& tutor);
+
+// The text a key types, as the judging compares it with the item: the key's caption, its
+// shifted caption when Shift alone is held, a single space for the space bar; lower-cased when
+// `lowerCase` is set (section 1 exercises, where Shift does not matter).
+std::string typedText(const Tutor& tutor, int16_t keyCode, int16_t modifiers, bool lowerCase);
 
 }  // namespace tavrin

@@ -11,6 +11,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/trace.h"
 #include "platform/silent.h"
 #include "shell/main_window.h"
 
@@ -93,7 +94,10 @@ void SdlPlatform::paint(Form& form) {
   // Another screen in front: its revision says nothing about what is on the display.
   if (painter_ && form_ != &form) painter_->forgetFrame();
   form_ = &form;
-  if (painter_ && painter_->presentIfChanged(form) && framePresented_) framePresented_();
+  if (painter_ && painter_->presentIfChanged(form)) {
+    traceEvent("frame");
+    if (framePresented_) framePresented_();
+  }
 }
 
 uint64_t SdlPlatform::clockSeed() {
@@ -222,6 +226,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       int16_t code = virtualKeyFromScancode(e.key.keysym.scancode, us);
       if (code == 0) break;
       int16_t mods = modifierBits(e.key.keysym.mod);
+      traceEvent(e.type == SDL_KEYDOWN ? "key" : "keyup");
       if (e.type == SDL_KEYDOWN)
         window.keyDown(code, mods);
       else
@@ -232,6 +237,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       if (e.button.button == SDL_BUTTON_LEFT) clickAt(e.button.x, e.button.y, window);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SHOWN) traceEvent("window_shown");
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && painter_) painter_->forgetFrame();
       break;
     default:

@@ -1,0 +1,275 @@
+// Benchmarks of the real programme under Xvfb (SDL's dummy audio driver): start-up, latency
+// from a key to its click, its spoken name and its frame, idle CPU and resident memory.
+// The programme reports its own moments through TAVRIN_TRACE_FD; the window's mapping is seen
+// from outside, on the X display.
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_util.h"
+
+using namespace tavrin::bench;
+
+namespace {
+
+double monotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Event {
+  std::string name;
+  double ms;
+};
+
+class Tutor {
+ public:
+  Tutor(const std::string& binary, const std::string& display, const std::string& config) {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    started_ = monotonicMs();
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      setenv("TAVRIN_TRACE_FD", "3", 1);
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1), dup2(devnull, 2);
+      execl(binary.c_str(), binary.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+  }
+  ~Tutor() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    close(fd_);
+  }
+  double started() const { return started_; }
+  pid_t pid() const { return pid_; }
+
+  // Reads whatever the programme has reported.
+  void drain() {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd_, buf, sizeof buf)) > 0) partial_.append(buf, size_t(n));
+    size_t nl;
+    while ((nl = partial_.find('\n')) != std::string::npos) {
+      std::istringstream line(partial_.substr(0, nl));
+      partial_.erase(0, nl + 1);
+      Event e;
+      long long ns;
+      if (line >> e.name >> ns) {
+        e.ms = ns / 1e6;
+        events_.push_back(e);
+      }
+    }
+  }
+  std::optional<double> first(const std::string& name, double after = 0) {
+    drain();
+    for (const Event& e : events_)
+      if (e.name == name && e.ms >= after) return e.ms;
+    return std::nullopt;
+  }
+  // Waits until `name` is reported (after `after`), up to `timeoutMs`.
+  std::optional<double> waitFor(const std::string& name, double after, double timeoutMs) {
+    const double end = monotonicMs() + timeoutMs;
+    while (monotonicMs() < end) {
+      if (auto t = first(name, after)) return t;
+      pollfd p{fd_, POLLIN, 0};
+      poll(&p, 1, 5);
+    }
+    return std::nullopt;
+  }
+  double cpuSeconds() {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::atol(f.c_str());
+      if (i == 15) stime = std::atol(f.c_str());
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+  }
+  double rssMb() {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  double started_ = 0;
+  std::string partial_;
+  std::vector<Event> events_;
+};
+
+void key(const std::string& display, const std::string& keys) {
+  std::string command = "DISPLAY=" + display + " xdotool key " + keys + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xdotool failed: %s\n", keys.c_str());
+}
+
+void sleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The window's MapNotify on the display, seen by another client.
+std::optional<double> waitForMap(Display* d, double timeoutMs) {
+  const double end = monotonicMs() + timeoutMs;
+  while (monotonicMs() < end) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MapNotify) return monotonicMs();
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string binary = argc > 1 ? argv[1] : "";
+  if (binary.empty()) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = 0;
+    std::string dir = self;
+    binary = dir.substr(0, dir.rfind('/')) + "/../tavrin";
+  }
+  const std::string display = ":" + std::to_string(200 + getpid() % 300);
+  pid_t xvfb = fork();
+  if (xvfb == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1), dup2(devnull, 2);
+    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten",
+           "tcp", nullptr);
+    _exit(127);
+  }
+  Display* x = nullptr;
+  for (int i = 0; i < 200 && !x; ++i, sleepMs(20)) x = XOpenDisplay(display.c_str());
+  if (!x) {
+    std::fprintf(stderr, "real_program_bench: no Xvfb\n");
+    kill(xvfb, SIGTERM);
+    return 1;
+  }
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  char configTemplate[] = "/tmp/tavrin-bench-XXXXXX";
+  std::string config = mkdtemp(configTemplate);
+  std::system(("mkdir -p " + config +
+               "/brennic && printf '[ZQ2]\\nKeyclick=On\\nVoice=0\\nSpeed=4\\n' > " + config +
+               "/brennic/tavrin.ini")
+                  .c_str());
+
+  // Start-up, repeated.
+  std::vector<double> mapped, firstFrame, welcome, welcomeLate;
+  for (int run = 0; run < 9; ++run) {
+    while (XPending(x)) {
+      XEvent e;
+      XNextEvent(x, &e);
+    }
+    Tutor t(binary, display, config);
+    auto map = waitForMap(x, 5000);
+    auto frame = t.waitFor("frame", 0, 5000);
+    auto speech = t.waitFor("speech", 0, 5000);
+    if (map) mapped.push_back(*map - t.started());
+    if (frame) firstFrame.push_back(*frame - t.started());
+    if (speech) welcome.push_back(*speech - t.started());
+    if (speech && map) welcomeLate.push_back(*speech - (*map + 500));
+  }
+  report("startup_window_map_ms", median(mapped), "ms");
+  report("startup_first_frame_ms", median(firstFrame), "ms");
+  report("startup_welcome_onset_ms", median(welcome), "ms");
+  report("startup_welcome_after_due_ms", median(welcomeLate), "ms");
+
+  // One long session: the menu, keys, practice, a running exercise.
+  Tutor t(binary, display, config);
+  waitForMap(x, 5000);
+  sleepMs(2000);
+  report("rss_start_mb", t.rssMb(), "MB");
+  sleepMs(20000);  // the welcome is heard to its end
+  double cpu = t.cpuSeconds();
+  sleepMs(20000);
+  report("idle_cpu_percent_menu", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+
+  std::vector<double> toClick, toFrame, toSpeech;
+  for (int i = 0; i < 12; ++i) {
+    double before = monotonicMs();
+    key(display, i % 2 ? "Up" : "Down");
+    auto k = t.waitFor("key", before - 1, 2000);
+    if (!k) continue;
+    if (auto c = t.waitFor("click", *k, 1000)) toClick.push_back(*c - *k);
+    if (auto f = t.waitFor("frame", *k, 1000)) toFrame.push_back(*f - *k);
+    sleepMs(1500);
+  }
+  // Section 1 practice: wait for its introductions to be heard, then name keys.
+  key(display, "Home Down Return");
+  sleepMs(15000);
+  key(display, "space");
+  sleepMs(9000);
+  const char* letters[] = {"f", "j", "d", "k", "s", "l", "a", "g", "h", "e", "i", "r"};
+  for (const char* letter : letters) {
+    double before = monotonicMs();
+    key(display, letter);
+    auto k = t.waitFor("key", before - 1, 2000);
+    if (!k) continue;
+    if (auto s = t.waitFor("speech", *k, 2000)) toSpeech.push_back(*s - *k);
+    if (auto f = t.waitFor("frame", *k, 1000)) toFrame.push_back(*f - *k);
+    sleepMs(1200);
+  }
+  report("key_to_click_ms", median(toClick), "ms");
+  report("key_to_speech_onset_ms", median(toSpeech), "ms");
+  report("key_to_frame_ms", median(toFrame), "ms");
+
+  // A running exercise with no key pressed.
+  key(display, "Escape");
+  sleepMs(14000);
+  key(display, "space");
+  sleepMs(1000);
+  cpu = t.cpuSeconds();
+  sleepMs(20000);
+  report("idle_cpu_percent_run", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+
+  // Work through the rest of the section quickly, then back at the menu.
+  for (int i = 0; i < 40; ++i) key(display, letters[i % 12]);
+  for (int part = 0; part < 6; ++part) {
+    key(display, "Escape");
+    sleepMs(300);
+    key(display, "space");
+    for (int i = 0; i < 20; ++i) key(display, letters[i % 12]);
+  }
+  key(display, "F12");
+  sleepMs(3000);
+  report("rss_after_section_mb", t.rssMb(), "MB");
+
+  XCloseDisplay(x);
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  std::system(("rm -rf " + config).c_str());
+  return 0;
+}

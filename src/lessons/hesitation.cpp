@@ -1,0 +1,153 @@
+#include "lessons/hesitation.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "braille/braille_table.h"
+#include "lessons/drill_selection.h"
+#include "lessons/key_catalogue.h"
+#include "lessons/run_results.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+bool isExam(const TutorSession& s) {
+  return s.part == static_cast<int16_t>(Part::kExam);
+}
+
+std::string clockText(int32_t seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60),
+                static_cast<int>(seconds % 60));
+  return text;
+}
+
+// The character at 1-based position `pos` of `text`; empty beyond either end.
+std::string characterAt(const std::string& text, int pos) {
+  if (pos < 1 || static_cast<size_t>(pos) > text.size()) return {};
+  return text.substr(static_cast<size_t>(pos - 1), 1);
+}
+
+const std::string& examWord(const TutorSession& s) {
+  static const std::string kNone;
+  if (s.wordPos < 0 || s.wordPos >= kWordTableSize) return kNone;
+  return s.wordTable.blocks[1][static_cast<size_t>(s.wordPos)];
+}
+
+const std::string& proverbText(const Tutor& t) {
+  static const std::string kNone;
+  const int n = t.session.proverbIndex;
+  if (n < 0 || static_cast<size_t>(n) >= t.proverbs.size()) return kNone;
+  return t.proverbs[static_cast<size_t>(n)].text;
+}
+
+// Braille: the item two seconds after the learner's last action, its dots two seconds later.
+void brailleHints(Tutor& t) {
+  TutorSession& s = t.session;
+  ++s.hesitationTicks;
+  if (s.hesitationTicks >= 30) s.hesitationTicks = 0;
+  if (s.currentItem.empty()) return;
+  if (s.hesitationTicks == 10)
+    t.sayitAsync(s.currentItem == " " ? std::string("k_space")
+                                      : BrailleTable::promptKey(s.currentItem));
+  if (s.hesitationTicks == 20) {
+    const int cell = t.braille.cellOf(s.currentItem);
+    if (cell > 0) t.sayitAsync("b_" + std::to_string(cell));
+  }
+}
+
+// Shortcuts: the whole shortcut again every four seconds of silence.
+void shortcutHints(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.currentItem.empty()) return;
+  ++s.hesitationTicks;
+  if (s.hesitationTicks >= 30) {
+    sayShortcut(t, shortcutOfItem(t));
+    s.hesitationTicks = 0;
+  }
+}
+
+// Letters and punctuation: the character, Shift, the base character, hand, finger and row.
+void characterHints(Tutor& t) {
+  TutorSession& s = t.session;
+  std::string target;
+  if (isExam(s) && s.section == 1)
+    target = characterAt(examWord(s), s.itemPos);
+  else if (isExam(s) && s.section == 2)
+    target = characterAt(proverbText(t), s.itemPos);
+  else
+    target = s.currentItem.substr(0, 1);
+  if (s.section == 1)
+    for (char& c : target) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool space = target.empty() || target == " ";
+
+  // The whole proverb typed: only Enter is left to press.
+  if (isExam(s) && s.section == 2 && s.itemPos > static_cast<int>(proverbText(t).size())) {
+    if (s.hesitationTicks == 2) t.sayitAsync("k_enter");
+    ++s.hesitationTicks;
+    if (s.hesitationTicks > 20) s.hesitationTicks = 1;
+    return;
+  }
+
+  const auto key = t.keys.keyOfCharacter(space ? std::string("Space") : target);
+  if (!key) return;  // a character no key types gets no hints
+  const KeyHint hint = t.keys.hint(key->keyCode);
+  if (isExam(s) && s.hesitationTicks == 2) s.hesitationTicks = 5;
+  int16_t& h = s.hesitationTicks;
+  if (h == 5)
+    t.sayitAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
+  if (h == 10) {
+    if (key->shifted)
+      t.sayitAsync("k_shift");
+    else
+      h = 20;
+  }
+  if (h == 15 && !key->baseCaption.empty())
+    t.sayitAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
+  if (!space) {
+    if (h == 20) t.sayitAsync(hint.hand);
+    if (h == 25) t.sayitAsync(hint.finger);
+    if (h == 30) t.sayitAsync(hint.row);
+  } else if (h == 20) {
+    t.sayitAsync("thumbs");
+  }
+  ++h;
+  if (h > 50) h = 1;
+}
+
+}  // namespace
+
+void Timer1_Timer(Tutor& t) {
+  if (!t.isActiveScreen()) return;
+  TutorSession& s = t.session;
+  if (s.section == 3 && s.hesitationTicks < 10) s.hesitationTicks = 10;
+  // A paused run loses no time and gives no hints.
+  if (s.paused()) return;
+  if (s.phase == kPhaseSkip) {
+    feedback(t);
+    return;
+  }
+  if (s.part == static_cast<int16_t>(Part::kPractice) || s.phase != kPhaseRunning) return;
+  if (s.ticksLeft > 0) --s.ticksLeft;
+  if (s.ticksLeft <= 0) {
+    feedback(t);
+    return;
+  }
+  s.secondsLeft = static_cast<int32_t>(std::nearbyint(s.ticksLeft / 5.0));
+  t.form("lblTime").setCaption(clockText(s.secondsLeft));
+  t.form("lblScore")
+      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
+                  std::to_string(s.attemptCount));
+  if (s.section == 4)
+    brailleHints(t);
+  else if (s.section == 3)
+    shortcutHints(t);
+  else
+    characterHints(t);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,10 @@
+#pragma once
+// The 200 ms run timer (Timer1): the countdown and clock of a timed run, the running score,
+// the end of the run, and the step-by-step prompts for a learner who hesitates.
+namespace tavrin {
+
+struct Tutor;
+
+void Timer1_Timer(Tutor& tutor);
+
+}  // namespace tavrin

@@ -1,0 +1,224 @@
+#include "lessons/run_results.h"
+
+#include <cmath>
+
+#include "lessons/exams.h"
+#include "lessons/remedial.h"
+#include "lessons/section_screen.h"
+#include "shell/main_menu.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+constexpr const char* kCancelLine = "\rPress the escape key to cancel";
+constexpr const char* kPressKeyLegend = "Press a key when I say it";
+
+int16_t partOf(Part p) {
+  return static_cast<int16_t>(p);
+}
+
+std::string scoreText(const TutorSession& s) {
+  return "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount);
+}
+
+void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
+  t.form("Label5").setCaption(legend);
+  t.form("lblPart").setCaption(firstLine + kCancelLine).show();
+}
+
+// The first run of a part waits at the begin button with a clean score and a one-minute clock.
+void waitForFirstRun(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  f("lblScore").setCaption("");
+  f("lblTime").setCaption("0");
+  f("cmdBegin").show();
+  s.itemPos = 0;
+  s.correctCount = 0;
+  s.attemptCount = 0;
+  t.timers().setEnabled(TimerId::kRun, false);
+  s.secondsLeft = 60;
+  s.runSeconds = 60;
+  s.ticksLeft = 300;
+  s.phase = kPhaseWaiting;
+}
+
+// End of practice: nothing to report; the exercise waits for the space bar.
+void setUpExercise(Tutor& t) {
+  TutorSession& s = t.session;
+  s.part = partOf(Part::kExercise);
+  updatePartBar(t);
+  setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
+  waitForFirstRun(t);
+  t.sayitAsync("exercise" + std::to_string(s.section));
+}
+
+void returnToMenu(Tutor& t) {
+  showmenu(t);
+  t.repaint();
+  t.session.section = 0;
+  t.session.part = 0;
+  t.sayitSync("menu");
+}
+
+// Speaks an introduction: heard to the end after a run that ran out of time, queued after Esc.
+void sayIntroduction(Tutor& t, const std::string& key) {
+  if (t.session.phase == kPhaseRunning)
+    t.sayitSync(key);
+  else
+    t.sayitAsync(key);
+}
+
+void report(Tutor& t, const RunFigures& figures) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  t.repaint();
+  const char* endPrompt = "endofexercise";
+  if (s.part == partOf(Part::kTest)) endPrompt = "endoftest";
+  if (s.part == partOf(Part::kExam)) endPrompt = "endofexam";
+  if (s.part == partOf(Part::kRemedial)) endPrompt = "endofremedy";
+  f("lblScore").setCaption(scoreText(s));
+  t.sayitSync(endPrompt);
+  f("lblScore").setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm").show();
+  f("lblBC").setCaption(std::to_string(figures.accuracy) + " %").show();
+  t.repaint();
+  t.process.syncSpeech = 1;
+  t.sayit2(resultSentence(s.correctCount, s.attemptCount, figures));
+}
+
+// The remedial part: the analysis decides whether there is anything to drill. Returns false
+// when the section has gone back to the menu.
+bool setUpRemedial(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  updatePartBar(t);
+  f("lblTitle").hide();
+  f("lblPart").hide();
+  t.repaint();
+  if (s.section == 4)
+    getremedyb(t);
+  else
+    getremedy(t);
+  if (s.remedialKeys.empty()) {
+    s.section = 0;
+    showmenu(t);
+    return false;
+  }
+  updatePartBar(t);
+  setPartTexts(t, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
+  f("lblBC").hide();
+  waitForFirstRun(t);
+  return true;
+}
+
+void setUpExam(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.section == 2)
+    setPartTexts(t, "Exam: type proverbs with punctuation.",
+                 "Type the proverb and press the enter key");
+  else
+    setPartTexts(t, "Exam: type words, feedback at the end.",
+                 "Type the word followed by the space bar");
+  t.repaint();
+  sayIntroduction(t, "exam" + std::to_string(s.section));
+  examSetUp(t);
+  s.wordPos = 0;
+  t.timers().setEnabled(TimerId::kRun, true);
+}
+
+void setUpNextRun(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  f("cmdBegin").show();
+  f("lblBC").hide();
+  s.itemPos = 0;
+  s.correctCount = 0;
+  s.attemptCount = 0;
+  s.hesitationTicks = 0;
+  s.phase = kPhaseWaiting;
+  s.secondsLeft = s.runSeconds;
+  s.ticksLeft = static_cast<int16_t>(s.runSeconds * 5);
+  updatePartBar(t);
+}
+
+}  // namespace
+
+RunFigures runFigures(int runSeconds, int secondsLeft, int correctCount, int attemptCount) {
+  RunFigures r;
+  const int elapsed = runSeconds - secondsLeft;
+  // No time gone (or a clock ahead of its run) or nothing answered: no division at all.
+  if (elapsed <= 0 || attemptCount < 1) return r;
+  r.speed = static_cast<int>(std::nearbyint(60.0 / elapsed * (attemptCount / 5.0)));
+  r.accuracy =
+      static_cast<int>(std::nearbyint(static_cast<double>(correctCount) / attemptCount * 100));
+  return r;
+}
+
+std::string resultSentence(int correctCount, int attemptCount, const RunFigures& figures) {
+  return "You scored " + std::to_string(correctCount) + " out of " + std::to_string(attemptCount) +
+         ". Your speed was " + std::to_string(figures.speed) + " words per minute " +
+         "and your accuracy was " + std::to_string(figures.accuracy) + " percent";
+}
+
+void feedback(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  clearKeys(f);
+  t.timers().setEnabled(TimerId::kRun, false);
+  Control& partLabel = f("lblPart");
+  partLabel.setFontSize(partLabel.height() / 100);
+  f("lblBC").setCaption("");
+  t.repaint();
+  s.drawsSinceSpace = 0;
+  if ((s.section == 1 || s.section == 2) && s.phase != kPhaseSkip) s.runCompleted = -1;
+
+  if (s.part == partOf(Part::kPractice)) {
+    setUpExercise(t);
+    return;
+  }
+
+  // An item left with a wrong try counts once more.
+  if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
+  if (s.part == partOf(Part::kExam)) {
+    if (s.section == 2) {
+      proscore(t);
+      f("lblPart").hide();
+    } else {
+      scoreWords(t);
+    }
+  }
+  const RunFigures figures =
+      runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
+  if (s.part == partOf(Part::kExam)) f("lblScore").setCaption(scoreText(s)).show();
+  const bool skipped = s.phase == kPhaseSkip;
+  if (s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1)))
+    report(t, figures);
+
+  // Esc always leaves the part.
+  if (skipped) s.runSeconds = 180;
+  s.runSeconds = static_cast<int16_t>(s.runSeconds + 60);
+  if (s.runSeconds == 120 || s.runSeconds == 180) {
+    t.sayitAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
+  } else {
+    s.runSeconds = 60;
+    ++s.part;
+    if (s.part > partOf(Part::kRemedial) || (s.part == partOf(Part::kExam) && s.section == 3)) {
+      returnToMenu(t);
+      return;
+    }
+    if (s.part == partOf(Part::kTest)) {
+      setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
+      t.repaint();
+      sayIntroduction(t, "test" + std::to_string(s.section));
+    } else if (s.part == partOf(Part::kExam)) {
+      setUpExam(t);
+    } else if (s.part == partOf(Part::kRemedial)) {
+      setUpRemedial(t);
+      return;
+    }
+  }
+  setUpNextRun(t);
+}
+
+}  // namespace tavrin
