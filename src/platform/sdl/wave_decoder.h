@@ -1,6 +1,6 @@
 #pragma once
-// Turns a RIFF wave held in memory (PCM 8 or 16 bit, any rate, mono or stereo, or anything else
-// SDL can read) into mono signed 16-bit samples at the mixer's rate.
+// Turns a RIFF wave held in memory (PCM 8 or 16 bit, any rate from 1000 to 384000 Hz, mono or
+// stereo, or anything else SDL can read) into mono signed 16-bit samples at the mixer's rate.
 #include <cstdint>
 #include <span>
 #include <vector>
