@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# End to end: the real tutor under Xvfb, a real key sent with xdotool, then closed.
+# End to end: the real tutor under Xvfb with real X key events (XTEST through xdotool).
+#  1. the window opens full screen and takes keys;
+#  2. at the menu another client can grab the keyboard; in section 1 the tutor holds it, and
+#     Alt+Tab and the Windows key reach the tutor as its synthetic codes 255 and 245;
+#  3. SIGTERM in section 1 ends the tutor and gives the keyboard back;
+#  4. F12 at the menu leaves after the goodbye, with exit status 0.
 set -euo pipefail
 tavrin=$1
+probe=$2
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 400))
 cleanup() {
@@ -10,42 +16,65 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 
 Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
 export DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 
-"$tavrin" >"$work/out.log" 2>&1 &
-tpid=$!
-window=""
-for _ in $(seq 1 200); do
-  window=$(xdotool search --name '^Tavrin$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-if [ -z "$window" ]; then
-  echo "FAIL: the tutor's window did not appear"; cat "$work/out.log"; exit 1
-fi
+start_tutor() {
+  : >"$work/trace"
+  TAVRIN_TRACE_FD=3 "$tavrin" >"$work/out.log" 2>&1 3>"$work/trace" &
+  tpid=$!
+  window=""
+  for _ in $(seq 1 200); do
+    window=$(xdotool search --name '^Tavrin$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "the tutor's window did not appear"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+wait_for_trace() {
+  for _ in $(seq 1 50); do grep -q "^$1 " "$work/trace" && return 0; sleep 0.1; done
+  return 1
+}
+
+start_tutor
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 echo "window $window geometry $geometry"
-[ "$geometry" = "1280x1024" ] || { echo "FAIL: window is not full screen"; exit 1; }
+[ "$geometry" = "1280x1024" ] || fail "window is not full screen"
 
-# Real keys through the X server (XTEST): the tutor must take them and stay alive.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Down
+sleep 0.3
+kill -0 "$tpid" || fail "the tutor died after a key"
+"$probe" >/dev/null || fail "at the menu another client could not grab the keyboard"
+
+# Section 1: the tutor holds the keyboard and converts the desktop's shortcuts.
+xdotool key Home Down Return
 sleep 0.5
-kill -0 "$tpid" || { echo "FAIL: the tutor died after a key"; cat "$work/out.log"; exit 1; }
+if "$probe" >/dev/null; then fail "in section 1 another client could grab the keyboard"; fi
+xdotool key alt+Tab
+xdotool key super
+wait_for_trace captured_255 || fail "Alt+Tab did not reach the tutor as 255"
+wait_for_trace captured_245 || fail "the Windows key did not reach the tutor as 245"
+
+# SIGTERM ends it and the keyboard is free again.
+kill -TERM "$tpid"
+for _ in $(seq 1 100); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$tpid" 2>/dev/null && fail "SIGTERM did not end the tutor"
+tpid=""
+"$probe" >/dev/null || fail "after SIGTERM the keyboard was not given back"
 
 # F12 at the menu leaves the programme after its goodbye, which is heard after everything
 # already queued (the welcome): allow for both to be spoken in real time.
+start_tutor
 xdotool key F12
 for _ in $(seq 1 900); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$tpid" 2>/dev/null; then
-  echo "FAIL: F12 at the menu did not end the tutor"; exit 1
-fi
+kill -0 "$tpid" 2>/dev/null && fail "F12 at the menu did not end the tutor"
 status=0
 wait "$tpid" || status=$?
 tpid=""
-[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat "$work/out.log"; exit 1; }
+[ "$status" -eq 0 ] || fail "exit status $status"
 echo "PASS"
