@@ -45,10 +45,15 @@ int main() {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  double fontsStart = nowMicros();
   FontLibrary fonts;
+  double fontsReady = nowMicros();
   FormRenderer painter(renderer, fonts);
   Form& form = window.tutor().form;
   painter.presentIfChanged(form);
+  double firstDrawn = nowMicros();
+  report("font_library_open", (fontsReady - fontsStart) / 1000.0, "ms");
+  report("frame_first_section_screen", (firstDrawn - fontsReady) / 1000.0, "ms");
   std::vector<double> unchanged, changed;
   for (int i = 0; i < 200; ++i) {
     double start = nowMicros();

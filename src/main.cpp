@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/espeak/espeak_engine.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/trace.h"
+#include "platform/speechd/voice_engine.h"
 #include "shell/main_window.h"
 
 #ifndef TAVRIN_VERSION
@@ -85,16 +85,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     return 1;
   }
+  tavrin::traceEvent("window_open");
   std::signal(SIGHUP, quitOnSignal);
   mixer = std::make_unique<tavrin::AudioMixer>();
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
+  tavrin::traceEvent("mixer_open");
   platform.setSound(mixer.get());
   platform.setEngineFactory(
-      [&mixer](std::string_view) { return tavrin::createEspeakEngine(*mixer); });
+      [&mixer](std::string_view) { return tavrin::createVoiceEngine(*mixer); });
   platform.setSettingsStorage(&storage);
+  tavrin::traceEvent("settings_set");
   tavrin::ProcessValues process;
   tavrin::MainWindow window(platform, process);
   window.load();
+  tavrin::traceEvent("loaded");
   platform.run(window);
   return 0;
 }

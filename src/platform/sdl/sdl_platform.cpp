@@ -94,7 +94,9 @@ void SdlPlatform::paint(Form& form) {
   // Another screen in front: its revision says nothing about what is on the display.
   if (painter_ && form_ != &form) painter_->forgetFrame();
   form_ = &form;
+  if (tracing() && painter_ && !firstFrameTraced_) traceEvent("frame_start");
   if (painter_ && painter_->presentIfChanged(form)) {
+    firstFrameTraced_ = true;
     traceEvent("frame");
     if (framePresented_) framePresented_();
   }
@@ -250,6 +252,7 @@ void SdlPlatform::run(MainWindow& window) {
     while (!posted_.empty() && !quit_ && !window.ending()) {
       auto [code, mods] = posted_.front();
       posted_.pop_front();
+      if (tracing()) traceEvent(("captured_" + std::to_string(code)).c_str());
       window.keyDown(code, mods);
     }
     if (quit_ || window.ending()) break;

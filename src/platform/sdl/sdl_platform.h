@@ -86,6 +86,7 @@ class SdlPlatform : public Platform, public Keyboard {
   mutable bool displayTried_ = false;
   mutable std::optional<bool> unitedStates_;
   std::function<void()> framePresented_;
+  bool firstFrameTraced_ = false;
 };
 
 }  // namespace tavrin

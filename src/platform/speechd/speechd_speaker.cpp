@@ -1,0 +1,228 @@
+#include "platform/speechd/speechd_speaker.h"
+
+#include <libspeechd.h>
+
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/speechd/speechd_connection.h"
+
+namespace tavrin::speechd {
+
+struct Link {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<Utterance>> outbox;
+  std::map<int, std::shared_ptr<Utterance>> sent;  // by message id, until done
+  // Events that arrived before spd_say returned the message's id.
+  std::map<int, SPDNotificationType> early;
+  bool closing = false;
+  bool broken = false;
+
+  // Under `mutex`.
+  void apply(Utterance& utterance, SPDNotificationType event) {
+    if (event == SPD_EVENT_BEGIN) utterance.begun = true;
+    if (event == SPD_EVENT_END || event == SPD_EVENT_CANCEL) {
+      utterance.begun = true;
+      utterance.done = true;
+    }
+  }
+
+  // Under `mutex`: nothing more will be sent, so nothing waits for what was not sent.
+  void failUnsent() {
+    broken = true;
+    for (auto& utterance : outbox) {
+      utterance->done = true;
+      utterance->reached = false;
+    }
+    outbox.clear();
+  }
+};
+
+namespace {
+
+// libspeechd reports events with the client's id and no user data, so each connection's link
+// is found by its client id. Lock order: the registry, then a link.
+std::mutex& registryMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+std::map<int, std::weak_ptr<Link>>& registry() {
+  static auto* links = new std::map<int, std::weak_ptr<Link>>();
+  return *links;
+}
+
+// On libspeechd's event thread; must not call into libspeechd.
+void onEvent(size_t messageId, size_t clientId, SPDNotificationType event) {
+  std::lock_guard registryLock(registryMutex());
+  const auto found = registry().find(static_cast<int>(clientId));
+  if (found == registry().end()) return;
+  const std::shared_ptr<Link> link = found->second.lock();
+  if (!link) return;
+  {
+    std::lock_guard lock(link->mutex);
+    const int id = static_cast<int>(messageId);
+    if (const auto sent = link->sent.find(id); sent != link->sent.end()) {
+      link->apply(*sent->second, event);
+      if (sent->second->done) link->sent.erase(sent);
+    } else {
+      link->early[id] = event;
+    }
+  }
+  link->changed.notify_all();
+}
+
+// Applies the settings that differ from those in force; false when the server refused.
+bool applySettings(SPDConnection* connection, const SpeakSettings& wanted,
+                   std::optional<SpeakSettings>& current) {
+  const bool fresh = !current.has_value();
+  if (fresh || current->module != wanted.module || current->voice != wanted.voice) {
+    // A module brings its own default voice, so the voice is set again after it.
+    if (spd_set_output_module(connection, wanted.module.c_str()) != 0) return false;
+    if (spd_set_synthesis_voice(connection, wanted.voice.c_str()) != 0) return false;
+  }
+  if ((fresh || current->rate != wanted.rate) && spd_set_voice_rate(connection, wanted.rate) != 0) {
+    return false;
+  }
+  if ((fresh || current->volume != wanted.volume) &&
+      spd_set_volume(connection, wanted.volume) != 0) {
+    return false;
+  }
+  current = wanted;
+  return true;
+}
+
+void run(std::shared_ptr<Link> link, std::string socketPath) {
+  prepareBackgroundThread(/*lowPriority=*/false);
+  SPDConnection* connection = openConnection(socketPath, "speech");
+  int clientId = -1;
+  if (connection != nullptr) {
+    clientId = spd_get_client_id(connection);
+    connection->callback_begin = onEvent;
+    connection->callback_end = onEvent;
+    connection->callback_cancel = onEvent;
+    if (clientId < 0 || spd_set_notification_on(connection, SPD_BEGIN) != 0 ||
+        spd_set_notification_on(connection, SPD_END) != 0 ||
+        spd_set_notification_on(connection, SPD_CANCEL) != 0) {
+      spd_close(connection);
+      connection = nullptr;
+    }
+  }
+  if (connection == nullptr) {
+    {
+      std::lock_guard lock(link->mutex);
+      link->failUnsent();
+    }
+    link->changed.notify_all();
+    return;
+  }
+  {
+    std::lock_guard registryLock(registryMutex());
+    registry()[clientId] = link;
+  }
+
+  std::optional<SpeakSettings> current;
+  for (;;) {
+    std::shared_ptr<Utterance> utterance;
+    {
+      std::unique_lock lock(link->mutex);
+      link->changed.wait(lock, [&] { return link->closing || !link->outbox.empty(); });
+      if (link->closing) {
+        link->failUnsent();
+        break;
+      }
+      utterance = std::move(link->outbox.front());
+      link->outbox.pop_front();
+    }
+    int id = -1;
+    if (applySettings(connection, utterance->settings, current)) {
+      id = spd_say(connection, utterance->settings.important ? SPD_IMPORTANT : SPD_MESSAGE,
+                   utterance->text.c_str());
+    }
+    {
+      std::lock_guard lock(link->mutex);
+      if (id < 0) {
+        utterance->done = true;
+        utterance->reached = false;
+        link->failUnsent();
+      } else {
+        utterance->messageId = id;
+        if (const auto event = link->early.find(id); event != link->early.end()) {
+          link->apply(*utterance, event->second);
+          // An END may follow a BEGIN that came early.
+          link->early.erase(event);
+        }
+        if (!utterance->done) link->sent[id] = utterance;
+      }
+    }
+    link->changed.notify_all();
+    if (id < 0) break;
+  }
+
+  {
+    std::lock_guard registryLock(registryMutex());
+    registry().erase(clientId);
+  }
+  spd_close(connection);
+}
+
+}  // namespace
+
+Speaker::Speaker(const std::string& socketPath) : link_(std::make_shared<Link>()) {
+  std::thread(run, link_, socketPath).detach();
+}
+
+Speaker::~Speaker() {
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->closing = true;
+  }
+  link_->changed.notify_all();
+}
+
+std::shared_ptr<Utterance> Speaker::say(std::string text, const SpeakSettings& settings,
+                                        std::chrono::steady_clock::time_point deadline) {
+  auto utterance = std::make_shared<Utterance>();
+  utterance->text = std::move(text);
+  utterance->settings = settings;
+  utterance->deadline = deadline;
+  {
+    std::lock_guard lock(link_->mutex);
+    if (link_->broken) {
+      utterance->done = true;
+      utterance->reached = false;
+    } else {
+      link_->outbox.push_back(utterance);
+    }
+  }
+  link_->changed.notify_all();
+  return utterance;
+}
+
+Speaker::Progress Speaker::waitDone(const Utterance& utterance) {
+  std::unique_lock lock(link_->mutex);
+  link_->changed.wait_until(lock, utterance.deadline,
+                            [&] { return utterance.done || link_->broken; });
+  return {utterance.begun, utterance.done, utterance.reached};
+}
+
+Speaker::Progress Speaker::progress(const Utterance& utterance) {
+  std::lock_guard lock(link_->mutex);
+  return {utterance.begun, utterance.done, utterance.reached};
+}
+
+bool Speaker::broken() {
+  std::lock_guard lock(link_->mutex);
+  return link_->broken;
+}
+
+void Speaker::markBroken() {
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->failUnsent();
+  }
+  link_->changed.notify_all();
+}
+
+}  // namespace tavrin::speechd
