@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
@@ -76,20 +77,22 @@ int main(int argc, char** argv) {
   }
 
   tavrin::PosixSettingsStorage storage;
-  // The mixer outlives every speech engine that plays into it; it is opened after the window
-  // so that the window shows as soon as it can.
-  std::unique_ptr<tavrin::AudioMixer> mixer;
+  // The mixer outlives every speech engine that plays into it.
+  auto mixer = std::make_unique<tavrin::AudioMixer>();
+  if (tavrin::tracing()) traceSoundOnsets(*mixer);
+  // Starting the speech worker and listing its voices takes a while; it happens while the
+  // window is being created, so the first frame and the welcome are not held up by it.
+  std::thread warmSpeech([&mixer] { tavrin::createVoiceEngine(*mixer); });
   tavrin::SdlPlatform platform;
   std::string error;
-  if (!platform.open(&error)) {
+  const bool opened = platform.open(&error);
+  warmSpeech.join();
+  if (!opened) {
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     return 1;
   }
   tavrin::traceEvent("window_open");
   std::signal(SIGHUP, quitOnSignal);
-  mixer = std::make_unique<tavrin::AudioMixer>();
-  if (tavrin::tracing()) traceSoundOnsets(*mixer);
-  tavrin::traceEvent("mixer_open");
   platform.setSound(mixer.get());
   platform.setEngineFactory(
       [&mixer](std::string_view) { return tavrin::createVoiceEngine(*mixer); });

@@ -1,33 +1,242 @@
 #include "lessons/exams.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "lessons/exam_scoring.h"
+#include "lessons/key_catalogue.h"
+#include "lessons/section_screen.h"
+#include "platform/key_codes.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
+namespace {
 
-// Until the exams are written an exam run is an empty timed run: nothing is dictated, nothing
-// typed is kept and the run scores nothing, so its end reports nothing and moves on.
+constexpr int kExamWords = 5000;       // target words 1..5000 of an exam
+constexpr int kListWords = 238;        // words drawn from list entries 1..238
+constexpr int kProverbs = 121;         // proverbs drawn from rows 1..121
+constexpr int kLastKeptProverb = 110;  // rows above this are always free to be drawn again
+// Every draw below succeeds within a few tries with the shipped lists; the cap only keeps a
+// list that was never loaded from hanging the tutor.
+constexpr int kMaxRedraws = 1000;
+
+constexpr int kTypedWordsBlock = 2;    // what section 1 typed
+constexpr int kBrailleWordsBlock = 3;  // what the Braille exam typed
+
+void bump(int16_t& count) {
+  if (count < INT16_MAX) ++count;
+}
+
+int16_t wordIndex(int wordPos) {
+  return static_cast<int16_t>(std::clamp(wordPos, 1, kExamWords));
+}
+
+std::string& wordIn(TutorSession& s, int block, int j) {
+  return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(wordIndex(j))];
+}
+
+bool hasText(const Tutor& t, int g) {
+  return g >= 1 && static_cast<size_t>(g) <= t.words.size() &&
+         !t.words[static_cast<size_t>(g - 1)].empty();
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+ProverbRow& proverbRow(Tutor& t, int n) {
+  return t.proverbs[static_cast<size_t>(std::clamp(n, 0, static_cast<int>(t.proverbs.size()) - 1))];
+}
+
+void lightCharacterKey(Tutor& t, char c) {
+  lightKey(t.form, t.keys.record(static_cast<unsigned char>(c)).button);
+}
+
+// Shows, speaks and lights the first letter of exam word `wordPos`.
+void presentWord(Tutor& t) {
+  TutorSession& s = t.session;
+  const std::string& word = wordIn(s, 1, s.wordPos);
+  t.form("lblBC").setCaption(word);
+  // The learner sees the word while hearing it.
+  t.repaint();
+  t.process.syncSpeech = 1;
+  t.sayit2(word);
+  s.hesitationTicks = 0;
+  if (!word.empty()) lightCharacterKey(t, word[0]);
+}
+
+// A fresh proverb row 1..121.
+int drawProverb(Tutor& t) {
+  return std::min(static_cast<int>(std::floor(kProverbs * t.random.next())) + 1, kProverbs);
+}
+
+// Shows the proverb in the part label, as large as the label's width allows, and says it.
+void presentProverb(Tutor& t, int n) {
+  TutorSession& s = t.session;
+  s.proverbIndex = static_cast<int16_t>(n);
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", n);
+  s.currentItem = number;
+  const std::string& text = proverbRow(t, n).text;
+  Control& label = t.form("lblPart");
+  label.setCaption(text).show();
+  // Measured in the window's own font; an empty text keeps the label's size.
+  const double width = t.form.textWidth(text, Font{});
+  if (width > 0) label.setFontSize(6 * label.width() / width);
+  t.repaint();
+  t.process.syncSpeech = 1;
+  t.sayit2(text);
+}
+
+void wordExamKey(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  const int j = wordIndex(s.wordPos);
+  if (keyCode >= 'A' && keyCode <= 'Z')
+    wordIn(s, kTypedWordsBlock, j) += static_cast<char>(keyCode);
+  s.hesitationTicks = 0;
+  bump(s.itemPos);
+  // The next letter to type, or the space bar once the whole word is typed.
+  const std::string target = wordIn(s, 1, j) + " ";
+  if (s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size())
+    lightCharacterKey(t, target[static_cast<size_t>(s.itemPos - 1)]);
+  if (keyCode != vk::kSpace && keyCode != vk::kEnter) return;
+  clearKeys(t.form);
+  s.wordPos = wordIndex(s.wordPos + 1);
+  s.itemPos = 1;
+  presentWord(t);
+}
+
+// Scores the answer of a proverb into the run's counts now, so that it survives being cleared.
+void scoreAnswerNow(Tutor& t, ProverbRow& row) {
+  TutorSession& s = t.session;
+  const ExamScore score = scoreProverb(t.keys, row.text, row.answer, s.confusionCounts);
+  addToCount(s.correctCount, score.correct);
+  addToCount(s.attemptCount, score.attempts);
+}
+
+void nextProverb(Tutor& t) {
+  int n = drawProverb(t);
+  for (int i = 0; i < kMaxRedraws; ++i) {
+    ProverbRow& row = proverbRow(t, n);
+    // The last rows are always free, so a draw always ends; an earlier answer to one of them
+    // is scored before it is cleared, so nothing the learner typed goes unscored.
+    if (n > kLastKeptProverb && !row.answer.empty()) {
+      scoreAnswerNow(t, row);
+      row.answer.clear();
+    }
+    if (row.answer.empty()) break;
+    n = drawProverb(t);
+  }
+  presentProverb(t, n);
+  t.session.itemPos = 1;
+}
+
+void proverbExamKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  TutorSession& s = t.session;
+  if (keyCode == vk::kEnter || keyCode == vk::kSynCtrlEscape) {
+    nextProverb(t);
+    return;
+  }
+  if (keyCode < vk::kSpace || keyCode > vk::kSynTab) return;
+  const KeyRecord& record = t.keys.record(keyCode);
+  std::string text = (modifiers & mod::kShift) ? record.shiftedCaption : record.caption;
+  if (keyCode == vk::kSpace) text = " ";
+  s.hesitationTicks = 0;
+  proverbRow(t, s.proverbIndex).answer += text;
+  // At a space of the proverb, the word that follows it.
+  const std::string& proverb = proverbRow(t, s.proverbIndex).text;
+  const auto pos = static_cast<size_t>(std::max<int>(s.itemPos, 0));
+  if (pos >= 1 && pos < proverb.size() && proverb[pos - 1] == ' ') {
+    const size_t end = proverb.find_first_of(" .,", pos);
+    t.process.syncSpeech = 0;
+    t.sayit2(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+  }
+  bump(s.itemPos);
+}
+
+}  // namespace
 
 void examSetUp(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem.clear();
+  int previous = 0;
+  for (int j = 1; j <= kExamWords; ++j) {
+    int g = 0;
+    for (int i = 0; i < kMaxRedraws; ++i) {
+      g = std::clamp(static_cast<int>(std::nearbyint(kListWords * t.random.next() + 1)), 1,
+                     kListWords);
+      if (g != previous && hasText(t, g)) break;
+    }
+    previous = g;
+    s.currentItem = hasText(t, g) ? t.words[static_cast<size_t>(g - 1)] : std::string();
+    wordIn(s, 1, j) = upperCase(s.currentItem);
+    wordIn(s, kTypedWordsBlock, j).clear();
+    // The Braille exam appends to its typed words too: a new exam must not inherit them.
+    wordIn(s, kBrailleWordsBlock, j).clear();
+  }
   s.wordPos = 0;
   s.firstUnscoredWord = 1;
 }
 
-void examStart(Tutor&) {}
+void examStart(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.section == 1) {
+    s.wordPos = wordIndex(s.wordPos);
+    t.form("lblBC").show();
+    presentWord(t);
+  } else if (s.section == 2) {
+    for (int n = 1; n <= kProverbs; ++n) proverbRow(t, n).answer.clear();
+    s.correctCount = 0;
+    s.attemptCount = 0;
+    presentProverb(t, drawProverb(t));
+  }
+  // Section 4 brings up its first word when the space bar is released.
+}
 
-void examKeyDown(Tutor&, int16_t, int16_t) {}
+void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  if (s.section != 1 && s.section != 2) return;
+  f("lblTitle").hide();
+  f("lblBC").setVisible(s.section != 2);
+  f("lblScore").hide();
+  f("lblTime").show();
+  clearKeys(f);
+  if (s.section == 1)
+    wordExamKey(t, keyCode);
+  else
+    proverbExamKey(t, keyCode, modifiers);
+}
 
 void scoreWords(Tutor& t) {
   TutorSession& s = t.session;
-  s.correctCount = 0;
-  s.attemptCount = 0;
+  const int block = s.section == 4 ? kBrailleWordsBlock : kTypedWordsBlock;
+  int16_t correct = 0;
+  int16_t attempts = 0;
+  const int last = std::min<int>(s.wordPos - 1, kExamWords);
+  for (int j = std::max<int>(s.firstUnscoredWord, 1); j <= last; ++j) {
+    const ExamScore score = scoreWord(wordIn(s, 1, j), wordIn(s, block, j));
+    addToCount(correct, score.correct);
+    addToCount(attempts, score.attempts);
+  }
+  s.correctCount = correct;
+  s.attemptCount = attempts;
   s.firstUnscoredWord = s.wordPos;
 }
 
 void proscore(Tutor& t) {
-  t.session.correctCount = 0;
-  t.session.attemptCount = 0;
+  // The run's counts start at 0 with the run and hold the answers already scored when their
+  // proverb came up again; the answers still waiting are added to them.
+  for (int n = 1; n <= kProverbs; ++n) {
+    ProverbRow& row = proverbRow(t, n);
+    if (row.answer.empty()) continue;
+    scoreAnswerNow(t, row);
+    row.answer.clear();
+  }
 }
 
 }  // namespace tavrin

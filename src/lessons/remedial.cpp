@@ -1,27 +1,184 @@
 #include "lessons/remedial.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "lessons/exam_scoring.h"
+#include "lessons/key_catalogue.h"
+#include "shell/main_menu.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
+namespace {
 
-// Until the analysis is written it always finds too little to go on: it says so, and the
-// section returns to the main menu.
+constexpr int kExamWords = 5000;
+constexpr int kSpaceBarButton = 57;
+constexpr int kHighestCharacterCode = 128;
+constexpr int kBrailleCellsAsked = 63;  // cells 1..63
+
+// Keyboard: enough data, and the accuracy that earns remedial drills.
+constexpr int kLeastAttempts = 20;
+constexpr int kKeyboardPass = 90;
+// Braille.
+constexpr int kLeastBrailleAttempts = 10;
+constexpr int kBraillePass = 80;
+
+int16_t toCount(long value) {
+  return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+}
+
+int percentOf(long right, long total) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(right) / total * 100));
+}
+
+void showScore(Tutor& t, int accuracy) {
+  const TutorSession& s = t.session;
+  t.form("lblScore")
+      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
+                  std::to_string(s.attemptCount));
+  t.form("lblBC").setCaption(std::to_string(accuracy) + " %").show();
+}
+
+// The section 1 exam words count as presses: each letter typed against the letter wanted, and
+// a right space bar for every finished word. Then they are spent.
+void foldExamWords(Tutor& t) {
+  TutorSession& s = t.session;
+  const auto& targets = s.wordTable.blocks[1];
+  const auto& typed = s.wordTable.blocks[2];
+  const int last = std::min<int>(s.wordPos - 1, kExamWords);
+  auto buttonOf = [&](char c) { return t.keys.character(static_cast<unsigned char>(c)).button; };
+  auto count = [&](int expected, int pressed) {
+    if (expected < 0 || expected >= kConfusionButtons || pressed < 0 ||
+        pressed >= kConfusionButtons)
+      return;
+    addToCount(s.confusionCounts[static_cast<size_t>(expected)][static_cast<size_t>(pressed)], 1);
+  };
+  for (int j = 1; j <= last; ++j) {
+    const std::string& target = targets[static_cast<size_t>(j)];
+    const std::string& word = typed[static_cast<size_t>(j)];
+    for (size_t i = 0; i < target.size() && i < word.size(); ++i)
+      count(buttonOf(target[i]), buttonOf(word[i]));
+    count(kSpaceBarButton, kSpaceBarButton);
+  }
+  s.wordPos = 0;
+  s.firstUnscoredWord = 1;
+}
+
+// The highest key code up to 128 whose key sits on button `button`; 0 when none does. Button 0
+// belongs to the back-quote key, whose code lies above 128; below it, 0 only marks records
+// without a button of their own, so it finds nothing.
+int keyCodeOnButton(const KeyCatalogue& keys, int button) {
+  if (button == 0) return 0;
+  for (int code = kHighestCharacterCode; code > 0; --code)
+    if (keys.record(code).button == button) return code;
+  return 0;
+}
+
+// The characters drilled for a weak key.
+std::string charactersOf(const Tutor& t, int keyCode) {
+  if (t.session.section == 1) return std::string(1, static_cast<char>(keyCode));
+  if (keyCode == ' ') return " ";
+  const KeyRecord& r = t.keys.record(keyCode);
+  return r.caption + r.shiftedCaption;
+}
+
+}  // namespace
 
 void getremedy(Tutor& t) {
   TutorSession& s = t.session;
   s.remedialKeys.clear();
   s.correctCount = 0;
   s.attemptCount = 0;
-  t.sayitSync("remedya");
-  s.section = 0;
+  if (s.section == 1) foldExamWords(t);
+
+  long total = 0;
+  long right = 0;
+  for (int b = 0; b < kConfusionButtons; ++b)
+    for (int p = 0; p < kConfusionButtons; ++p) {
+      const int c = s.confusionCounts[static_cast<size_t>(b)][static_cast<size_t>(p)];
+      total += c;
+      if (b == p) right += c;
+    }
+  // The 16-bit fields hold at their limit; the accuracy comes from the full sums.
+  s.attemptCount = toCount(total);
+  s.correctCount = toCount(right);
+
+  for (int b = 0; b < kConfusionButtons; ++b) {
+    const auto& row = s.confusionCounts[static_cast<size_t>(b)];
+    long presses = 0;
+    for (int16_t c : row) presses += c;
+    const long wrong = presses - row[static_cast<size_t>(b)];
+    if (3 * wrong < presses || wrong <= 1) continue;
+    const int code = keyCodeOnButton(t.keys, b);
+    if (code == 0) continue;
+    s.remedialKeys += charactersOf(t, code);
+  }
+
+  if (total < kLeastAttempts) s.runCompleted = 0;
+  if (!s.runCompleted) {
+    t.sayitSync("remedya");
+    s.remedialKeys.clear();
+    s.section = 0;
+    return;
+  }
+
+  const int accuracy = percentOf(right, total);
+  showScore(t, accuracy);
+  t.sayitSync("overall");
+  t.sayitSync(std::to_string(accuracy));
+  t.sayitAsync("percent");
+  if (accuracy >= kKeyboardPass) {
+    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    return;
+  }
+  t.sayitAsync("remedyb");
+  t.form("lblBC").hide();
+  s.wordPos = 0;
+  s.firstUnscoredWord = 0;
+  showmenu(t);
+  s.remedialKeys.clear();
 }
 
 void getremedyb(Tutor& t) {
   TutorSession& s = t.session;
-  s.remedialKeys.clear();
-  s.correctCount = 0;
   s.attemptCount = 0;
-  t.sayitAsync("remedya");
+  s.correctCount = 0;
+  s.remedialKeys.clear();
+
+  long asked = 0;
+  long missed = 0;
+  for (int c = 1; c <= kBrailleCellsAsked; ++c) {
+    const BrailleCellCount& cell = s.brailleCellCounts[static_cast<size_t>(c)];
+    asked += cell.asked;
+    missed += cell.missed;
+    if (4 * cell.missed > cell.asked && cell.missed > 1) s.remedialKeys += t.braille.text(c);
+  }
+  s.attemptCount = toCount(asked);
+  s.correctCount = toCount(asked - missed);
+  for (int c = 1; c <= kBrailleCellsAsked; ++c)
+    s.brailleCellCounts[static_cast<size_t>(c)] = BrailleCellCount{};
+  s.wordPos = 0;
+
+  int accuracy = 0;
+  if (asked > 0) {
+    accuracy = percentOf(asked - missed, asked);
+    showScore(t, accuracy);
+    t.process.syncSpeech = 0;
+    t.sayit2("overall");
+    t.sayit2(std::to_string(accuracy));
+    t.sayit2("percent");
+  }
+  if (asked < kLeastBrailleAttempts) {
+    t.sayitAsync("remedya");
+    s.remedialKeys.clear();
+  } else if (accuracy >= kBraillePass) {
+    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+  } else {
+    t.sayitAsync("remedyb1");
+    s.remedialKeys.clear();
+    t.form("lblBC").hide();
+  }
 }
 
 }  // namespace tavrin

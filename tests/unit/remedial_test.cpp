@@ -1,0 +1,347 @@
+// The remedial analysis: which keys (or Braille cells) a learner gets wrong often, the overall
+// accuracy it speaks, and its verdict.
+#include "lessons/remedial.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/silent.h"
+#include "shell/start_up.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+// Keeps what the tutor says: the prompt key (or the literal text) and whether it was waited for.
+class RecordingSpeech : public SilentSpeechEngine {
+ public:
+  void speak(std::string_view text, int flags, std::string_view label) override {
+    std::string said(label.empty() ? stripSpeechMarkup(text) : label);
+    heard.push_back((flags == kSpeakSync ? "sync " : "async ") + said);
+  }
+  std::vector<std::string> heard;
+};
+
+// Just enough machine for a loaded main window.
+class QuietPlatform : public Platform, public Keyboard, public Timers, public TextMeasurer {
+ public:
+  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view) override {
+    auto engine = std::make_unique<RecordingSpeech>();
+    speech = engine.get();
+    return engine;
+  }
+  SoundOutput& sound() override { return sound_; }
+  Timers& timers() override { return *this; }
+  Keyboard& keyboard() override { return *this; }
+  SettingsStorage& settingsStorage() override { return storage_; }
+  TextMeasurer& textMeasurer() override { return *this; }
+  int screenWidthPixels() const override { return 1920; }
+  int screenHeightPixels() const override { return 1080; }
+  void paint(Form&) override {}
+  uint64_t clockSeed() override { return 7; }
+  void quit() override {}
+
+  bool isKeyDown(int16_t) const override { return false; }
+  bool capsLockOn() const override { return false; }
+  void switchCapsLockOff() override {}
+  bool grab() override { return true; }
+  void release() override {}
+  void postKeyDown(int16_t, int16_t) override {}
+  std::string layoutName() const override { return "gb"; }
+
+  void setEnabled(TimerId, bool) override {}
+  bool isEnabled(TimerId) const override { return false; }
+  double textWidthTwips(std::string_view text, const Font&) override { return text.size() * 100.0; }
+
+  RecordingSpeech* speech = nullptr;
+
+ private:
+  SilentSoundOutput sound_;
+  MemorySettingsStorage storage_;
+};
+
+// Buttons: Q 15, W 16, A 29, S 30, F 32, the 1 key 1, the semicolon key 38, space bar 57.
+constexpr int kQ = 15, kW = 16, kA = 29, kS = 30, kF = 32, kOne = 1, kSemicolon = 38, kSpace = 57;
+
+struct Analysis : ::testing::Test {
+  QuietPlatform platform;
+  ProcessValues process;
+  Tutor tutor{platform, process};
+  TutorSession& s = tutor.session;
+
+  void SetUp() override {
+    Form_Load(tutor);
+    reset();
+  }
+  // A section 1 learner entering the remedial part after a completed run, with nothing counted.
+  void reset() {
+    s.section = 1;
+    s.part = 5;
+    s.phase = 1;
+    s.wordPos = 0;
+    s.firstUnscoredWord = 1;
+    s.runCompleted = -1;
+    for (auto& row : s.confusionCounts) row.fill(0);
+    platform.speech->heard.clear();
+  }
+  void press(int expected, int pressed, int times) {
+    s.confusionCounts[size_t(expected)][size_t(pressed)] =
+        static_cast<int16_t>(s.confusionCounts[size_t(expected)][size_t(pressed)] + times);
+  }
+  std::vector<std::string> heard() {
+    auto h = platform.speech->heard;
+    platform.speech->heard.clear();
+    return h;
+  }
+  std::string caption(const char* name) { return tutor.form(name).caption(); }
+};
+
+TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
+  getremedy(tutor);
+  EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
+  EXPECT_TRUE(s.remedialKeys.empty());
+  EXPECT_EQ(s.section, 0);
+  EXPECT_EQ(s.runCompleted, 0);
+}
+
+TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
+  press(kF, kF, 15);
+  press(kQ, kW, 4);
+  getremedy(tutor);
+  EXPECT_EQ(s.attemptCount, 19);
+  EXPECT_EQ(s.correctCount, 15);
+  EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
+  EXPECT_EQ(s.runCompleted, 0);
+  EXPECT_TRUE(s.remedialKeys.empty());
+  // Twenty would have been enough: the flag stays cleared until a run completes again.
+  press(kF, kF, 1);
+  getremedy(tutor);
+  EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
+}
+
+TEST_F(Analysis, TwentyAttemptsWithoutACompletedRunAreTooLittle) {
+  s.runCompleted = 0;
+  press(kF, kF, 20);
+  getremedy(tutor);
+  EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
+  EXPECT_EQ(s.section, 0);
+}
+
+struct AccuracyCase {
+  int right, wrong;
+  int percent;
+  const char* verdict;
+};
+
+class AccuracyRounding : public Analysis, public ::testing::WithParamInterface<AccuracyCase> {};
+
+TEST_P(AccuracyRounding, HalvesGoToTheEvenNeighbour) {
+  const AccuracyCase c = GetParam();
+  // Spread over keys so that no key is weak: at most one wrong press each.
+  press(kF, kF, c.right);
+  for (int i = 0; i < c.wrong; ++i) press(i + 1, 0, 1);
+  getremedy(tutor);
+  const std::string percent = std::to_string(c.percent);
+  EXPECT_EQ(caption("lblBC"), percent + " %");
+  EXPECT_EQ(caption("lblScore"),
+            "Score: " + std::to_string(c.right) + " / " + std::to_string(c.right + c.wrong));
+  EXPECT_EQ(heard(), (std::vector<std::string>{"sync overall", "sync " + percent, "async percent",
+                                               std::string("async ") + c.verdict}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Remedial, AccuracyRounding,
+                         ::testing::Values(AccuracyCase{35, 5, 88, "remedyb"},
+                                           AccuracyCase{25, 15, 62, "remedyb"},
+                                           AccuracyCase{36, 4, 90, "remedyc"}));
+
+TEST_F(Analysis, NinetyPercentOffersTheWeakKeys) {
+  press(kF, kF, 84);
+  press(kQ, kQ, 4);
+  press(kQ, kW, 2);  // Q wrong 2 of 6: weak
+  getremedy(tutor);
+  EXPECT_EQ(s.attemptCount, 90);
+  EXPECT_EQ(s.correctCount, 88);
+  // 88 of 90 is 98 percent; weak keys make a remedial exercise.
+  EXPECT_EQ(s.remedialKeys, "Q");
+  EXPECT_EQ(heard().back(), "async remedyd");
+  EXPECT_TRUE(tutor.form("lblBC").visible());
+  EXPECT_EQ(s.section, 1);
+}
+
+TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
+  // 90 of 100, with Q weak.
+  press(kF, kF, 86);
+  press(kQ, kQ, 4);
+  press(kQ, kW, 2);
+  for (int i = 0; i < 8; ++i) press(i + 1, 0, 1);
+  getremedy(tutor);
+  EXPECT_EQ(caption("lblBC"), "90 %");
+  EXPECT_EQ(s.remedialKeys, "Q");
+  EXPECT_EQ(heard().back(), "async remedyd");
+
+  // One right press fewer and one wrong more: 89 of 100.
+  reset();
+  press(kF, kF, 85);
+  press(kQ, kQ, 4);
+  press(kQ, kW, 2);
+  for (int i = 0; i < 9; ++i) press(i + 1, 0, 1);
+  getremedy(tutor);
+  EXPECT_EQ(caption("lblBC"), "89 %");
+  EXPECT_EQ(heard().back(), "async remedyb");
+  EXPECT_TRUE(s.remedialKeys.empty());
+  EXPECT_FALSE(tutor.form("lblBC").visible());
+  EXPECT_TRUE(tutor.form("lblMenu", 0).visible());
+  EXPECT_EQ(s.wordPos, 0);
+  EXPECT_EQ(s.firstUnscoredWord, 0);
+}
+
+struct WeakCase {
+  int wrong, presses;
+  bool weak;
+};
+
+class WeakKeys : public Analysis, public ::testing::WithParamInterface<WeakCase> {};
+
+TEST_P(WeakKeys, NeedTwoWrongAndAThirdOfThePresses) {
+  const WeakCase c = GetParam();
+  press(kF, kF, 200);
+  press(kQ, kQ, c.presses - c.wrong);
+  press(kQ, kW, c.wrong);
+  getremedy(tutor);
+  EXPECT_EQ(s.remedialKeys, c.weak ? "Q" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Remedial, WeakKeys,
+                         ::testing::Values(WeakCase{2, 6, true}, WeakCase{2, 7, false},
+                                           WeakCase{1, 1, false}, WeakCase{3, 9, true},
+                                           WeakCase{2, 2, true}));
+
+struct SectionCase {
+  int section;
+  int button;
+  const char* characters;
+};
+
+class WeakCharacters : public Analysis, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(WeakCharacters, ComeFromTheKeyOnTheButton) {
+  const SectionCase c = GetParam();
+  s.section = static_cast<int16_t>(c.section);
+  press(kF, kF, 200);
+  press(c.button, c.button, 2);
+  press(c.button, 0, 2);
+  getremedy(tutor);
+  EXPECT_EQ(s.remedialKeys, c.characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remedial, WeakCharacters,
+                         ::testing::Values(SectionCase{2, kOne, "1!"}, SectionCase{2, kA, "aA"},
+                                           SectionCase{2, kSpace, " "}, SectionCase{1, kA, "A"},
+                                           SectionCase{1, kSpace, " "},
+                                           // The semicolon key's code lies above 128: never found.
+                                           SectionCase{2, kSemicolon, ""}));
+
+TEST_F(Analysis, SeveralWeakKeysInButtonOrder) {
+  s.section = 2;
+  press(kF, kF, 200);
+  press(kS, 0, 2);
+  press(kOne, 0, 3);
+  press(kA, 0, 2);
+  getremedy(tutor);
+  EXPECT_EQ(s.remedialKeys, "1!aAsS");
+}
+
+TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
+  press(kF, kF, 30);
+  s.wordTable.blocks[1][1] = "ABILITY";
+  s.wordTable.blocks[2][1] = "ABLE";
+  s.wordTable.blocks[1][2] = "ZOO";
+  s.wordTable.blocks[2][2] = "ZOO";
+  s.wordTable.blocks[1][3] = "ADD";  // being typed when the exam ended
+  s.wordTable.blocks[2][3] = "QQ";
+  s.wordPos = 3;
+  s.firstUnscoredWord = 3;
+  getremedy(tutor);
+  const auto& m = s.confusionCounts;
+  EXPECT_EQ(m[kA][kA], 1);
+  EXPECT_EQ(m[47][47], 1);  // B
+  EXPECT_EQ(m[22][37], 1);  // I typed as L
+  EXPECT_EQ(m[37][17], 1);  // L typed as E
+  EXPECT_EQ(m[kSpace][kSpace], 2);
+  EXPECT_EQ(m[43][43], 1);  // Z
+  EXPECT_EQ(m[23][23], 2);  // O twice
+  EXPECT_EQ(m[kA][kQ], 0);
+  EXPECT_EQ(s.attemptCount, 30 + 4 + 3 + 2);
+  EXPECT_EQ(s.wordPos, 0);
+  EXPECT_EQ(s.firstUnscoredWord, 1);
+  // Section 2 does not read the words.
+  reset();
+  s.section = 2;
+  press(kF, kF, 30);
+  s.wordPos = 3;
+  getremedy(tutor);
+  EXPECT_EQ(s.attemptCount, 30);
+  EXPECT_EQ(s.wordPos, 3);
+}
+
+// Braille: cell asked and missed counts.
+struct Braille : Analysis {
+  void SetUp() override {
+    Analysis::SetUp();
+    s.section = 4;
+    s.runCompleted = 0;  // the Braille analysis does not look at it
+  }
+  void cell(int c, int asked, int missed) {
+    s.brailleCellCounts[size_t(c)].asked = static_cast<int16_t>(asked);
+    s.brailleCellCounts[size_t(c)].missed = static_cast<int16_t>(missed);
+  }
+};
+
+TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
+  cell(1, 40, 0);  // a
+  cell(3, 8, 2);   // b
+  getremedyb(tutor);
+  EXPECT_EQ(s.remedialKeys, "");
+  EXPECT_EQ(heard().back(), "async remedyc");
+
+  cell(1, 40, 0);
+  cell(3, 7, 2);
+  getremedyb(tutor);
+  EXPECT_EQ(s.remedialKeys, std::string(tutor.braille.text(3)));
+  EXPECT_EQ(s.attemptCount, 47);
+  EXPECT_EQ(s.correctCount, 45);
+  EXPECT_EQ(caption("lblBC"), "96 %");
+  EXPECT_EQ(heard(), (std::vector<std::string>{"async overall", "async 96", "async percent",
+                                               "async remedyd"}));
+}
+
+TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
+  cell(1, 5, 1);
+  s.wordPos = 12;
+  getremedyb(tutor);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"async overall", "async 80", "async percent",
+                                               "async remedya"}));
+  EXPECT_TRUE(s.remedialKeys.empty());
+  EXPECT_EQ(s.wordPos, 0);
+  // The counts are spent.
+  EXPECT_EQ(s.brailleCellCounts[1].asked, 0);
+  EXPECT_EQ(s.brailleCellCounts[1].missed, 0);
+}
+
+TEST_F(Braille, NothingAskedSaysOnlyTooLittle) {
+  getremedyb(tutor);
+  EXPECT_EQ(heard(), std::vector<std::string>{"async remedya"});
+}
+
+TEST_F(Braille, BelowEightyPercentNeedsMorePractice) {
+  cell(1, 10, 3);  // weak, but 70 percent overall
+  getremedyb(tutor);
+  EXPECT_EQ(heard().back(), "async remedyb1");
+  EXPECT_TRUE(s.remedialKeys.empty());
+  EXPECT_FALSE(tutor.form("lblBC").visible());
+}
+
+}  // namespace
+}  // namespace tavrin
