@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <streambuf>
 #include <vector>
 
 namespace tavrin::bench {
@@ -18,6 +19,11 @@ inline double median(std::vector<double> v) {
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// Discards what is written to it (the transcript of a benchmark session).
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
 
 inline void report(const char* name, double value, const char* unit) {
   std::printf("bench %s %.3f %s\n", name, value, unit);

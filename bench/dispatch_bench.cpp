@@ -14,15 +14,6 @@
 using namespace tavrin;
 using namespace tavrin::bench;
 
-namespace {
-
-// Discards the transcript.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
-
-}  // namespace
-
 int main() {
   NullBuffer nullBuffer;
   std::ostream transcript(&nullBuffer);

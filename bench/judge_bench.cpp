@@ -14,11 +14,6 @@ using namespace tavrin::bench;
 
 namespace {
 
-// Discards the transcript.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
-
 // The key that answers a section-1 item.
 int keyFor(const std::string& item) {
   if (item.empty() || item[0] == ' ') return vk::kSpace;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "in_process_sim.h"
 #include "platform/sim/script_runner.h"
 #include "sim_session.h"
 
@@ -95,18 +96,7 @@ TEST(DispatcherJourney, PauseThenAnyKeyOnlyResumes) {
   EXPECT_EQ(t.count("[section1]"), 1) << t.text;
 }
 
-// State checks through the simulator in-process.
-struct InProcess {
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-  void run(const std::string& script) {
-    std::istringstream in(script);
-    std::string line;
-    while (std::getline(in, line)) runner.handleLine(line);
-    runner.finish();
-  }
-  TutorSession& session() { return runner.window()->tutor().session; }
-};
+using InProcess = journey::InProcessSim;
 
 TEST(DispatcherState, KeyCountCountsMenuKeysAndRestartsAtTheBeginButton) {
   InProcess sim;

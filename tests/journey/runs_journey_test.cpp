@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "in_process_sim.h"
 #include "lessons/drill_selection.h"
 #include "lessons/key_catalogue.h"
 #include "platform/key_codes.h"
@@ -38,49 +39,15 @@ std::string spoken(const std::string& line) {
   return line.substr(open + 1, line.rfind('"') - open - 1);
 }
 
-// The simulator in-process, for exact situations and tick-by-tick checks.
-struct Sim {
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-  size_t seen = 0;
-
-  explicit Sim(const std::string& script = "") { run(script); }
-  void run(const std::string& script) {
-    std::istringstream in(script);
-    std::string line;
-    while (std::getline(in, line)) runner.handleLine(line);
-    runner.finish();
-  }
-  Tutor& tutor() { return runner.window()->tutor(); }
-  TutorSession& session() { return tutor().session; }
-  Control& control(const char* name, int index = -1) { return tutor().form(name, index); }
-  bool lit(int button) { return control("kbd", button).backColour() == colours::kRed; }
-
-  // Transcript lines written since the last call.
-  std::vector<std::string> fresh() {
-    std::vector<std::string> lines;
-    std::istringstream in(out.str().substr(seen));
-    seen = out.str().size();
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
-  std::vector<std::string> freshSpoken() {
-    std::vector<std::string> said;
-    for (const auto& l : fresh())
-      if (auto s = spoken(l); !s.empty()) said.push_back(s);
-    return said;
-  }
+// The shared in-process harness, with the helpers these journeys need.
+struct Sim : journey::InProcessSim {
+  using InProcessSim::InProcessSim;
+  std::vector<std::string> freshSpoken() { return heardKeys(); }
   std::vector<std::string> freshSounds() {
     std::vector<std::string> sounds;
     for (const auto& l : fresh())
       if (auto p = l.find(" play "); p != std::string::npos) sounds.push_back(l.substr(p + 1));
     return sounds;
-  }
-  // One tick of the run timer; what was said during it.
-  std::vector<std::string> tick() {
-    runner.window()->timer(TimerId::kRun);
-    return freshSpoken();
   }
   // Ticks `n` times; tick number -> what was said, for the ticks that said something.
   std::map<int, std::vector<std::string>> ticks(int n) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "in_process_sim.h"
 #include "platform/sim/script_runner.h"
 #include "settings/settings_screen.h"
 #include "sim_session.h"
@@ -148,15 +149,7 @@ TEST(SettingsJourney, EscapeReturnsToTheMainMenuWhichSaysMainMenu) {
 }
 
 // State checks through the simulator in-process.
-struct InProcess {
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-  void run(const std::string& script) {
-    std::istringstream in(script);
-    std::string line;
-    while (std::getline(in, line)) runner.handleLine(line);
-  }
-  Tutor& tutor() { return runner.window()->tutor(); }
+struct InProcess : journey::InProcessSim {
   SettingsScreen& screen() { return runner.window()->settingsScreen(); }
   MemorySettingsStorage& store() { return runner.platform().memoryStorage(); }
   bool settingsInFront() { return tutor().process.activeScreen == kSettingsScreenName; }

@@ -1,0 +1,96 @@
+#pragma once
+// The simulator in-process: the real tutor on the simulated platform, driven by script lines
+// and watched line by line, for exact situations and tick-by-tick checks.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sim/script_runner.h"
+
+namespace tavrin::journey {
+
+// What one transcript "say" line said.
+struct Said {
+  bool sync = false;
+  std::string key;   // the prompt key; empty for literal text
+  std::string text;  // what was heard
+};
+
+// A transcript text with its escapes undone.
+inline std::string unquote(const std::string& quoted) {
+  std::string out;
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\\' && i + 1 < quoted.size()) {
+      ++i;
+      if (quoted[i] == 'r') {
+        out += '\r';
+        continue;
+      }
+    }
+    out += quoted[i];
+  }
+  return out;
+}
+
+struct InProcessSim {
+  std::ostringstream out, err;
+  ScriptRunner runner{out, err};
+  size_t seen = 0;
+
+  explicit InProcessSim(const std::string& script = "") { run(script); }
+  void run(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) runner.handleLine(line);
+    runner.finish();
+  }
+  Tutor& tutor() { return runner.window()->tutor(); }
+  TutorSession& session() { return tutor().session; }
+  Control& control(const char* name, int index = -1) { return tutor().form(name, index); }
+  bool lit(int button) { return control("kbd", button).backColour() == colours::kRed; }
+  std::vector<int> litButtons() {
+    std::vector<int> on;
+    for (int b = 0; b <= 88; ++b)
+      if (lit(b)) on.push_back(b);
+    return on;
+  }
+
+  // Transcript lines written since the last look.
+  std::vector<std::string> fresh() {
+    std::vector<std::string> lines;
+    std::istringstream in(out.str().substr(seen));
+    seen = out.str().size();
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+  // What was said since the last look.
+  std::vector<Said> heard() {
+    std::vector<Said> said;
+    for (const std::string& l : fresh()) {
+      const auto say = l.find(" say ");
+      if (say == std::string::npos) continue;
+      Said s;
+      s.sync = l.compare(say + 5, 4, "sync") == 0;
+      const auto open = l.find('"');
+      const auto close = l.rfind('"');
+      s.text = unquote(l.substr(open + 1, close - open - 1));
+      if (l.back() == ']') s.key = l.substr(l.rfind('[') + 1, l.size() - l.rfind('[') - 2);
+      said.push_back(s);
+    }
+    return said;
+  }
+  // The prompt keys (or literal texts) said since the last look.
+  std::vector<std::string> heardKeys() {
+    std::vector<std::string> keys;
+    for (const Said& s : heard()) keys.push_back(s.key.empty() ? s.text : s.key);
+    return keys;
+  }
+  // One tick of the run timer; what was said during it.
+  std::vector<std::string> tick() {
+    runner.window()->timer(TimerId::kRun);
+    return heardKeys();
+  }
+};
+
+}  // namespace tavrin::journey
