@@ -64,10 +64,13 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
          std::to_string(colour.value());
   auto it = cache_.find(key);
   if (it != cache_.end()) return &it->second;
-  if (cache_.size() > 2000) {
+  // Large print makes large textures: the cache is bounded by the pixels it holds, and starts
+  // afresh when full (a screen's own captions are rendered again on the next frame).
+  if (cachedPixels_ > kMaxCachedPixels || cache_.size() > 2000) {
     for (auto& [k, t] : cache_)
       if (t.texture) SDL_DestroyTexture(t.texture);
     cache_.clear();
+    cachedPixels_ = 0;
   }
   TextTexture& entry = cache_[key];
   TTF_Font* f = fonts_.get(font);
@@ -78,6 +81,7 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
   entry.width = s->w;
   entry.height = s->h;
+  cachedPixels_ += size_t(s->w) * size_t(s->h);
   SDL_FreeSurface(s);
   return entry.texture ? &entry : nullptr;
 }

@@ -40,7 +40,9 @@ class FormRenderer {
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
+  static constexpr size_t kMaxCachedPixels = 1500000;  // about 6 MB of 32-bit pixels
   std::unordered_map<std::string, TextTexture> cache_;
+  size_t cachedPixels_ = 0;
   uint64_t drawnRevision_ = 0;
 };
 
