@@ -1,27 +1,307 @@
 #include "braille/braille_lessons.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "lessons/drill_selection.h"
+#include "platform/key_codes.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
+namespace {
+
+constexpr const char* kLegend = "S D F = 3 2 1           4 5 6 = J K L";
+constexpr const char* kPracticeInstruction =
+    "Practice: use SDF and JKL for the Braille dots. \rPress the escape key when done";
+constexpr int kExamWords = 5000;
+
+bool inPart(const TutorSession& s, Part p) {
+  return s.part == static_cast<int16_t>(p);
+}
+
+// Counts are 16-bit; none can reach the limit in a session, but none ever wraps.
+void bump(int16_t& count) {
+  if (count < INT16_MAX) ++count;
+}
+
+char lowerCase(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// The target word or the typed word `wordPos` of the exam (block 1 or 3 of the word table).
+std::string& examWord(TutorSession& s, int block) {
+  const int j = std::clamp<int>(s.wordPos, 0, kWordTableSize - 1);
+  return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(j)];
+}
+
+// The drawn cell: `block` as high as `Shape1`, a 5 by 7 grid of dot widths, the dots on its odd
+// grid lines; every dot white.
+void layOutCell(Form& f) {
+  Control& shape2 = f("Shape2");
+  Control& block = f("block");
+  block.show();
+  block.setHeight(f("Shape1").height());
+  block.setWidth(block.height() * 5 / 7);
+  block.setTop(shape2.top() + shape2.height() / 3);
+  block.setLeft(block.width() / 2);
+  const double w = block.width() / 5;
+  for (int k = 0; k < 6; ++k) {
+    Control& dot = f("Dot", k);
+    dot.setWidth(w).setHeight(w);
+    dot.setTop(block.top() + w * (2 * (k % 3) + 1));
+    dot.setLeft(block.left() + (k < 3 ? w : 3 * w));
+    dot.setBackColour(colours::kWhite).show();
+  }
+}
+
+// Statistics for the remedial analysis: the cell asked for and, when the chord made another
+// cell, a miss. The exercise counts first tries only; the remedial drill counts nothing.
+void recordCell(Tutor& t, int16_t cell) {
+  TutorSession& s = t.session;
+  const bool counted = (inPart(s, Part::kExercise) && s.tryNumber == 1) || inPart(s, Part::kTest) ||
+                       inPart(s, Part::kExam);
+  if (!counted || cell < 0 || cell >= kBrailleCells) return;
+  getxxb(t);
+  if (s.expectedCell < 0 || s.expectedCell >= kBrailleCells) return;
+  BrailleCellCount& row = s.brailleCellCounts[static_cast<size_t>(s.expectedCell)];
+  bump(row.asked);
+  if (s.expectedCell != cell) bump(row.missed);
+}
+
+// The next run-timer tick is a full 200 ms away.
+void restartRunTimer(Tutor& t) {
+  t.timers().setEnabled(TimerId::kRun, false);
+  t.timers().setEnabled(TimerId::kRun, true);
+}
+
+void presentDrillItem(Tutor& t) {
+  TutorSession& s = t.session;
+  s.currentItem = chooseletter(t);
+  bump(s.attemptCount);
+  announceBraille(t, s.currentItem);
+  s.tryNumber = 1;
+  s.hesitationTicks = 0;
+  showdots(t);
+  s.itemPos = 1;
+}
+
+void presentExamWord(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  s.wordPos = static_cast<int16_t>(s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1);
+  const std::string word = examWord(s, 1);
+  s.itemPos = 1;
+  Control& bc = f("lblBC");
+  bc.setFontSize(f("block").height() / 40);
+  const Font windowFont{bc.font().face, kWindowFontSize, bc.font().bold};
+  bc.setFontSize(fittedWordFontSize(bc.font().size, kWindowFontSize, bc.width(),
+                                    f.textWidth(word, windowFont)));
+  bc.setCaption(word);
+  s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
+  t.process.syncSpeech = 1;
+  t.sayit2(word);
+  showdots(t);
+}
+
+// Steps 1 and 2 of the loop: the label is shown and, when nothing is waiting for an answer,
+// the next item or word is presented. Practice has nothing to present.
+void presentDue(Tutor& t) {
+  TutorSession& s = t.session;
+  t.form("lblBC").show();
+  if (s.itemPos != 0) return;
+  if (inPart(s, Part::kExam))
+    presentExamWord(t);
+  else if (inPart(s, Part::kExercise) || inPart(s, Part::kTest) || inPart(s, Part::kRemedial))
+    presentDrillItem(t);
+}
+
+void echo(Tutor& t, const std::string& text) {
+  if (text.empty()) {
+    t.sayitAsync("notdefined");
+    return;
+  }
+  announceBraille(t, text);
+}
+
+void judgeExercise(Tutor& t, const std::string& text) {
+  TutorSession& s = t.session;
+  // Exact: an indicator is met only by its own cell, never by the letter whose text is its
+  // lower-case code letter.
+  if (text == s.currentItem) {
+    if (t.keyClickOn()) t.playit("keyok");
+    if (s.tryNumber == 1) bump(s.correctCount);
+    s.tryNumber = 1;
+    restartRunTimer(t);
+    s.itemPos = 0;
+    presentDue(t);
+    return;
+  }
+  t.process.syncSpeech = 1;
+  t.playit("keybad");
+  s.hesitationTicks = 2;
+  bump(s.tryNumber);
+}
+
+// The test moves on after every answer and does not tell right from wrong.
+void judgeTest(Tutor& t, const std::string& text) {
+  TutorSession& s = t.session;
+  if (t.keyClickOn()) t.playit("keyok");
+  if (text == s.currentItem) bump(s.correctCount);
+  restartRunTimer(t);
+  s.itemPos = 0;
+  presentDue(t);
+}
+
+// What an exam letter adds to the typed word: the text in upper case, as the target words are
+// held. An indicator's code letter would then read as the letter it borrows ("A" for the
+// number sign) and score as that letter, so an indicator is kept as the first mark of its
+// caption, which no word holds.
+std::string typedExamText(const std::string& text) {
+  if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'E')
+    return BrailleTable::displayText(text).substr(0, 1);
+  return BrailleTable::displayText(text);
+}
+
+void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
+  TutorSession& s = t.session;
+  if (keyCode == vk::kSpace) {
+    s.itemPos = 0;
+    presentDue(t);
+    return;
+  }
+  examWord(s, 3) += typedExamText(text);
+  bump(s.itemPos);
+  const std::string& target = examWord(s, 1);
+  s.currentItem = s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size()
+                      ? std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)]))
+                      : std::string(" ");
+  showdots(t);
+}
+
+}  // namespace
+
+double fittedWordFontSize(double labelSize, double windowFontSize, double labelWidth,
+                          double measuredWidth) {
+  if (!(measuredWidth > 0)) return labelSize;
+  const double fitted = std::nearbyint(windowFontSize * 0.8 * labelWidth / measuredWidth);
+  return fitted < labelSize ? fitted : labelSize;
+}
+
+void announceBraille(Tutor& t, std::string_view text) {
+  t.form("lblBC").setCaption(BrailleTable::displayText(text));
+  // The caption is on the screen before the voice starts.
+  t.repaint();
+  t.sayitSync(BrailleTable::promptKey(text));
+}
 
 void showbraille(Tutor& t) {
   Form& f = t.form;
+  TutorSession& s = t.session;
+  f("cmdhide").show();
   f("Image1").hide();
+  f("imgTick").hide();
+  f("imgCross").hide();
   f("Shape3").hide();
   for (Control* m : f.all("lblMenu")) m->hide();
-  f("Shape1").show().setBackColour(colours::kWhite);
-  f("Shape2").show().setBackColour(colours::kWhite);
+  for (Control* b : f.all("lblBar")) b->hide();
+  f("shpBar").hide();
+  f("Shape1").show();
+  f("Shape2").show();
+  for (Control* k : f.all("kbd")) k->hide();
+  f("cmdBegin").show();
+  f("lblScore").hide();
+  f("lblTime").hide();
+
   f("lblTitle").setCaption("4: Braille introduction");
-  f("Label5").setCaption("S D F = 3 2 1           4 5 6 = J K L");
-  f("cmdhide").show();
+  f("Label5").setCaption(kLegend);
+  f("lblPart").setCaption(kPracticeInstruction).show();
+
+  t.sayitAsync("practice4");
+
+  for (Control* b : f.all("lblBar")) b->show().setBackColour(colours::kWhite);
+  Control& practiceBar = f("lblBar", 0);
+  practiceBar.setBackColour(colours::kYellow);
+  f("shpBar")
+      .place(practiceBar.left(), practiceBar.top(), practiceBar.width(), practiceBar.height())
+      .show();
+
   f("txtperkins").show();
   f.setFocus(&f("txtperkins"));
-  t.sayitAsync("practice4");
-  t.session.part = 1;
+  // Keys let go while the section was closed never reached the entry box.
+  s.heldChordKeys = 0;
+
+  f("Shape1").setBackColour(colours::kWhite);
+  f("Shape2").setBackColour(colours::kWhite);
+  layOutCell(f);
+
+  Control& bc = f("lblBC");
+  bc.place(0, 0, f.screenWidth(), f("Shape1").height()).setAlign(Align::kCentre);
+  bc.setFontSize(bc.height() / 30).setCaption("").show();
+
+  t.repaint();
+  t.timers().setEnabled(TimerId::kRun, true);
+  s.part = static_cast<int16_t>(Part::kPractice);
+  s.ticksLeft = 1500;
 }
 
-// The chord entry is built with the Braille lessons; until then keys are taken and dropped.
-void txtperkins_KeyDown(Tutor&, int16_t, int16_t) {}
-void txtperkins_KeyUp(Tutor&, int16_t, int16_t) {}
+void presentBrailleItem(Tutor& t) {
+  TutorSession& s = t.session;
+  showdots(t);
+  t.form("lblBC").setCaption(BrailleTable::displayText(s.currentItem));
+  t.repaint();
+  t.sayitAsync(BrailleTable::promptKey(s.currentItem));
+}
+
+void startOnRelease(Tutor& t) {
+  Form& f = t.form;
+  TutorSession& s = t.session;
+  s.phase = kPhaseRunning;
+  f("cmdBegin").hide();
+  t.timers().setEnabled(TimerId::kRun, true);
+  if (inPart(s, Part::kPractice)) {
+    // As the start on the space bar's key-down leaves it: every release from now on is a
+    // chord to echo. Left at 0 (as a run end leaves it) no chord would ever be echoed.
+    s.itemPos = 1;
+    return;
+  }
+  f("lblTime").show();
+  s.itemPos = 0;
+  s.correctCount = 0;
+  s.attemptCount = -1;
+  f("lblScore").setVisible(!inPart(s, Part::kExam));
+  brailleLessonLoop(t, vk::kSpace);
+}
+
+void brailleLessonLoop(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  t.form("lblBC").show();
+  if (s.itemPos == 0) {
+    presentDue(t);
+    return;
+  }
+  const std::optional<CompletedChord> chord = completeChord(t, keyCode);
+  if (!chord) return;
+  recordCell(t, chord->cell);
+  s.chordBits = 0;
+  switch (static_cast<Part>(s.part)) {
+    case Part::kPractice:
+      echo(t, chord->text);
+      break;
+    case Part::kExercise:
+    case Part::kRemedial:
+      judgeExercise(t, chord->text);
+      break;
+    case Part::kTest:
+      judgeTest(t, chord->text);
+      break;
+    case Part::kExam:
+      examLetter(t, keyCode, chord->text);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "braille/braille_lessons.h"
 #include "lessons/key_capture.h"
 #include "lessons/key_catalogue.h"
 #include "lessons/section_screen.h"
@@ -150,8 +151,10 @@ void presentItem(Tutor& t) {
       lightItem(t);
     bc.setCaption(sc.label);
     sayShortcut(t, sc);
+  } else if (s.section == 4) {
+    // Section 4 presents its items as the Braille lessons do (dots, display text, prompt).
+    presentBrailleItem(t);
   }
-  // Section 4 presents its items as the Braille lessons do (dots, display text, prompt).
 }
 
 void drawAndPresent(Tutor& t) {

@@ -74,6 +74,8 @@ struct TutorSession {
   int16_t runCompleted = 0;  // -1 after a run of section 1 or 2 that ended without Esc
   std::string remedialKeys;
   int16_t chordBits = 0;
+  // Chord entry: the dot keys (bits 1..32) and the space bar (64) that are down now.
+  int16_t heldChordKeys = 0;
   int16_t capsState = 0;  // practice's own Caps Lock flag: 0 off, -1 on
 
   // Spelling tests.

@@ -58,8 +58,10 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
 
 bool saveScreenshot(const Form& form, int width, int height, const std::string& path,
                     std::string* error) {
+  // 32 bits a pixel: the software renderer draws lines (frames, circles) only on 8, 16 and
+  // 32-bit surfaces; on a 24-bit one they silently come out missing.
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
   if (!surface) {
     if (error) *error = SDL_GetError();
     return false;
@@ -74,8 +76,19 @@ bool saveScreenshot(const Form& form, int width, int height, const std::string& 
     }
     SDL_RenderPresent(renderer);
     SDL_DestroyRenderer(renderer);
-    ok =
-        writePng(path, width, height, static_cast<unsigned char*>(surface->pixels), surface->pitch);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
+                                            static_cast<size_t>(y) * surface->pitch);
+      for (int x = 0; x < width; ++x) {
+        unsigned char* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        out[0] = static_cast<unsigned char>(row[x] >> 16);
+        out[1] = static_cast<unsigned char>(row[x] >> 8);
+        out[2] = static_cast<unsigned char>(row[x]);
+      }
+    }
+    ok = writePng(path, width, height, rgb.data(), width * 3);
     if (!ok && error) *error = "cannot write " + path;
   } else if (error) {
     *error = SDL_GetError();

@@ -1,0 +1,134 @@
+#include "braille/chord_entry.h"
+
+#include <bit>
+
+#include "braille/braille_lessons.h"
+#include "platform/key_codes.h"
+#include "shell/help_pause.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+// The space bar's place in `heldChordKeys`, next to the six dot bits.
+constexpr int16_t kSpaceHeld = 64;
+
+bool inPart(const TutorSession& s, Part p) {
+  return s.part == static_cast<int16_t>(p);
+}
+
+// The bit a key holds in `heldChordKeys`; 0 for keys that take no part in a chord.
+int16_t heldBitOfKey(int16_t keyCode) {
+  return keyCode == vk::kSpace ? kSpaceHeld : dotBitOfKey(keyCode);
+}
+
+}  // namespace
+
+int16_t dotBitOfKey(int16_t keyCode) {
+  switch (keyCode) {
+    case 'F':
+      return 1;
+    case 'D':
+      return 2;
+    case 'S':
+      return 4;
+    case 'J':
+      return 8;
+    case 'K':
+      return 16;
+    case 'L':
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+void paintDot(Form& form, int dot, Colour colour) {
+  if (Control* d = form.find("Dot", dot - 1)) d->setBackColour(colour);
+}
+
+void paintAllDots(Form& form, Colour colour) {
+  for (int dot = 1; dot <= 6; ++dot) paintDot(form, dot, colour);
+}
+
+void showdots(Tutor& t) {
+  const int cell = t.braille.cellOf(t.session.currentItem);
+  for (int dot = 1; dot <= 6; ++dot)
+    paintDot(t.form, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
+}
+
+void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+  TutorSession& s = t.session;
+  if (s.section != 4) return;
+  // A key that is already down and comes again is the keyboard's auto-repeat: the learner is
+  // still holding it, so it is neither a new press nor the start of a new chord. Without this a
+  // dot key held on after the first release completed a cell would start a second cell.
+  if (const int16_t held = heldBitOfKey(keyCode); held != 0) {
+    if (s.heldChordKeys & held) return;
+    s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
+  }
+  Form& f = t.form;
+  f("lblPart").hide();
+  f("lblTitle").hide();
+  s.chordBits = static_cast<int16_t>(s.chordBits & ~kSpaceChord);
+  const bool practice = inPart(s, Part::kPractice);
+  if (s.chordBits == 0 && practice) paintAllDots(f, colours::kWhite);
+  if (const int16_t dot = dotBitOfKey(keyCode); dot != 0) {
+    s.chordBits = static_cast<int16_t>(s.chordBits | dot);
+    // Dot n is bit n - 1, so its number is the bit's width.
+    if (practice) paintDot(f, std::bit_width(static_cast<unsigned>(dot)), colours::kRed);
+  } else if (keyCode == vk::kSpace) {
+    s.chordBits = kSpaceChord;
+  }
+}
+
+void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+  TutorSession& s = t.session;
+  s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys & ~heldBitOfKey(keyCode));
+  // The window's dispatcher has already acted on the Pause key's key-down: it paused, or, when
+  // the program was paused, resumed. Pausing again on the release would say "paused" twice for
+  // one press and would make Pause unable ever to resume in this section.
+  if (keyCode == vk::kPause) return;
+  // A key held down before the pause and let go during it. The chord it belonged to is
+  // dropped with it: kept, its dots would be added to the learner's next chord.
+  if (s.paused()) {
+    resumeStep(t);
+    s.chordBits = 0;
+    return;
+  }
+  s.idleTicks = 0;
+  // In the exam the next letter is prompted soon after each key.
+  s.hesitationTicks = inPart(s, Part::kExam) ? 8 : 0;
+  if (keyCode == vk::kEscape) {
+    s.phase = kPhaseSkip;
+    t.timers().setEnabled(TimerId::kRun, true);
+    return;
+  }
+  // The space bar's key-down was spent resuming from a pause, so its release starts the part.
+  // The start itself presents the first item or word; the same release is not taken again as
+  // input (in the exam it would end the first word at once and dictate the second).
+  if (keyCode == vk::kSpace && s.phase == kPhaseWaiting) {
+    startOnRelease(t);
+    return;
+  }
+  if (s.phase == kPhaseRunning) brailleLessonLoop(t, keyCode);
+}
+
+std::optional<CompletedChord> completeChord(Tutor& t, int16_t keyCode) {
+  TutorSession& s = t.session;
+  t.form("txtperkins").setCaption("");
+  const bool exam = inPart(s, Part::kExam);
+  // No chord in progress: a further key of a chord already completed, or a key that is not a
+  // dot key. Only a finished exam word takes such a release (as an empty letter).
+  if (s.chordBits == 0 && !(exam && s.currentItem == " ")) return std::nullopt;
+  CompletedChord chord;
+  chord.cell = s.chordBits;
+  chord.text =
+      s.chordBits >= kSpaceChord ? std::string(" ") : std::string(t.braille.text(s.chordBits));
+  // Outside the exam the space bar answers nothing; the chord stays a space until the next
+  // key-down clears it.
+  if (keyCode == vk::kSpace && !exam) return std::nullopt;
+  return chord;
+}
+
+}  // namespace tavrin

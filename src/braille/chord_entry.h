@@ -1,0 +1,50 @@
+#pragma once
+// Six-key chord entry: in the Braille section F D S and J K L are dots 1 2 3 and 4 5 6. The
+// learner holds down the dot keys of one cell in any order and lets go; the first release
+// completes the cell. The keys arrive at the entry box `txtperkins`, which keeps the keyboard
+// focus for the whole section; the window's dispatcher has already seen each key-down.
+//
+// `chordBits` holds the chord being built: the dot bits (dot n = bit n - 1), 128 for the space
+// bar, 0 when no chord is in progress.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavrin {
+
+struct Tutor;
+class Form;
+struct Colour;
+
+inline constexpr int16_t kSpaceChord = 128;
+
+// The dot bit of a dot key (F 1, D 2, S 4, J 8, K 16, L 32); 0 for any other key. The letter
+// keys give the same code with or without Shift or Caps Lock, so those change nothing.
+int16_t dotBitOfKey(int16_t keyCode);
+
+// Key-down in the entry box: hides the section title and instruction, starts a new chord when
+// none is in progress, adds the key's dot (red in practice) or makes the chord a space. The
+// auto-repeat of a key already held changes nothing.
+void txtperkins_KeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+// Key-up in the entry box: pause and resume, the idle and hesitation counters, Escape, the start
+// of a part on the space bar's release, and in a running part the Braille lesson loop.
+void txtperkins_KeyUp(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+
+// A release taken as input: the completed cell (0..63, or 128 for the space bar) and its text.
+struct CompletedChord {
+  int16_t cell = 0;
+  std::string text;
+};
+
+// Turns a release in a running part into the completed chord, or nothing when the release ends
+// nothing (no chord in progress) or is the space bar outside the exam. Clears the entry box.
+std::optional<CompletedChord> completeChord(Tutor& tutor, int16_t keyCode);
+
+// Paints the six dots of the drawn cell with the cell of `currentItem`: black for its dots,
+// white for the others (all white when no cell makes the item).
+void showdots(Tutor& tutor);
+// Paints one dot (1..6) or all six.
+void paintDot(Form& form, int dot, Colour colour);
+void paintAllDots(Form& form, Colour colour);
+
+}  // namespace tavrin
