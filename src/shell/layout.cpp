@@ -143,6 +143,13 @@ void buildMainWindow(Form& f) {
   Control& bar = shape(f, "shpBar", -1, 120, 2640, 1215, 255, kBlack, false);
   bar.setBorderColour(kRed).setBorderWidth(3);
 
+  // The drawn Braille cell (placed by the Braille screen); shapes lie beneath the buttons.
+  shape(f, "block", -1, 0, 0, 1000, 1400, kWhite).setBorderWidth(3).hide();
+  for (int d = 0; d < 6; ++d)
+    shape(f, "Dot", d, 0, 0, 200, 200, kWhite)
+        .setShape(ShapeKind::kCircle)
+        .setBorderWidth(2)
+        .hide();
   for (const KeyButton& k : keyboardButtons()) {
     Control& b = f.add(ControlKind::kButton, "kbd", k.index);
     b.place(k.left, k.top, k.width, k.height).setFont({"Arial", k.font, true});
@@ -157,13 +164,6 @@ void buildMainWindow(Form& f) {
   hideButton.place(2520, 5880, 4335, 495).setFont({"Arial", 12, true}).setBackColour(kButtonFace);
   hideButton.setAlign(Align::kCentre).setCaption("Press F12 to exit").hide();
 
-  // The drawn Braille cell and the chord entry box (placed by the Braille screen).
-  shape(f, "block", -1, 0, 0, 1000, 1400, kWhite).setBorderWidth(3).hide();
-  for (int d = 0; d < 6; ++d)
-    shape(f, "Dot", d, 0, 0, 200, 200, kWhite)
-        .setShape(ShapeKind::kCircle)
-        .setBorderWidth(2)
-        .hide();
   Control& box = f.add(ControlKind::kTextBox, "txtperkins");
   box.place(0, 0, 15, 15).setFont({"Arial", 8.25, false}).hide();
 
