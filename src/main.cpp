@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
   tavrin::traceEvent("window_open");
   std::signal(SIGHUP, quitOnSignal);
   platform.setSound(mixer.get());
+  // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.
+  platform.setAudioDeviceHook(
+      [&mixer](bool added, uint32_t which) { mixer->onDeviceChange(added, which); });
+  platform.setAudioRetryHook([&mixer] { return mixer->reopenLostDevice(); });
   platform.setEngineFactory(
       [&mixer](std::string_view) { return tavrin::createVoiceEngine(*mixer); });
   platform.setSettingsStorage(&storage);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mixer_recorder.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/wave_decoder.h"
 
 namespace tavrin {
@@ -230,6 +231,106 @@ TEST(AudioMixer, UnknownDriverFallsBackToTheDummyDriver) {
   }
   EXPECT_EQ(errors.rfind("tavrin: no audio device: ", 0), 0u) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+// Plays a 0.3 s sound synchronously and returns how long the call took.
+steady_clock::duration timedSynchronousPlay(AudioMixer& mixer, int value) {
+  const auto start = steady_clock::now();
+  mixer.play("pos" + std::to_string(value), makeWave(11025, 16, 1, 3308, value), true);
+  return steady_clock::now() - start;
+}
+
+TEST(AudioMixer, LostDeviceGoesSilentAndComesBackWhenReopened) {
+  AudioMixer mixer;
+  ASSERT_FALSE(mixer.silent());
+  ASSERT_NE(mixer.deviceId(), 0u);
+  auto channel = mixer.openSpeechChannel();
+  const uint64_t queued = channel->push(std::vector<int16_t>(kMixerSampleRate, 700));  // 1 s
+  mixer.play("snore", makeWave(11025, 16, 1, 11025, 900), false);
+
+  testing::internal::CaptureStderr();
+  mixer.markDeviceLost();
+  EXPECT_TRUE(mixer.deviceLost());
+  EXPECT_FALSE(mixer.silent());
+  // What was queued is dropped, so the engine's running state becomes done.
+  EXPECT_EQ(channel->consumedPosition(), queued);
+  {
+    Recorder whileLost(mixer);
+    const auto start = steady_clock::now();
+    EXPECT_LT(timedSynchronousPlay(mixer, 1111), milliseconds(100));
+    const uint64_t end = channel->push(std::vector<int16_t>(kMixerSampleRate, 1234));
+    channel->waitConsumed(end);
+    EXPECT_EQ(channel->consumedPosition(), end);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(200));
+    mixer.markDeviceLost();  // told twice: no harm, one message
+    EXPECT_TRUE(whileLost.blocks().empty());
+  }
+
+  Recorder recorder(mixer);
+  ASSERT_TRUE(mixer.reopenLostDevice());
+  EXPECT_FALSE(mixer.deviceLost());
+  EXPECT_NE(mixer.deviceId(), 0u);
+  EXPECT_TRUE(mixer.reopenLostDevice()) << "nothing to do once back";
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(messages,
+            "tavrin: audio device lost; carrying on without sound\n"
+            "tavrin: audio device back\n");
+
+  // Sound goes on normally, and nothing pushed or played while lost comes out late.
+  const steady_clock::duration took = timedSynchronousPlay(mixer, 2222);
+  EXPECT_GE(took, milliseconds(250));
+  EXPECT_LT(took, milliseconds(1500));
+  const std::vector<int16_t> effects = recorder.samplesOf(AudioMixer::kEffectsChannel);
+  // Only the new sound: the 1 s one cut off by the loss would be three times as long.
+  EXPECT_NEAR(static_cast<double>(effects.size()), 6616.0, 3.0);
+  ASSERT_FALSE(effects.empty());
+  EXPECT_NEAR(effects[effects.size() / 2], 2222, 300);
+  EXPECT_TRUE(recorder.speech().empty());
+  const uint64_t end = channel->push(std::vector<int16_t>(kMixerSampleRate / 10, 300));
+  channel->waitConsumed(end);
+  EXPECT_EQ(recorder.speech(), std::vector<int16_t>(kMixerSampleRate / 10, 300));
+}
+
+// The platform hands SDL's own device events to the mixer, as the tutor wires them.
+TEST(AudioMixer, SdlDeviceEventsReachTheMixerThroughThePlatform) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    AudioMixer mixer;
+    ASSERT_FALSE(mixer.silent());
+    SdlPlatform platform;
+    platform.setAudioDeviceHook(
+        [&mixer](bool added, uint32_t which) { mixer.onDeviceChange(added, which); });
+    platform.setAudioRetryHook([&mixer] { return mixer.reopenLostDevice(); });
+    auto deliver = [&](uint32_t type, uint32_t which, uint8_t capture) {
+      SDL_Event event{};
+      event.type = type;
+      event.adevice.which = which;
+      event.adevice.iscapture = capture;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+      SDL_Event got;
+      while (SDL_PollEvent(&got)) platform.handleAudioDeviceEvent(got);
+    };
+
+    testing::internal::CaptureStderr();
+    const uint32_t id = mixer.deviceId();
+    deliver(SDL_AUDIODEVICEREMOVED, id + 1, 0);  // some other device
+    deliver(SDL_AUDIODEVICEREMOVED, id, 1);      // a microphone: not ours
+    EXPECT_FALSE(mixer.deviceLost());
+    deliver(SDL_AUDIODEVICEREMOVED, id, 0);
+    EXPECT_TRUE(mixer.deviceLost());
+    EXPECT_LT(timedSynchronousPlay(mixer, 3333), milliseconds(100));
+
+    deliver(SDL_AUDIODEVICEADDED, 0, 0);
+    EXPECT_FALSE(mixer.deviceLost());
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 2) << messages;
+    EXPECT_GE(timedSynchronousPlay(mixer, 4444), milliseconds(250));
+
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    EXPECT_FALSE(platform.handleAudioDeviceEvent(other));
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ uint64_t SpeechChannel::push(std::span<const int16_t> samples) {
   std::lock_guard lock(mixer_.mutex_);
   AudioMixer::ChannelState& state = mixer_.channels_[id_];
   state.pushed += samples.size();
-  if (mixer_.silent_) {
+  if (mixer_.mutedLocked()) {
     state.consumed = state.pushed;
   } else if (!samples.empty()) {
     state.chunks.emplace_back(samples.begin(), samples.end());
@@ -90,11 +90,10 @@ AudioMixer::AudioMixer(Output output) : lastProgress_(std::chrono::steady_clock:
 }
 
 AudioMixer::~AudioMixer() {
-  if (device_ != 0) {
-    // Closing waits for a callback in progress, so mix() never runs on a dead mixer.
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  // Closing waits for a callback in progress, so mix() never runs on a dead mixer.
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  // A lost device was closed already, but the audio subsystem is still ours to end.
+  if (device_ != 0 || lost_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioMixer::openDevice() {
@@ -135,6 +134,60 @@ void AudioMixer::openDevice() {
   driverName_ = driver ? driver : "";
   lastProgress_ = std::chrono::steady_clock::now();
   SDL_PauseAudioDevice(device_, 0);
+}
+
+bool AudioMixer::deviceLost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
+void AudioMixer::markDeviceLost() {
+  if (device_ == 0) return;  // no device to lose: manual, silent, or lost already
+  {
+    std::lock_guard lock(mutex_);
+    lost_ = true;
+    // What was queued would play late, out of step with the lesson, when the device returns.
+    effect_.reset();
+    effectPosition_ = 0;
+    ++effectGeneration_;
+    for (auto& [id, channel] : channels_) {
+      channel.chunks.clear();
+      channel.readOffset = 0;
+      channel.consumed = channel.pushed;
+    }
+  }
+  // Waiters see the loss at once instead of sitting out the stall timeout.
+  progress_.notify_all();
+  // SDL keeps a removed device open but no longer asks it for samples; closing it (outside the
+  // lock, as closing waits for a callback in progress) lets the next one be opened.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
+}
+
+bool AudioMixer::reopenLostDevice() {
+  if (!deviceLost()) return true;
+  const uint32_t device = tryOpen(this, &AudioMixer::deviceCallback);
+  if (device == 0) return false;
+  device_ = device;
+  {
+    std::lock_guard lock(mutex_);
+    lost_ = false;
+    lastProgress_ = std::chrono::steady_clock::now();
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  driverName_ = driver ? driver : "";
+  SDL_PauseAudioDevice(device_, 0);
+  std::fprintf(stderr, "tavrin: audio device back\n");
+  return true;
+}
+
+void AudioMixer::onDeviceChange(bool added, uint32_t which) {
+  if (added) {
+    reopenLostDevice();
+  } else if (device_ != 0 && which == device_) {
+    markDeviceLost();
+  }
 }
 
 void AudioMixer::deviceCallback(void* userdata, uint8_t* stream, int len) {
@@ -196,7 +249,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
 template <typename Done>
 void AudioMixer::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
   while (!done()) {
-    if (silent_) return;
+    if (mutedLocked()) return;
     progress_.wait_for(lock, std::chrono::milliseconds(50));
     if (!done() && std::chrono::steady_clock::now() - lastProgress_ > kStallTimeout) return;
   }
@@ -226,7 +279,7 @@ void AudioMixer::play(std::string_view name, std::span<const uint8_t> wave, bool
   // A damaged wave is silence and nothing else: the sound already playing goes on.
   if (sound->empty()) return;
   std::unique_lock lock(mutex_);
-  if (silent_) return;
+  if (mutedLocked()) return;
   effect_ = std::move(sound);
   effectPosition_ = 0;
   const uint64_t generation = ++effectGeneration_;

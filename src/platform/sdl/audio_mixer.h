@@ -5,7 +5,9 @@
 //   - the effects channel: one wave at a time; starting a sound stops the one still playing;
 //   - one speech channel per speech engine, fed with PCM chunks as they are synthesised.
 // Without a usable device the mixer is silent: samples are dropped as they arrive and nothing
-// ever waits, so a synchronous sound or utterance returns at once.
+// ever waits, so a synchronous sound or utterance returns at once. A device that disappears in
+// the middle of a run (unplugged, sound server gone) makes the mixer silent in the same way
+// until the device can be opened again.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -88,6 +90,20 @@ class AudioMixer final : public SoundOutput {
 
   // True when there is no device at all: nothing is played and nothing waits.
   bool silent() const { return silent_; }
+  // True while the device is lost: as silent, until reopenLostDevice() succeeds.
+  bool deviceLost() const;
+  // The SDL device id in use (0 without one), as SDL reports it when the device is removed.
+  uint32_t deviceId() const { return device_; }
+
+  // The device has gone: from now on nothing is played and nothing waits, whatever was queued
+  // is dropped (so nothing plays late) and every speech channel counts as consumed. Only for an
+  // SDL device; call on the thread that owns the mixer.
+  void markDeviceLost();
+  // Tries to open a device again after a loss; true when sound goes on. Cheap when not lost.
+  bool reopenLostDevice();
+  // SDL's report of an output device added or removed (`which` as in the SDL event): a removal
+  // of our device marks it lost, an addition tries to reopen it.
+  void onDeviceChange(bool added, uint32_t which);
   // The SDL driver in use ("alsa", "pulseaudio", "dummy", ...); "manual" or "" without one.
   const std::string& driverName() const { return driverName_; }
 
@@ -121,6 +137,8 @@ class AudioMixer final : public SoundOutput {
   };
 
   void openDevice();
+  // Nothing is played and nothing waits: no device, or the device is lost. Mutex held.
+  bool mutedLocked() const { return silent_ || lost_; }
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
   void mix(int16_t* out, size_t frames);
   Sound decodeCached(std::string_view name, std::span<const uint8_t> wave);
@@ -131,6 +149,7 @@ class AudioMixer final : public SoundOutput {
 
   bool silent_ = false;
   bool manual_ = false;
+  bool lost_ = false;  // guarded by mutex_; written on the owner's thread
   uint32_t device_ = 0;
   std::string driverName_;
 

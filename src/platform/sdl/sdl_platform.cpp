@@ -20,6 +20,10 @@ namespace {
 
 SilentSoundOutput gSilentSound;
 
+// How often a lost audio device is looked for: rare enough to cost nothing, soon enough that
+// sound comes back while the learner is still at the same exercise.
+constexpr int64_t kAudioRetryMs = 3000;
+
 class ApproximateMeasurer : public TextMeasurer {
  public:
   double textWidthTwips(std::string_view text, const Font& font) override {
@@ -217,7 +221,26 @@ void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
   }
 }
 
+bool SdlPlatform::handleAudioDeviceEvent(const SDL_Event& e) {
+  if (e.type != SDL_AUDIODEVICEADDED && e.type != SDL_AUDIODEVICEREMOVED) return false;
+  if (e.adevice.iscapture != 0) return true;
+  const bool added = e.type == SDL_AUDIODEVICEADDED;
+  if (audioDeviceHook_) audioDeviceHook_(added, e.adevice.which);
+  if (!added && audioRetry_) audioRetryAt_ = int64_t(SDL_GetTicks64()) + kAudioRetryMs;
+  return true;
+}
+
+void SdlPlatform::retryAudioDevice(int64_t now) {
+  if (!audioRetryAt_ || now < *audioRetryAt_) return;
+  if (audioRetry_ && !audioRetry_()) {
+    audioRetryAt_ = now + kAudioRetryMs;
+  } else {
+    audioRetryAt_.reset();
+  }
+}
+
 void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
+  if (handleAudioDeviceEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -262,6 +285,10 @@ void SdlPlatform::run(MainWindow& window) {
       int64_t wait = *due - int64_t(SDL_GetTicks64());
       timeout = int(std::max<int64_t>(0, wait));
     }
+    if (audioRetryAt_) {
+      const int wait = int(std::max<int64_t>(0, *audioRetryAt_ - int64_t(SDL_GetTicks64())));
+      timeout = timeout < 0 ? wait : std::min(timeout, wait);
+    }
     SDL_Event e;
     bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
     if (got) {
@@ -277,6 +304,7 @@ void SdlPlatform::run(MainWindow& window) {
       if (!id) break;
       window.timer(*id);
     }
+    retryAudioDevice(now);
   }
   release();
 }

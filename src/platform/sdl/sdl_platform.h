@@ -62,9 +62,21 @@ class SdlPlatform : public Platform, public Keyboard {
   // Instrumentation for benchmarks: called after every frame presented.
   void setFramePresentedHook(std::function<void()> hook) { framePresented_ = std::move(hook); }
 
+  // Audio output devices coming and going, as SDL reports them: `which` is SDL's device index
+  // when added and the opened device's id when removed.
+  void setAudioDeviceHook(std::function<void(bool added, uint32_t which)> hook) {
+    audioDeviceHook_ = std::move(hook);
+  }
+  // After a removal, called every few seconds from the event loop until it returns true (the
+  // device is back), for a device that returns without SDL announcing it.
+  void setAudioRetryHook(std::function<bool()> retry) { audioRetry_ = std::move(retry); }
+  // Passes an SDL audio device event (output devices only) to the hooks; false for any other.
+  bool handleAudioDeviceEvent(const SDL_Event& e);
+
  private:
   void handleEvent(const SDL_Event& e, MainWindow& window);
   void clickAt(int x, int y, MainWindow& window);
+  void retryAudioDevice(int64_t now);
   Display* xDisplay() const;
 
   TimerSchedule schedule_;
@@ -87,6 +99,9 @@ class SdlPlatform : public Platform, public Keyboard {
   mutable std::optional<bool> unitedStates_;
   std::function<void()> framePresented_;
   bool firstFrameTraced_ = false;
+  std::function<void(bool, uint32_t)> audioDeviceHook_;
+  std::function<bool()> audioRetry_;
+  std::optional<int64_t> audioRetryAt_;  // SDL ticks of the next retry, while one is wanted
 };
 
 }  // namespace tavrin
