@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "braille/braille_lessons.h"
+#include "in_process_sim.h"
 #include "platform/key_codes.h"
 #include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
@@ -58,24 +59,8 @@ std::string spoken(const std::string& line) {
 
 // The simulator in-process. Keys go straight to the window, so no run-timer tick falls between
 // them unless a test ticks it.
-struct Sim {
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-  size_t seen = 0;
-
-  explicit Sim(const std::string& script) {
-    run(script);
-    fresh();
-  }
-  void run(const std::string& script) {
-    std::istringstream in(script);
-    std::string line;
-    while (std::getline(in, line)) runner.handleLine(line);
-    runner.finish();
-  }
-  Tutor& tutor() { return runner.window()->tutor(); }
-  TutorSession& session() { return tutor().session; }
-  Control& control(const char* name, int index = -1) { return tutor().form(name, index); }
+struct Sim : journey::InProcessSim {
+  explicit Sim(const std::string& script) : InProcessSim(script) { fresh(); }
 
   void down(int code) { runner.window()->keyDown(code, 0); }
   void up(int code) { runner.window()->keyUp(code, 0); }
@@ -96,14 +81,6 @@ struct Sim {
     chord(keysOfCell(right == 1 ? 3 : 1));
   }
 
-  std::vector<std::string> fresh() {
-    std::vector<std::string> lines;
-    std::istringstream in(out.str().substr(seen));
-    seen = out.str().size();
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
   // What was said and played since the last look, as "key", "play sync keybad" and so on.
   std::vector<std::string> heard() {
     std::vector<std::string> events;
