@@ -3,27 +3,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/text_pieces.h"
+
 namespace tavrin {
-namespace {
-
-// Calls `piece` for every piece of `bytes` between CR LF pairs, the last one included, until
-// it returns false.
-template <typename Fn>
-void forEachPiece(std::string_view bytes, Fn piece) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string_view::npos) {
-      piece(bytes.substr(start));
-      return;
-    }
-    if (!piece(bytes.substr(start, end - start))) return;
-    start = end + 2;
-  }
-}
-
-}  // namespace
-
 void loadSpellPairs(std::string_view bytes, SpellPairs& pairs) {
   pairs.fill(SpellPair{});
   std::size_t row = 1;

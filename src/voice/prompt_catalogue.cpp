@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/text_pieces.h"
+
 namespace tavrin {
 namespace {
 
@@ -20,19 +22,15 @@ std::string lowerAscii(std::string_view s) {
 void PromptCatalogue::load(std::string_view bytes) {
   rows_.clear();
   index_.clear();
-  std::size_t start = 0;
-  while (start <= bytes.size() && static_cast<int>(rows_.size()) < kSlots) {
-    std::size_t end = bytes.find("\r\n", start);
-    std::string_view line =
-        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    start = end == std::string_view::npos ? bytes.size() + 1 : end + 2;
-
+  forEachPiece(bytes, [&](std::string_view line) {
+    if (static_cast<int>(rows_.size()) >= kSlots) return false;
     std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;  // blank or comment-like line: not a row
+    if (tab == std::string_view::npos) return true;  // blank or comment-like line: not a row
     std::string_view rest = line.substr(tab + 1);
     std::size_t tab2 = rest.find('\t');
     rows_.push_back(Row{std::string(line.substr(0, tab)), std::string(rest.substr(0, tab2))});
-  }
+    return true;
+  });
   // Later rows overwrite earlier ones, which keeps the "last match wins" rule of a full scan.
   index_.reserve(rows_.size());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
