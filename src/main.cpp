@@ -82,7 +82,11 @@ int main(int argc, char** argv) {
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
   // Starting the speech worker and listing its voices takes a while; it happens while the
   // window is being created, so the first frame and the welcome are not held up by it.
-  std::thread warmSpeech([&mixer] { tavrin::createVoiceEngine(*mixer); });
+  std::thread warmSpeech([&mixer] {
+    tavrin::traceEvent("speech_starting");
+    tavrin::createVoiceEngine(*mixer);
+    tavrin::traceEvent("speech_ready");
+  });
   tavrin::SdlPlatform platform;
   std::string error;
   const bool opened = platform.open(&error);

@@ -64,8 +64,12 @@ bool SdlPlatform::open(std::string* error) {
   }
   width_ = mode.w;
   height_ = mode.h;
-  window_ = SDL_CreateWindow("Tavrin", 0, 0, width_, height_,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  // With a window manager the window asks to be full screen, above the desktop's panels. With
+  // none (a bare X server) nothing would answer that request and SDL would wait for the answer
+  // for about a tenth of a second; a borderless window the size of the screen is the same there.
+  Uint32 flags = SDL_WINDOW_BORDERLESS;
+  if (hasWindowManager()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Tavrin", 0, 0, width_, height_, flags);
   if (!window_) {
     *error = SDL_GetError();
     return false;
@@ -108,6 +112,25 @@ void SdlPlatform::paint(Form& form) {
 
 uint64_t SdlPlatform::clockSeed() {
   return uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+bool SdlPlatform::hasWindowManager() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return true;
+  Display* d = xDisplay();
+  if (!d) return true;
+  // A window manager that follows the desktop conventions names itself on the root window.
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &items, &after, &data) == Success &&
+               items > 0;
+  if (data) XFree(data);
+  return found;
 }
 
 Display* SdlPlatform::xDisplay() const {

@@ -78,6 +78,7 @@ class SdlPlatform : public Platform, public Keyboard {
   void clickAt(int x, int y, MainWindow& window);
   void retryAudioDevice(int64_t now);
   Display* xDisplay() const;
+  bool hasWindowManager() const;
 
   TimerSchedule schedule_;
   SDL_Window* window_ = nullptr;
