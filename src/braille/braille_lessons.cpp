@@ -7,6 +7,7 @@
 
 #include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
+#include "shell/main_menu.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
@@ -200,11 +201,7 @@ void showbraille(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f("cmdhide").show();
-  f("Image1").hide();
-  f("imgTick").hide();
-  f("imgCross").hide();
-  f("Shape3").hide();
-  for (Control* m : f.all("lblMenu")) m->hide();
+  hideMenu(f);
   for (Control* b : f.all("lblBar")) b->hide();
   f("shpBar").hide();
   f("Shape1").show();

@@ -73,17 +73,22 @@ void startPart(Tutor& t) {
     startRun(t);
 }
 
+// Every key of a part keeps the run timer going; Esc (27, when the capture is not in force) ends
+// the part at the next tick. True when the key was Esc.
+bool escapeEndsPart(Tutor& t, int16_t keyCode) {
+  if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
+  if (keyCode != vk::kEscape) return false;
+  clearKeys(t.form);
+  t.repaint();
+  t.session.phase = kPhaseSkip;
+  return true;
+}
+
 // Practice: names every key and combination pressed and lights it.
 void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
-  if (keyCode == vk::kEscape) {
-    clearKeys(f);
-    t.repaint();
-    s.phase = kPhaseSkip;
-    return;
-  }
+  if (escapeEndsPart(t, keyCode)) return;
   f("cmdBegin").hide();
   t.timers().setEnabled(TimerId::kRun, false);
   t.timers().setEnabled(TimerId::kRun, true);
@@ -228,12 +233,7 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (s.phase == kPhaseWaiting) {
-    if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
-    if (keyCode == vk::kEscape) {
-      clearKeys(f);
-      t.repaint();
-      s.phase = kPhaseSkip;
-    }
+    escapeEndsPart(t, keyCode);
     return;
   }
   if (s.phase != kPhaseRunning) return;
@@ -241,13 +241,7 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
     nameKey(t, keyCode, modifiers);
     return;
   }
-  if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
-  if (keyCode == vk::kEscape) {
-    clearKeys(f);
-    t.repaint();
-    s.phase = kPhaseSkip;
-    return;
-  }
+  if (escapeEndsPart(t, keyCode)) return;
   f("cmdBegin").hide();
   if (s.part == partOf(Part::kExam)) {
     examKeyDown(t, keyCode, modifiers);

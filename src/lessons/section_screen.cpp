@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/key_codes.h"
+#include "shell/main_menu.h"
 #include "shell/tutor.h"
 
 namespace tavrin {
@@ -42,11 +43,7 @@ void showkeys(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f("cmdhide").hide();
-  f("Image1").hide();
-  f("imgTick").hide();
-  f("imgCross").hide();
-  f("Shape3").hide();
-  for (Control* m : f.all("lblMenu")) m->hide();
+  hideMenu(f);
   f("Shape1").show().setBackColour(colours::kBlack);
   f("Shape2").show().setBackColour(colours::kBlack);
   for (Control* k : f.all("kbd")) k->show();

@@ -72,6 +72,14 @@ void showmenu(Tutor& t) {
   if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();
 }
 
+void hideMenu(Form& f) {
+  f("Image1").hide();
+  f("imgTick").hide();
+  f("imgCross").hide();
+  f("Shape3").hide();
+  for (Control* m : f.all("lblMenu")) m->hide();
+}
+
 void highlightMenuLine(Tutor& t, int line) {
   Form& f = t.form;
   Control& l = f("lblMenu", line);

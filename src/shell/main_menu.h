@@ -5,6 +5,7 @@
 namespace tavrin {
 
 struct Tutor;
+class Form;
 
 // Draws the menu; does not change `section` and says nothing (the caller does both).
 void showmenu(Tutor& tutor);
@@ -12,6 +13,9 @@ void showmenu(Tutor& tutor);
 void menuKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // A mouse click on menu line `line`.
 void lblMenu_Click(Tutor& tutor, int16_t line);
+// Hides what only the main menu shows: its picture, its lines and highlight, and the spelling
+// pictures. Every section screen starts with it.
+void hideMenu(Form& form);
 // Places the highlight around menu line `line` and shows it.
 void highlightMenuLine(Tutor& tutor, int line);
 

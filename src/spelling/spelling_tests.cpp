@@ -389,11 +389,7 @@ void showspelling(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f("cmdhide").hide();
-  f("Image1").hide();
-  f("imgTick").hide();
-  f("imgCross").hide();
-  f("Shape3").hide();
-  for (Control* m : f.all("lblMenu")) m->hide();
+  hideMenu(f);
   for (Control* b : f.all("lblBar")) b->hide();
   f("shpBar").hide();
   f("Shape1").show();
