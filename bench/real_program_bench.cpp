@@ -3,6 +3,7 @@
 // The programme reports its own moments through TAVRIN_TRACE_FD; the window's mapping is seen
 // from outside, on the X display.
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -99,17 +100,21 @@ class Tutor {
     }
     return std::nullopt;
   }
+  // CPU time of all the programme's threads, to the nanosecond (the scheduler's own account:
+  // /proc's tick counts are too coarse for a fraction of a per cent over 20 s).
   double cpuSeconds() {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-      if (i == 14) utime = std::atol(f.c_str());
-      if (i == 15) stime = std::atol(f.c_str());
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    double total = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        long long runNs = 0;
+        if (stat >> runNs) total += double(runNs) / 1e9;
+      }
+      closedir(dir);
     }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return total;
   }
   double rssMb() {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

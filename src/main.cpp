@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  tavrin::SdlPlatform::prepareProcess();
+  tavrin::traceEvent("main");
   tavrin::PosixSettingsStorage storage;
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
@@ -90,12 +92,12 @@ int main(int argc, char** argv) {
   tavrin::SdlPlatform platform;
   std::string error;
   const bool opened = platform.open(&error);
+  tavrin::traceEvent("window_open");
   warmSpeech.join();
   if (!opened) {
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     return 1;
   }
-  tavrin::traceEvent("window_open");
   std::signal(SIGHUP, quitOnSignal);
   platform.setSound(mixer.get());
   // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.

@@ -29,7 +29,7 @@ start_tutor() {
   tpid=$!
   window=""
   for _ in $(seq 1 200); do
-    window=$(xdotool search --classname '^tavrin$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --onlyvisible --classname '^tavrin$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.05
   done

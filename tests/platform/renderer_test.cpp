@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
 #include "platform/ui/form.h"
@@ -73,6 +78,68 @@ TEST(Renderer, PresentsOnlyWhenTheFormChanged) {
   EXPECT_FALSE(renderer.presentIfChanged(form));
   label.setCaption("Score: 2 / 3");
   EXPECT_TRUE(renderer.presentIfChanged(form));
+}
+
+// A small screen: a keyboard picture, keys and labels overlapping it, a hidden label.
+void buildScreen(Form& form) {
+  form.setBackColour(colours::kBlack);
+  form.add(ControlKind::kPicture, "Image1")
+      .place(0, 0, 3000, 2400)
+      .setPicture(PictureKind::kKeyboard);
+  for (int i = 0; i < 4; ++i) {
+    Control& key = form.add(ControlKind::kButton, "kbd", i);
+    key.place(300 + i * 1200, 600, 1000, 1000).setCaption(std::string(1, char('A' + i)));
+    key.setFont({"Arial", 20, true}).setAlign(Align::kCentre).setBackColour(colours::kWhite);
+  }
+  Control& status = form.add(ControlKind::kLabel, "lblStatus");
+  status.place(0, 2400, 6000, 600).setCaption("Time left: 60").setFont({"Arial", 14, true});
+  form.add(ControlKind::kLabel, "lblHidden").place(3000, 0, 1500, 1500).hide();
+}
+
+// After the first frame only the changed areas are drawn again: the picture must be exactly
+// what drawing the whole form gives.
+TEST(Renderer, DrawingOnlyWhatChangedGivesTheWholeFrame) {
+  FontLibrary fonts;
+  ASSERT_TRUE(fonts.ok());
+  const std::vector<std::pair<const char*, std::function<void(Form&)>>> changes = {
+      {"a key lit", [](Form& f) { f("kbd", 1).setBackColour(colours::kRed); }},
+      {"the clock", [](Form& f) { f("lblStatus").setCaption("Time left: 59"); }},
+      {"a key moved", [](Form& f) { f("kbd", 0).setLeft(2000); }},
+      {"a key hidden", [](Form& f) { f("kbd", 3).hide(); }},
+      {"a label shown over the keys",
+       [](Form& f) { f("lblHidden").show().setCaption("Paused").setBackColour(colours::kWhite); }},
+      {"two changes far apart",
+       [](Form& f) {
+         f("kbd", 0).setForeColour(colours::kRed);
+         f("lblStatus").setForeColour(colours::kRed);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    Canvas partial(400, 200), whole(400, 200);
+    Form form("test");
+    buildScreen(form);
+    FormRenderer incremental(partial.renderer, fonts);
+    ASSERT_TRUE(incremental.presentIfChanged(form));
+    change(form);
+    ASSERT_TRUE(incremental.presentIfChanged(form)) << what;
+    FormRenderer(whole.renderer, fonts).draw(form);
+    SDL_RenderFlush(whole.renderer);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) differing += !(partial.at(x, y) == whole.at(x, y));
+    EXPECT_EQ(differing, 0) << what;
+  }
+}
+
+TEST(Renderer, AChangeToAHiddenControlDrawsNothing) {
+  Canvas canvas(400, 200);
+  FontLibrary fonts;
+  Form form("test");
+  buildScreen(form);
+  FormRenderer renderer(canvas.renderer, fonts);
+  EXPECT_TRUE(renderer.presentIfChanged(form));
+  form("lblHidden").setCaption("not shown");
+  EXPECT_FALSE(renderer.presentIfChanged(form));
 }
 
 }  // namespace

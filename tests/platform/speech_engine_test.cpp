@@ -311,6 +311,20 @@ TEST(EspeakEngine, DestroyingAnEngineWithQueuedSpeechLeavesOthersWorking) {
   EXPECT_FALSE(hear("A").empty());
 }
 
+TEST(EspeakEngine, AnUtteranceFailingInTheWorkerLeavesTheNextOneSpoken) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  {
+    auto engine = createEspeakEngine(mixer);
+    FastDevice device(mixer);
+    failNextEspeakUtterance();
+    engine->speak(kParagraph, kSpeakSync);  // lost at its first chunk, and does not hang
+    EXPECT_EQ(engine->runningState(), kRunningStateDone);
+    engine->speak("Capital Q", kSpeakSync);
+  }
+  expectSameSpeech(recorder.speech(), hear("Capital Q"));
+}
+
 TEST(EspeakEngine, SilentMixerMakesSynchronousSpeechReturnAtOnce) {
   AudioMixer mixer(AudioMixer::Output::kSilent);
   auto engine = createEspeakEngine(mixer);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +89,8 @@ class Worker {
     idle_.wait(lock, [&] { return current_ != queue; });
   }
 
+  void failNextUtterance() { failNext_ = true; }
+
   SpeechSynthesisStats stats() {
     std::lock_guard lock(mutex_);
     return stats_;
@@ -117,7 +121,12 @@ class Worker {
         pending_.pop_front();
         current_ = job->queue.get();
       }
-      synthesise(*job);
+      try {
+        synthesise(*job);
+      } catch (const std::exception& e) {
+        // One utterance lost, never the worker: the learner hears the next one.
+        reportFailure(e.what());
+      }
       {
         std::lock_guard lock(job->queue->mutex);
         job->done = true;
@@ -172,6 +181,7 @@ class Worker {
 
   // British English first, then its female and male variants, then the other English voices.
   void listVoices() {
+    const std::set<std::string, std::less<>> variants = variantNames();
     const espeak_VOICE** all = espeak_ListVoices(nullptr);
     std::string british = "English (Great Britain)";
     for (size_t i = 0; all != nullptr && all[i] != nullptr; ++i) {
@@ -179,10 +189,9 @@ class Worker {
     }
     voices_.push_back({"en", british});
     auto addVariant = [&](char kind, int number, const char* word) {
-      std::string name = "en+" + std::string(1, kind) + std::to_string(number);
-      if (espeak_SetVoiceByName(name.c_str()) == EE_OK) {
-        voices_.push_back({name, british + ", " + word + " " + std::to_string(number)});
-      }
+      const std::string variant = std::string(1, kind) + std::to_string(number);
+      if (variants.contains(variant))
+        voices_.push_back({"en+" + variant, british + ", " + word + " " + std::to_string(number)});
     };
     for (int n = 1; n <= kFemaleVariants; ++n) addVariant('f', n, "female");
     for (int n = 1; n <= kMaleVariants; ++n) addVariant('m', n, "male");
@@ -194,6 +203,17 @@ class Worker {
       voices_.push_back({voice.name, voice.name});
     }
     if (voices_.size() > kMaxVoices) voices_.resize(kMaxVoices);
+  }
+
+  // The voice variants installed ("f1", "m3", ...): one listing instead of trying each name.
+  static std::set<std::string, std::less<>> variantNames() {
+    espeak_VOICE spec{};
+    spec.languages = "variant";
+    std::set<std::string, std::less<>> names;
+    const espeak_VOICE** found = espeak_ListVoices(&spec);
+    for (size_t i = 0; found != nullptr && found[i] != nullptr; ++i)
+      names.emplace(fileName(found[i]->identifier));
+    return names;
   }
 
   void synthesise(Utterance& utterance) {
@@ -221,8 +241,10 @@ class Worker {
     const auto start = std::chrono::steady_clock::now();
     // Plain text, never SSML: a "<" in a prompt is read out. ENDPAUSE keeps a sentence pause
     // after each utterance, so queued prompts do not run into each other.
-    espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
+    const espeak_ERROR result =
+        espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
+    if (result != EE_OK) reportFailure(("espeak-ng error " + std::to_string(result)).c_str());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     active_ = nullptr;
 
@@ -248,9 +270,24 @@ class Worker {
       samples = samples.subspan(static_cast<size_t>(first - samples.begin()));
       self.trimming_ = false;
     }
-    utterance->queue->channel->push(samples);
+    try {
+      if (self.failNext_.exchange(false)) throw std::bad_alloc();
+      utterance->queue->channel->push(samples);
+    } catch (const std::exception& e) {
+      // Nothing may be thrown through espeak-ng's C code: the text is stopped instead.
+      self.reportFailure(e.what());
+      return 1;
+    }
     self.samples_ += samples.size();
     return 0;
+  }
+
+  // A few lines at most: a fault that repeats on every utterance must not flood the log.
+  void reportFailure(const char* what) {
+    if (failuresReported_ < 5) {
+      ++failuresReported_;
+      std::fprintf(stderr, "tavrin: an utterance was not spoken: %s\n", what);
+    }
   }
 
   std::mutex mutex_;
@@ -271,7 +308,9 @@ class Worker {
   int currentRate_ = -1;
   int currentVolume_ = -1;
   Utterance* active_ = nullptr;
+  int failuresReported_ = 0;
   bool trimming_ = true;
+  std::atomic<bool> failNext_{false};  // set from another thread
   uint64_t samples_ = 0;
 };
 
@@ -359,6 +398,10 @@ std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer) {
 
 SpeechSynthesisStats espeakSynthesisStats() {
   return Worker::instance().stats();
+}
+
+void failNextEspeakUtterance() {
+  Worker::instance().failNextUtterance();
 }
 
 }  // namespace tavrin

@@ -34,4 +34,7 @@ struct SpeechSynthesisStats {
 };
 SpeechSynthesisStats espeakSynthesisStats();
 
+// For fault tests: the next utterance fails inside synthesis, as running out of memory would.
+void failNextEspeakUtterance();
+
 }  // namespace tavrin

@@ -130,8 +130,7 @@ void FormRenderer::drawCaption(const Control& c, int x, int y, int w, int h,
   const int lineHeight = TTF_FontLineSkip(f);
   int total = lineHeight * int(lines.size());
   int ty = centreVertically ? y + (h - total) / 2 : y;
-  SDL_Rect clip{x, y, w, h};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  clipTo(SDL_Rect{x, y, w, h});
   for (const std::string& line : lines) {
     std::string drawn = line;
     if (c.align() != Align::kLeft)
@@ -145,12 +144,11 @@ void FormRenderer::drawCaption(const Control& c, int x, int y, int w, int h,
     }
     ty += lineHeight;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  unclip();
 }
 
 void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
-  SDL_Rect clip{x, y, w, h};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  clipTo(SDL_Rect{x, y, w, h});
   switch (c.picture()) {
     case PictureKind::kKeyboard:
     case PictureKind::kPaused: {
@@ -198,7 +196,7 @@ void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
     case PictureKind::kNone:
       break;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  unclip();
 }
 
 void FormRenderer::drawControl(const Control& c) {
@@ -243,18 +241,106 @@ void FormRenderer::drawControl(const Control& c) {
   }
 }
 
+namespace {
+
+SDL_Rect pixelRect(const Control& c) {
+  return SDL_Rect{toPixels(c.left()), toPixels(c.top()), toPixels(c.width()), toPixels(c.height())};
+}
+
+// Everything the renderer draws a control from.
+bool looksTheSame(const Control& a, const Control& b) {
+  if (!a.visible() && !b.visible()) return true;
+  return a.visible() == b.visible() && a.kind() == b.kind() && a.left() == b.left() &&
+         a.top() == b.top() && a.width() == b.width() && a.height() == b.height() &&
+         a.caption() == b.caption() && a.font() == b.font() && a.backColour() == b.backColour() &&
+         a.foreColour() == b.foreColour() && a.borderColour() == b.borderColour() &&
+         a.borderWidth() == b.borderWidth() && a.align() == b.align() && a.opaque() == b.opaque() &&
+         a.filled() == b.filled() && a.shape() == b.shape() && a.picture() == b.picture();
+}
+
+}  // namespace
+
+void FormRenderer::clipTo(const SDL_Rect& r) {
+  SDL_Rect clip = r;
+  if (area_ && !SDL_IntersectRect(&r, &*area_, &clip)) clip = SDL_Rect{0, 0, 0, 0};
+  // An empty clip rectangle would switch clipping off; a one-pixel one off the screen does not.
+  if (clip.w <= 0 || clip.h <= 0) clip = SDL_Rect{-1, -1, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void FormRenderer::unclip() {
+  SDL_RenderSetClipRect(renderer_, area_ ? &*area_ : nullptr);
+}
+
 void FormRenderer::draw(const Form& form) {
+  area_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
   setColour(renderer_, form.backColour());
   SDL_RenderClear(renderer_);
   for (const Control& c : form.controls())
     if (c.visible()) drawControl(c);
 }
 
+void FormRenderer::drawArea(const Form& form, const SDL_Rect& area) {
+  area_ = area;
+  SDL_RenderSetClipRect(renderer_, &area);
+  fillRect(renderer_, area.x, area.y, area.w, area.h, form.backColour());
+  for (const Control& c : form.controls()) {
+    const SDL_Rect r = pixelRect(c);
+    if (c.visible() && SDL_HasIntersection(&r, &area)) drawControl(c);
+  }
+  area_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+std::optional<std::vector<SDL_Rect>> FormRenderer::changedAreas(const Form& form) const {
+  const auto& controls = form.controls();
+  if (shown_.size() != controls.size() || !(shownBack_ == form.backColour())) return std::nullopt;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return std::nullopt;
+  const SDL_Rect screen{0, 0, width, height};
+  std::vector<SDL_Rect> areas;
+  long long pixels = 0;
+  auto add = [&](const Control& c) {
+    SDL_Rect r = pixelRect(c), onScreen;
+    if (!c.visible() || !SDL_IntersectRect(&r, &screen, &onScreen)) return;
+    areas.push_back(onScreen);
+    pixels += (long long)onScreen.w * onScreen.h;
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (looksTheSame(shown_[i], controls[i])) continue;
+    add(shown_[i]);  // where it was
+    add(controls[i]);
+  }
+  // Many changes (a new screen laid out): one whole frame is cheaper.
+  if (areas.size() > 64 || pixels * 2 > (long long)width * height) return std::nullopt;
+  return areas;
+}
+
+void FormRenderer::present(const std::vector<SDL_Rect>& areas) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  // The software renderer draws straight into the window's framebuffer, which keeps its
+  // contents: only the areas drawn again need to reach the display.
+  if (window && !areas.empty() && SDL_RenderFlush(renderer_) == 0 &&
+      SDL_UpdateWindowSurfaceRects(window, areas.data(), int(areas.size())) == 0)
+    return;
+  SDL_RenderPresent(renderer_);
+}
+
 bool FormRenderer::presentIfChanged(const Form& form) {
   if (form.revision() == drawnRevision_) return false;
-  draw(form);
-  SDL_RenderPresent(renderer_);
   drawnRevision_ = form.revision();
+  const std::optional<std::vector<SDL_Rect>> areas = changedAreas(form);
+  if (areas && areas->empty()) return false;
+  if (areas) {
+    for (const SDL_Rect& area : *areas) drawArea(form, area);
+    present(*areas);
+  } else {
+    draw(form);
+    present({});
+  }
+  shown_.assign(form.controls().begin(), form.controls().end());
+  shownBack_ = form.backColour();
   return true;
 }
 

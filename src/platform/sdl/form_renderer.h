@@ -1,7 +1,12 @@
 #pragma once
 // Draws a form with SDL2: every visible control in the form's order, text through SDL2_ttf.
-// Rendered text is kept as textures, so a frame with nothing new costs next to nothing.
+// Rendered text is kept as textures, so a frame with nothing new costs next to nothing. After
+// the first frame only the areas of controls whose look changed are drawn again and sent to
+// the display: a lit key or a ticking clock does not redraw and send a whole screen.
+#include <SDL_rect.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +28,14 @@ class FormRenderer {
 
   // Draws the whole form (does not present).
   void draw(const Form& form);
-  // Draws and presents only when the form changed since the last frame. True when drawn.
+  // Draws and presents what changed since the last frame. True when anything was drawn.
   bool presentIfChanged(const Form& form);
-  void forgetFrame() { drawnRevision_ = 0; }
+  // The next frame is drawn whole (the display lost the window's contents, or another form is
+  // shown).
+  void forgetFrame() {
+    drawnRevision_ = 0;
+    shown_.clear();
+  }
 
  private:
   struct TextTexture {
@@ -34,6 +44,13 @@ class FormRenderer {
   };
   const TextTexture* text(std::string_view latin1, const Font& font, Colour colour);
   void drawControl(const Control& c);
+  // Where the look of the form differs from the frame on the display; nullopt: everywhere.
+  std::optional<std::vector<SDL_Rect>> changedAreas(const Form& form) const;
+  void drawArea(const Form& form, const SDL_Rect& area);
+  void present(const std::vector<SDL_Rect>& areas);
+  // Clips drawing to `r` within the area being drawn; unclip() returns to that area.
+  void clipTo(const SDL_Rect& r);
+  void unclip();
   void drawCaption(const Control& c, int x, int y, int w, int h, bool centreVertically);
   void drawPicture(const Control& c, int x, int y, int w, int h);
   std::vector<std::string> wrap(std::string_view caption, const Font& font, int width);
@@ -44,6 +61,10 @@ class FormRenderer {
   std::unordered_map<std::string, TextTexture> cache_;
   size_t cachedPixels_ = 0;
   uint64_t drawnRevision_ = 0;
+  // The controls as last drawn, and the form's colour then.
+  std::vector<Control> shown_;
+  Colour shownBack_;
+  std::optional<SDL_Rect> area_;  // the area being drawn; none for a whole frame
 };
 
 // Twips to whole pixels.

@@ -3,10 +3,15 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/key_codes.h"
@@ -31,7 +36,29 @@ class ApproximateMeasurer : public TextMeasurer {
   }
 };
 
+// Maps a block's pages in one system call rather than one fault per page as it is first drawn.
+// Kernels before 5.14 do not know the request; the pages are then mapped as they are drawn.
+void prefault(const SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = uintptr_t(surface.pixels) & ~(page - 1);
+  const uintptr_t end = uintptr_t(surface.pixels) + size_t(surface.pitch) * size_t(surface.h);
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
 }  // namespace
+
+void SdlPlatform::prepareProcess() {
+  // The desktop groups and names the window by its class ("tavrin", as the desktop entry says).
+  setenv("SDL_VIDEO_X11_WMCLASS", "tavrin", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavrin", 0);
+  // SDL opens an X input method, which parses the locale's table of thousands of compose
+  // sequences (about 20 ms at start-up). The tutor reads keys, never composed text.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
 
 SdlPlatform::~SdlPlatform() {
   release();
@@ -50,13 +77,31 @@ bool SdlPlatform::open(std::string* error) {
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
-  // The desktop groups and names the window by its class ("tavrin", as the desktop entry says).
-  setenv("SDL_VIDEO_X11_WMCLASS", "tavrin", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavrin", 0);
+  // Finding and opening the fonts (fontconfig reads its whole configuration) does not need the
+  // display: it runs while the window is being made.
+  std::unique_ptr<FontLibrary> fonts;
+  std::unique_ptr<TextMeasurer> measurer;
+  std::thread fontLoader([&fonts, &measurer] {
+    fonts = std::make_unique<FontLibrary>();
+    measurer = FontLibrary::createMeasurer();
+  });
+  const bool opened = openWindow(error);
+  fontLoader.join();
+  if (!opened) return false;
+  fonts_ = std::move(fonts);
+  if (!fonts_->ok()) std::fprintf(stderr, "tavrin: no font found; text will not be drawn\n");
+  painter_ = std::make_unique<FormRenderer>(renderer_, *fonts_);
+  measurer_ = std::move(measurer);
+  if (!measurer_) measurer_ = std::make_unique<ApproximateMeasurer>();
+  return true;
+}
+
+bool SdlPlatform::openWindow(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return false;
   }
+  traceEvent("video_ready");
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     *error = SDL_GetError();
@@ -67,7 +112,8 @@ bool SdlPlatform::open(std::string* error) {
   // With a window manager the window asks to be full screen, above the desktop's panels. With
   // none (a bare X server) nothing would answer that request and SDL would wait for the answer
   // for about a tenth of a second; a borderless window the size of the screen is the same there.
-  Uint32 flags = SDL_WINDOW_BORDERLESS;
+  // Hidden until the tutor is loaded and its first frame can follow at once (see run()).
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   if (hasWindowManager()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Tavrin", 0, 0, width_, height_, flags);
   if (!window_) {
@@ -79,12 +125,20 @@ bool SdlPlatform::open(std::string* error) {
     *error = SDL_GetError();
     return false;
   }
-  fonts_ = std::make_unique<FontLibrary>();
-  if (!fonts_->ok()) std::fprintf(stderr, "tavrin: no font found; text will not be drawn\n");
-  painter_ = std::make_unique<FormRenderer>(renderer_, *fonts_);
-  measurer_ = FontLibrary::createMeasurer();
-  if (!measurer_) measurer_ = std::make_unique<ApproximateMeasurer>();
+  // Keys are read as keys, never as composed text.
+  SDL_StopTextInput();
+  prepareFramebuffer();
   return true;
+}
+
+void SdlPlatform::prepareFramebuffer() {
+  // The window's framebuffer is a fresh block of shared memory whose pages are mapped one fault
+  // at a time on first use (several milliseconds for a full screen, far more under a
+  // hypervisor). Mapping and clearing it now, while the speech engine is still starting, keeps
+  // that off the first frame.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) prefault(*surface);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
 }
 
 std::unique_ptr<SpeechEngine> SdlPlatform::createSpeechEngine(std::string_view screen) {
@@ -286,7 +340,11 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SHOWN) traceEvent("window_shown");
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && painter_) painter_->forgetFrame();
+      // The display lost the window's contents, or SDL made a new framebuffer for it.
+      if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+          painter_)
+        painter_->forgetFrame();
       break;
     default:
       break;
@@ -294,6 +352,9 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
 }
 
 void SdlPlatform::run(MainWindow& window) {
+  // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
+  // welcome, timed from the tutor's start, comes half a second after the window shows.
+  SDL_ShowWindow(window_);
   while (!quit_ && !window.ending()) {
     while (!posted_.empty() && !quit_ && !window.ending()) {
       auto [code, mods] = posted_.front();

@@ -28,12 +28,15 @@ class SdlPlatform : public Platform, public Keyboard {
   SdlPlatform() : schedule_([] { return int64_t(SDL_GetTicks64()); }) {}
   ~SdlPlatform() override;
 
+  // Sets the process environment SDL and X11 read: call before any other thread starts.
+  static void prepareProcess();
   // Opens the display and the window. On failure returns false and sets `error`.
   bool open(std::string* error);
   void setEngineFactory(EngineFactory f) { engineFactory_ = std::move(f); }
   void setSound(SoundOutput* sound) { sound_ = sound; }
 
-  // Runs the event loop until the tutor ends or the desktop closes the window.
+  // Shows the window and runs the event loop until the tutor ends or the desktop closes the
+  // window.
   void run(MainWindow& window);
 
   // Platform.
@@ -74,6 +77,8 @@ class SdlPlatform : public Platform, public Keyboard {
   bool handleAudioDeviceEvent(const SDL_Event& e);
 
  private:
+  bool openWindow(std::string* error);
+  void prepareFramebuffer();
   void handleEvent(const SDL_Event& e, MainWindow& window);
   void clickAt(int x, int y, MainWindow& window);
   void retryAudioDevice(int64_t now);
