@@ -49,6 +49,8 @@ class Tutor {
       setenv("TAVRIN_TRACE_FD", "3", 1);
       setenv("DISPLAY", display.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // The real window on the benchmark's own X server, whatever the caller chose for others.
+      setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1), dup2(devnull, 2);
