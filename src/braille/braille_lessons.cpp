@@ -200,16 +200,9 @@ void announceBraille(Tutor& t, std::string_view text) {
 void showbraille(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
+  showBareSectionScreen(f);
   f("cmdhide").show();
-  hideMenu(f);
-  for (Control* b : f.all("lblBar")) b->hide();
-  f("shpBar").hide();
-  f("Shape1").show();
-  f("Shape2").show();
-  for (Control* k : f.all("kbd")) k->hide();
   f("cmdBegin").show();
-  f("lblScore").hide();
-  f("lblTime").hide();
 
   f("lblTitle").setCaption("4: Braille introduction");
   f("Label5").setCaption(kLegend);

@@ -72,6 +72,17 @@ void showmenu(Tutor& t) {
   if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();
 }
 
+void showBareSectionScreen(Form& f) {
+  hideMenu(f);
+  for (Control* b : f.all("lblBar")) b->hide();
+  f("shpBar").hide();
+  f("Shape1").show();
+  f("Shape2").show();
+  for (Control* k : f.all("kbd")) k->hide();
+  f("lblScore").hide();
+  f("lblTime").hide();
+}
+
 void hideMenu(Form& f) {
   f("Image1").hide();
   f("imgTick").hide();

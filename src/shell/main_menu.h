@@ -16,6 +16,9 @@ void lblMenu_Click(Tutor& tutor, int16_t line);
 // Hides what only the main menu shows: its picture, its lines and highlight, and the spelling
 // pictures. Every section screen starts with it.
 void hideMenu(Form& form);
+// The bare frame of a section screen without the keyboard (Braille, spelling): the menu, bars,
+// keys, score and time hidden, the two frame shapes shown.
+void showBareSectionScreen(Form& form);
 // Places the highlight around menu line `line` and shows it.
 void highlightMenuLine(Tutor& tutor, int line);
 

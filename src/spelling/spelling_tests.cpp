@@ -388,16 +388,9 @@ void testKey(Tutor& t, int16_t keyCode) {
 void showspelling(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
+  showBareSectionScreen(f);
   f("cmdhide").hide();
-  hideMenu(f);
-  for (Control* b : f.all("lblBar")) b->hide();
-  f("shpBar").hide();
-  f("Shape1").show();
-  f("Shape2").show();
-  for (Control* k : f.all("kbd")) k->hide();
   f("cmdBegin").hide();
-  f("lblScore").hide();
-  f("lblTime").hide();
 
   f("lblTitle").setCaption("5: Spelling Tests");
   f("Label5").setCaption("Use the arrow keys to choose, then press the enter key");
