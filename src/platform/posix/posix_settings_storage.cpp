@@ -174,16 +174,21 @@ ProgramDrive findProgramDrive(const std::string& procRoot, const std::string& sy
   return drive;
 }
 
-std::string defaultUserConfigFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
+std::string homeFolder() {
   const char* home = std::getenv("HOME");
   std::string h = home ? home : "";
   if (h.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
   }
   if (h.empty() || h[0] != '/') return {};
-  return h + "/.config";
+  return h;
+}
+
+std::string defaultUserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const std::string h = homeFolder();
+  return h.empty() ? std::string() : h + "/.config";
 }
 
 bool writeFileAtomically(const std::string& requestedPath, std::string_view contents,

@@ -37,6 +37,8 @@ ProgramDrive findProgramDrive(const std::string& procRoot, const std::string& sy
 // The per-user settings area of this user: $XDG_CONFIG_HOME when it is an absolute path, else
 // $HOME/.config (HOME from the password database when unset); empty when there is none.
 std::string defaultUserConfigFolder();
+// $HOME, else the home folder of the password database; empty when neither is absolute.
+std::string homeFolder();
 
 // A write(2)-like call; replaceable so tests can make a write fail half way.
 using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;

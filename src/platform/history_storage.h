@@ -1,0 +1,73 @@
+#pragma once
+// Where a learner's results last between sessions: one file per learner. The records are plain
+// values; texts are UTF-8. The real store is SQLite (platform/sqlite); the tutor sees only this.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// One kind of mistake in a run: what was asked for, what was typed instead, how often.
+struct Mistake {
+  std::string expected;  // a character, a shortcut's label, or a Braille cell's text
+  std::string typed;     // what the learner typed; empty for a Braille chord of no cell
+  int count = 0;
+  // The Braille cell asked for (1..63); 0 for a key.
+  int expectedCell = 0;
+};
+
+// One timed run of sections 1 to 4 whose result was spoken.
+struct RunRecord {
+  std::string started;  // UTC, ISO 8601: "2026-03-02T09:15:00Z"
+  int section = 0;      // 1..4
+  int part = 0;         // 2 exercise, 3 test, 4 exam, 5 remedial
+  int runSeconds = 0;   // 60, 120 or 180
+  int answered = 0;
+  int right = 0;
+  int wpm = 0;       // exactly as spoken
+  int accuracy = 0;  // percent, exactly as spoken
+  std::vector<Mistake> mistakes;
+};
+
+// A word the learner got wrong in a spelling test, and the answer given.
+struct MissedWord {
+  std::string word;
+  std::string answer;  // the spelling typed or chosen; may be empty
+};
+
+// One spelling test of ten questions.
+struct SpellingRecord {
+  std::string started;  // UTC, ISO 8601
+  int kind = 0;         // 1 right or wrong, 2 multiple choice, 3 straight spelling
+  int right = 0;
+  int outOf = 10;
+  std::vector<MissedWord> missed;
+};
+
+// A learner's whole history, as the report reads it.
+struct LearnerHistory {
+  std::string learner;
+  std::string source;  // the file it was read from
+  std::vector<RunRecord> runs;
+  std::vector<SpellingRecord> spellingTests;
+};
+
+// The fastest earlier run of one kind, and its accuracy.
+struct BestRun {
+  int wpm = 0;
+  int accuracy = 0;
+};
+
+class HistoryStorage {
+ public:
+  virtual ~HistoryStorage() = default;
+  // Each keeps one result durably before it returns (it survives a crash or a power cut from
+  // then on). False when it could not be written now; the caller keeps it and tries again.
+  virtual bool keepRun(const RunRecord& run) = 0;
+  virtual bool keepSpellingTest(const SpellingRecord& test) = 0;
+  // The fastest stored run of this section, part and run length (the more accurate on a tie);
+  // nothing when there is none or the history cannot be read.
+  virtual std::optional<BestRun> bestRun(int section, int part, int runSeconds) = 0;
+};
+
+}  // namespace tavrin
