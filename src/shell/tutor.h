@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "braille/braille_table.h"
+#include "history/result_history.h"
 #include "lessons/key_catalogue.h"
 #include "lessons/word_lists.h"
 #include "platform/platform.h"
@@ -40,6 +41,7 @@ struct Tutor {
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;
   RandomSource random;
+  ResultHistory history;                     // keeps nothing until a store is attached
   SettingsScreen* settingsScreen = nullptr;  // owned by the main window
 
   // Convenience: the services every room uses.

@@ -113,6 +113,8 @@ std::set<std::string> expectedSpeechKeys() {
   for (int n = 1; n <= 10; ++n) add("q" + std::to_string(n));
   for (int n = 1; n <= 10; ++n) add("remedyd" + std::to_string(n));
   for (int n = 1; n <= 5; ++n) add("section" + std::to_string(n));
+  // The best speed yet of a run, by part: exercise, test, exam, remedial.
+  for (int part = 2; part <= 5; ++part) add("bestyet" + std::to_string(part));
   for (const char* h :
        {"0",  "01", "10", "11", "12", "13", "14", "15", "20", "21", "22", "23", "24", "25",
         "30", "31", "32", "33", "40", "41", "42", "43", "44", "45", "50", "51", "52", "53"})
@@ -155,7 +157,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
   std::vector<std::string> lines = splitCrLf(bytes);
   ASSERT_EQ(lines.back(), "") << "nothing after the last CR LF";
   lines.pop_back();
-  EXPECT_EQ(lines.size(), 752u);
+  EXPECT_EQ(lines.size(), 756u);
 
   int rows = 0;
   int blanks = 0;
@@ -177,7 +179,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
     const bool mayHaveTrailingField = key == "8000.wav" || key == "capital.wav";
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), mayHaveTrailingField ? 2 : 1);
   }
-  EXPECT_EQ(rows, 691);
+  EXPECT_EQ(rows, 695);
   EXPECT_EQ(blanks, 61);
   EXPECT_FALSE(lines.front().empty());
   EXPECT_FALSE(lines.back().empty());
@@ -185,7 +187,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
 
 TEST(SpeechResource, KeysAreSortedUniqueAndExactlyTheExpectedSet) {
   const PromptCatalogue& catalogue = shippedCatalogue();
-  ASSERT_EQ(catalogue.rowCount(), 691);
+  ASSERT_EQ(catalogue.rowCount(), 695);
 
   std::set<std::string> found;
   std::string previous;
@@ -203,7 +205,7 @@ TEST(SpeechResource, KeysAreSortedUniqueAndExactlyTheExpectedSet) {
   }
 
   const std::set<std::string> expected = expectedSpeechKeys();
-  ASSERT_EQ(expected.size(), 691u);
+  ASSERT_EQ(expected.size(), 695u);
   std::vector<std::string> missing;
   std::vector<std::string> extra;
   std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
