@@ -70,7 +70,7 @@ void sayIntroduction(Tutor& t, const std::string& key) {
     t.sayitAsync(key);
 }
 
-void report(Tutor& t, const RunFigures& figures) {
+void report(Tutor& t, const RunFigures& figures, bool bestYet) {
   Form& f = t.form;
   TutorSession& s = t.session;
   t.repaint();
@@ -85,6 +85,7 @@ void report(Tutor& t, const RunFigures& figures) {
   t.repaint();
   t.process.syncSpeech = 1;
   t.sayit2(resultSentence(s.correctCount, s.attemptCount, figures));
+  if (bestYet) t.sayitSync("bestyet" + std::to_string(s.part));
 }
 
 // The remedial part: the analysis decides whether there is anything to drill. Returns false
@@ -192,8 +193,14 @@ void feedback(Tutor& t) {
       runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
   if (s.part == partOf(Part::kExam)) f("lblScore").setCaption(scoreText(s)).show();
   const bool skipped = s.phase == kPhaseSkip;
-  if (s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1)))
-    report(t, figures);
+  const bool reported =
+      s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1));
+  // Kept before it is spoken: every result the learner has heard is in the history.
+  const bool bestYet =
+      t.history.runEnded({s.section, s.part, s.runSeconds, s.secondsLeft, s.attemptCount,
+                          s.correctCount, figures.speed, figures.accuracy},
+                         reported);
+  if (reported) report(t, figures, bestYet);
 
   // Esc always leaves the part.
   if (skipped) s.runSeconds = 180;
