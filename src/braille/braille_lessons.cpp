@@ -126,8 +126,17 @@ void echo(Tutor& t, const std::string& text) {
   announceBraille(t, text);
 }
 
+// The learner's history hears of every judged chord (first tries in the exercise).
+void noteChord(Tutor& t, const std::string& text) {
+  const TutorSession& s = t.session;
+  t.history.noteAnswer(s.attemptCount == 0, BrailleTable::displayText(s.currentItem),
+                       BrailleTable::displayText(text), text == s.currentItem,
+                       t.braille.cellOf(s.currentItem));
+}
+
 void judgeExercise(Tutor& t, const std::string& text) {
   TutorSession& s = t.session;
+  if (s.tryNumber == 1) noteChord(t, text);
   // Exact: an indicator is met only by its own cell, never by the letter whose text is its
   // lower-case code letter.
   if (text == s.currentItem) {
@@ -148,6 +157,7 @@ void judgeExercise(Tutor& t, const std::string& text) {
 // The test moves on after every answer and does not tell right from wrong.
 void judgeTest(Tutor& t, const std::string& text) {
   TutorSession& s = t.session;
+  noteChord(t, text);
   if (t.keyClickOn()) t.playit("keyok");
   if (text == s.currentItem) bump(s.correctCount);
   restartRunTimer(t);

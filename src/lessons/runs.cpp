@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "lessons/answer_notes.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
 #include "lessons/key_catalogue.h"
@@ -155,6 +156,7 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
   if (s.tryNumber == 1) {
     recordPress(t, keyCode, modifiers);
+    noteKeyAnswer(t, keyCode, modifiers, isRightKey(t, keyCode, modifiers, true));
     bump(s.attemptCount);
   }
   if (s.tryNumber > 4) {
@@ -181,6 +183,7 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
 void judgeTest(Tutor& t, int16_t keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
   recordPress(t, keyCode, modifiers);
+  noteKeyAnswer(t, keyCode, modifiers, isRightKey(t, keyCode, modifiers, false));
   if (isRightKey(t, keyCode, modifiers, false)) bump(s.correctCount);
   bump(s.attemptCount);
   moveOn(t);

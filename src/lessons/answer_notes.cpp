@@ -1,0 +1,50 @@
+#include "lessons/answer_notes.h"
+
+#include <string>
+
+#include "lessons/drill_selection.h"
+#include "lessons/runs.h"
+#include "platform/key_codes.h"
+#include "shell/tutor.h"
+
+namespace tavrin {
+namespace {
+
+// A key's name as the tutor speaks it, for keys that type nothing ("Tab", "Escape").
+std::string keyName(const Tutor& t, int16_t keyCode) {
+  const KeyRecord& r = t.keys.record(keyCode);
+  std::string name(t.prompts.lookup(r.promptKey));
+  if (name.empty()) name = r.caption;
+  if (name.empty()) name = "key " + std::to_string(keyCode);
+  return name;
+}
+
+// "Ctrl-S", in the form the shortcut labels take.
+std::string combination(const Tutor& t, int16_t keyCode, int16_t modifiers) {
+  std::string text;
+  if (modifiers & mod::kCtrl) text += "Ctrl-";
+  if (modifiers & mod::kAlt) text += "Alt-";
+  if (modifiers & mod::kShift) text += "Shift-";
+  const std::string& caption = t.keys.record(keyCode).caption;
+  return text + (caption.empty() ? keyName(t, keyCode) : caption);
+}
+
+}  // namespace
+
+void noteKeyAnswer(Tutor& t, int16_t keyCode, int16_t modifiers, bool right) {
+  if (!t.history.attached()) return;
+  const TutorSession& s = t.session;
+  const bool firstOfRun = s.attemptCount == 0;
+  if (s.section == 3) {
+    t.history.noteAnswer(firstOfRun, shortcutOfItem(t).label, combination(t, keyCode, modifiers),
+                         right);
+    return;
+  }
+  const bool exercise = s.part == static_cast<int16_t>(Part::kExercise) ||
+                        s.part == static_cast<int16_t>(Part::kRemedial);
+  std::string typed = typedText(t, keyCode, modifiers, exercise && s.section == 1);
+  if (typed.empty()) typed = keyName(t, keyCode);
+  t.history.noteAnswer(firstOfRun, s.currentItem, typed, right);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,13 @@
+#pragma once
+// Tells the learner's history about each judged key of a drill run: what was asked for and,
+// when it was wrong, what was typed instead. Nothing in the run changes.
+#include <cstdint>
+
+namespace tavrin {
+
+struct Tutor;
+
+// Call before the answer is counted (`attemptCount` still holds the answers before it).
+void noteKeyAnswer(Tutor& tutor, int16_t keyCode, int16_t modifiers, bool right);
+
+}  // namespace tavrin
