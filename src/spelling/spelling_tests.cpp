@@ -194,6 +194,14 @@ void sayCorrect(Tutor& t) {
   t.sayit("correct");
 }
 
+// What the learner answered, for the history: the line chosen in multiple choice; in right or
+// wrong, the spelling shown and the verdict given.
+std::string chosenAnswer(Tutor& t) {
+  const TutorSession& s = t.session;
+  if (s.spellKind == kSpellMultipleChoice) return t.form("lblMenu", s.menuIndex).caption();
+  return shownSpelling(t) + (s.menuIndex == 0 ? " (judged right)" : " (judged wrong)");
+}
+
 void judgeAnswer(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
@@ -211,6 +219,7 @@ void judgeAnswer(Tutor& t) {
         sayCorrect(t);
         return;
       }
+      t.history.noteMissedWord(pairOf(t).correct, chosenAnswer(t));
       showScore(t);
       placeMark(t, "imgCross");
       t.repaint();
@@ -233,6 +242,7 @@ void judgeAnswer(Tutor& t) {
         sayCorrect(t);
         return;
       }
+      t.history.noteMissedWord(word, lowerCased(s.typedWord));
       showScore(t);
       f("lblBC").setCaption(word);
       t.repaint();
@@ -248,6 +258,8 @@ void judgeAnswer(Tutor& t) {
 
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
+  // Kept before the score is spoken.
+  t.history.spellingTestEnded(s.spellKind, s.correctCount);
   if (s.correctCount == 10) {
     t.process.syncSpeech = 1;
     t.playit("hal");
@@ -273,6 +285,7 @@ void startTest(Tutor& t) {
   s.spellKind = chosen ? kind : kSpellNone;
   s.part = s.spellKind;
   s.correctCount = 0;
+  t.history.spellingTestStarted();
   for (Control* m : f.all("lblMenu")) m->hide();
   f("lblTitle").hide();
   switch (s.spellKind) {
