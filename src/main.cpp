@@ -2,17 +2,23 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "cli/command_line.h"
+#include "history/result_history.h"
+#include "platform/posix/posix_history_location.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/trace.h"
 #include "platform/speechd/voice_engine.h"
+#include "platform/sqlite/sqlite_history.h"
 #include "shell/main_window.h"
 
 #ifndef TAVRIN_VERSION
@@ -21,7 +27,22 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tavrin [--help | --version]\n";
+int64_t unixMillisNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// --help, --version and the teacher's commands; nothing when the tutor is to start.
+std::optional<int> runCommandLine(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return std::nullopt;
+  tavrin::CommandContext context;
+  context.version = TAVRIN_VERSION;
+  context.defaultHistory = tavrin::defaultHistoryPath();
+  context.now = tavrin::isoUtc(unixMillisNow());
+  return tavrin::runCommandLine(args, context, std::cout, std::cerr);
+}
 
 // SDL turns SIGINT and SIGTERM into a quit event; a hang-up from the terminal ends the tutor the
 // same way, so the keyboard is always given back.
@@ -56,25 +77,7 @@ void traceSoundOnsets(tavrin::AudioMixer& mixer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("tavrin %s\n", TAVRIN_VERSION);
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::printf(
-          "%sTavrin is a talking keyboard tutor: it runs full screen and is used entirely from "
-          "the keyboard.\n"
-          "Keys: F1 help, F12 back to the menu or leave, Escape next part, Pause pause, F4 "
-          "colours.\n"
-          "Settings are kept in ${XDG_CONFIG_HOME:-~/.config}/brennic/tavrin.ini (or in "
-          "quorvel2.ini when run from a USB drive).\n",
-          kUsage);
-      return 0;
-    }
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (auto status = runCommandLine(argc, argv)) return *status;
 
   tavrin::SdlPlatform::prepareProcess();
   tavrin::traceEvent("main");
@@ -109,7 +112,10 @@ int main(int argc, char** argv) {
   platform.setSettingsStorage(&storage);
   tavrin::traceEvent("settings_set");
   tavrin::ProcessValues process;
+  // Opened at the first result; outlives the window that keeps results in it.
+  tavrin::SqliteHistoryStore history(tavrin::defaultHistoryPath(), tavrin::accountName());
   tavrin::MainWindow window(platform, process);
+  window.tutor().history.attach(&history, unixMillisNow);
   window.load();
   tavrin::traceEvent("loaded");
   platform.run(window);

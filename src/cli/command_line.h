@@ -1,0 +1,27 @@
+#pragma once
+// The tutor's command line: --help, --version, and the teacher's commands --report and
+// --export-csv, which read learners' history files and write a page or a table.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// What the teacher's commands need from where they run.
+struct CommandContext {
+  std::string version;
+  // The learner's own history, used when no file is named; empty when there is none.
+  std::string defaultHistory;
+  // The time the report is made, "2026-03-02T09:15:00Z".
+  std::string now;
+};
+
+// Handles `args` (the words after the programme's name). Nothing when there are none: the
+// tutor starts. Otherwise the exit status: 0 done, 1 a file could not be read or written
+// (nothing is left half-written), 2 a command line that makes no sense.
+std::optional<int> runCommandLine(const std::vector<std::string>& args,
+                                  const CommandContext& context, std::ostream& out,
+                                  std::ostream& err);
+
+}  // namespace tavrin
