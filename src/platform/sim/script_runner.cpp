@@ -98,6 +98,18 @@ std::optional<int> simKeyCode(std::string_view name, std::string_view layout) {
   return std::nullopt;
 }
 
+namespace {
+
+// 2026-01-05T09:00:00Z: the simulator's history begins its virtual days here.
+constexpr int64_t kSimEpochMillis = 1767603600000;
+
+bool isSetupVerb(std::string_view verb) {
+  return verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
+         verb == "settings" || verb == "history";
+}
+
+}  // namespace
+
 ScriptRunner::ScriptRunner(std::ostream& transcript, std::ostream& errors)
     : out_(transcript), err_(errors), platform_(transcript) {}
 
@@ -110,6 +122,13 @@ void ScriptRunner::error(std::string_view message) {
 void ScriptRunner::start() {
   if (window_) return;
   window_ = std::make_unique<MainWindow>(platform_, process_);
+  if (!historyPath_.empty()) {
+    // The real store; run times on the virtual clock from a fixed Monday morning.
+    history_ = std::make_unique<SqliteHistoryStore>(
+        historyPath_, "Learner", [this](const std::string& notice) { err_ << notice << '\n'; });
+    window_->tutor().history.attach(history_.get(),
+                                    [this] { return kSimEpochMillis + platform_.now(); });
+  }
   window_->load();
   runOverdueTimers();
 }
@@ -142,6 +161,8 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
     platform_.setScreen(std::stoi(args[0]), std::stoi(args[1]));
   } else if (verb == "voices" && args.size() == 1) {
     platform_.setVoices(std::stoi(args[0]));
+  } else if (verb == "history" && args.size() == 1) {
+    historyPath_ = args[0];
   } else if (verb == "settings") {
     for (const std::string& a : args) {
       auto eq = a.find('=');
@@ -251,8 +272,7 @@ bool ScriptRunner::handleLine(std::string_view raw) {
   std::string verb = args[0];
   std::string_view rest = line.substr(line.find(verb) + verb.size());
   if (!window_) {
-    if (verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
-        verb == "settings") {
+    if (isSetupVerb(verb)) {
       try {
         if (!handleSetup(verb, rest)) error("bad set-up line");
       } catch (const std::exception&) {
@@ -261,8 +281,7 @@ bool ScriptRunner::handleLine(std::string_view raw) {
       return true;
     }
     start();
-  } else if (verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
-             verb == "settings") {
+  } else if (isSetupVerb(verb)) {
     error("set-up lines must come before everything else");
     return true;
   }

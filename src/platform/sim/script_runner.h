@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/sim/sim_platform.h"
+#include "platform/sqlite/sqlite_history.h"
 #include "shell/main_window.h"
 
 namespace tavrin {
@@ -43,6 +44,9 @@ class ScriptRunner {
   std::ostream& err_;
   SimPlatform platform_;
   ProcessValues process_;
+  std::string historyPath_;
+  // Declared before the window, which uses it to the end.
+  std::unique_ptr<SqliteHistoryStore> history_;
   std::unique_ptr<MainWindow> window_;
   int lineNumber_ = 0;
   bool done_ = false;
