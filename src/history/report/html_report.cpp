@@ -37,6 +37,7 @@ svg text{font-family:"Liberation Sans",Arial,sans-serif}
 svg .axis{font-size:13px;fill:#3c4250}
 svg .legend{font-size:15px;fill:#1b1d22}
 svg .key{font-size:14px;font-weight:bold}
+svg .key.small{font-size:11px}
 svg .count{font-size:15px;font-weight:bold}
 figure.keyboard{margin:8px 0;max-width:900px}
 table{border-collapse:collapse;margin:8px 0 16px;min-width:50%}
@@ -46,7 +47,7 @@ th{background:#e4e9f2}
 tbody tr:nth-child(even){background:#f7f8fb}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
 ul.cells{list-style:none;padding:0;margin:8px 0;display:flex;flex-wrap:wrap;gap:16px}
-ul.cells li{display:flex;flex-direction:column;align-items:center;width:110px;text-align:center}
+ul.cells li{display:flex;flex-direction:column;align-items:center;width:150px;text-align:center}
 ul.cells svg{width:60px}
 .none{color:#4a505c;font-style:italic}
 a{color:#1f4fb4}

@@ -57,7 +57,8 @@ std::string progressChart(const std::vector<const RunRecord*>& runs, std::string
   }
   double most = 10;
   for (const Point& p : points) most = std::max(most, p.wpm);
-  const double scale = std::ceil(most / 10) * 10;
+  // A scale in twenties, so the quarter lines fall on whole fives.
+  const double scale = std::ceil(most / 20) * 20;
 
   std::string desc = "Line chart of " + std::to_string(n) + (n == 1 ? " run" : " runs");
   if (groups < n) desc += ", each point the average of about " + std::to_string(n / groups);
@@ -294,8 +295,9 @@ std::string keyboardPicture(const std::map<std::string, int>& missed, std::strin
                num(w - gap) + "\" height=\"" + num(u - gap) + "\" rx=\"6\" fill=\"" + fill + "\"" +
                (count > 0 ? " stroke=\"#000000\" stroke-width=\"2\"" : "") + "/>";
         if (k.label[0])
-          svg += "<text x=\"" + num(x + 8) + "\" y=\"" + num(y + 19) + "\" class=\"key\" fill=\"" +
-                 ink + "\">" + escapeHtml(k.label) + "</text>";
+          svg += "<text x=\"" + num(x + 8) + "\" y=\"" + num(y + 19) + "\" class=\"" +
+                 (std::string_view(k.label).size() > 3 && k.width < 1.5 ? "key small" : "key") +
+                 "\" fill=\"" + ink + "\">" + escapeHtml(k.label) + "</text>";
         if (count > 0)
           svg += "<text x=\"" + num(x + w - 8) + "\" y=\"" + num(y + u - 9) +
                  "\" text-anchor=\"end\" class=\"count\" fill=\"" + ink + "\">" +

@@ -15,9 +15,9 @@ std::string_view spellingKindName(int kind);
 // Text safe inside HTML elements and quoted attributes.
 std::string escapeHtml(std::string_view text);
 
-// One CSV field: quoted when it holds a comma, quote or line break; text a spreadsheet would
-// run as a formula (a leading =, +, -, @, tab or carriage return) is shown as text instead,
-// with a leading apostrophe.
+// One CSV field: quoted when it holds a comma, quote or line break. Text a spreadsheet would
+// run as a formula (a leading =, +, -, @, tab or carriage return) gets a leading apostrophe,
+// so it is shown as text, and is quoted.
 std::string csvField(std::string_view text);
 
 // "5 Jan 2026 09:15" for "2026-01-05T09:15:00Z"; the text itself when it is not such a time.

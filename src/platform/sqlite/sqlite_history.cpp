@@ -417,8 +417,12 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
 
   sqlite3* db = nullptr;
   int rc = SQLITE_ERROR;
-  // A history copied from a read-only drive may have no journal beside it: read it as it is.
-  for (bool immutable : {false, true}) {
+  // With no journal beside it no tutor has the file open: read it as it is, leaving nothing
+  // behind in a teacher's folder of collected files. A journal means a tutor may be writing:
+  // read alongside it. A read-only drive that refuses the shared journal index is read as it is.
+  std::error_code ec;
+  const bool live = fs::exists(path + "-wal", ec);
+  for (bool immutable : {!live, true}) {
     sqlite3_close(db);
     db = nullptr;
     rc = sqlite3_open_v2(readOnlyUri(path, immutable).c_str(), &db,
