@@ -1,6 +1,7 @@
 #include "history/report/html_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -159,8 +160,9 @@ void missedKeys(std::string& out, const LearnerHistory& h, const std::string& id
   for (const RunRecord& r : h.runs)
     for (const Mistake& m : r.mistakes) {
       MissTally& t = m.expectedCell > 0 ? cells[m.expected] : keys[m.expected];
-      t.count += m.count;
-      t.typed[m.typed] += m.count;
+      // Held below the int limit however many runs a file holds.
+      t.count = int(std::min<int64_t>(int64_t{t.count} + m.count, INT32_MAX));
+      t.typed[m.typed] = int(std::min<int64_t>(int64_t{t.typed[m.typed]} + m.count, INT32_MAX));
       t.cell = m.expectedCell;
     }
 
@@ -170,7 +172,8 @@ void missedKeys(std::string& out, const LearnerHistory& h, const std::string& id
   } else {
     std::map<std::string, int> onKeyboard;
     for (const auto& [item, t] : keys)
-      if (std::string k = keyOfItem(item); !k.empty()) onKeyboard[k] += t.count;
+      if (std::string k = keyOfItem(item); !k.empty())
+        onKeyboard[k] = int(std::min<int64_t>(int64_t{onKeyboard[k]} + t.count, INT32_MAX));
     const auto listed = mostMissed(keys);
     out +=
         "<p>The darker a key, the more often it was missed; the number on it says how many "

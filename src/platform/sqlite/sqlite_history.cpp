@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -109,6 +110,11 @@ bool stepInsert(sqlite3_stmt* st) {
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
   return rc == SQLITE_DONE;
+}
+
+// A figure read from a file that may come from anywhere, held to what a tutor can write.
+int columnFigure(sqlite3_stmt* st, int column, int most = 1000000) {
+  return static_cast<int>(std::clamp<int64_t>(sqlite3_column_int64(st, column), 0, most));
 }
 
 std::string columnText(sqlite3_stmt* st, int column) {
@@ -462,13 +468,13 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
       [&](sqlite3_stmt* st) {
         RunRecord r;
         r.started = columnText(st, 1);
-        r.section = sqlite3_column_int(st, 2);
-        r.part = sqlite3_column_int(st, 3);
-        r.runSeconds = sqlite3_column_int(st, 4);
-        r.answered = sqlite3_column_int(st, 5);
-        r.right = sqlite3_column_int(st, 6);
-        r.wpm = sqlite3_column_int(st, 7);
-        r.accuracy = sqlite3_column_int(st, 8);
+        r.section = columnFigure(st, 2, 99);
+        r.part = columnFigure(st, 3, 99);
+        r.runSeconds = columnFigure(st, 4);
+        r.answered = columnFigure(st, 5);
+        r.right = columnFigure(st, 6);
+        r.wpm = columnFigure(st, 7);
+        r.accuracy = columnFigure(st, 8, 100);
         runIndex.emplace(sqlite3_column_int64(st, 0), h.runs.size());
         h.runs.push_back(std::move(r));
       });
@@ -479,8 +485,8 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
          auto it = runIndex.find(sqlite3_column_int64(st, 0));
          if (it == runIndex.end()) return;
          h.runs[it->second].mistakes.push_back(Mistake{columnText(st, 1), columnText(st, 2),
-                                                       sqlite3_column_int(st, 3),
-                                                       sqlite3_column_int(st, 4)});
+                                                       columnFigure(st, 3, 10000),
+                                                       columnFigure(st, 4, 63)});
        });
   if (*version >= 2) {
     std::map<int64_t, size_t> testIndex;
@@ -490,9 +496,9 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
                    [&](sqlite3_stmt* st) {
                      SpellingRecord t;
                      t.started = columnText(st, 1);
-                     t.kind = sqlite3_column_int(st, 2);
-                     t.right = sqlite3_column_int(st, 3);
-                     t.outOf = sqlite3_column_int(st, 4);
+                     t.kind = columnFigure(st, 2, 99);
+                     t.right = columnFigure(st, 3, 1000);
+                     t.outOf = columnFigure(st, 4, 1000);
                      testIndex.emplace(sqlite3_column_int64(st, 0), h.spellingTests.size());
                      h.spellingTests.push_back(std::move(t));
                    });
