@@ -52,6 +52,8 @@ class Tutor {
       // The real window on the benchmark's own X server, whatever the caller chose for others.
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      // Any results go to the scratch folder, never to the account's own history.
+      setenv("XDG_DATA_HOME", config.c_str(), 1);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1), dup2(devnull, 2);
       execl(binary.c_str(), binary.c_str(), nullptr);

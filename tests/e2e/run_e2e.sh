@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; cat "$work/out.log" 2>/dev/null || true; exit 1; }
 Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
-export DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
+export DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 start_tutor() {
   : >"$work/trace"
@@ -59,6 +59,38 @@ xdotool key alt+Tab
 xdotool key super
 wait_for_trace captured_255 || fail "Alt+Tab did not reach the tutor as 255"
 wait_for_trace captured_245 || fail "the Windows key did not reach the tutor as 245"
+
+# A test run left with Escape after more than 50 answers: its result is spoken, and kept in the
+# learner's history before that; a SIGKILL straight after loses nothing.
+history="$work/data/brennic/tavrin/history.sqlite3"
+xdotool key space
+sleep 0.3
+xdotool key Escape
+sleep 0.6
+xdotool key Escape
+sleep 0.6
+xdotool key space
+sleep 0.3
+xdotool key --delay 15 $(printf 'q %.0s' $(seq 1 53))
+sleep 0.3
+xdotool key Escape
+count_runs() {
+  /usr/bin/python3 -c 'import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(db.execute("select count(*) from runs where part = 3").fetchone()[0])' "$history" 2>/dev/null || echo 0
+}
+for _ in $(seq 1 100); do [ "$(count_runs)" = 1 ] && break; sleep 0.1; done
+[ "$(count_runs)" = 1 ] || fail "the test run's result was not kept in $history"
+kill -KILL "$tpid"
+wait "$tpid" 2>/dev/null || true
+/usr/bin/python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+assert db.execute("pragma integrity_check").fetchone()[0] == "ok", "integrity"
+answered = db.execute("select answered from runs").fetchone()[0]
+assert answered >= 51, answered' "$history" || fail "the history after SIGKILL"
+start_tutor
+xdotool key Home Down Return
+sleep 0.5
 
 # SIGTERM ends it and the keyboard is free again.
 kill -TERM "$tpid"
