@@ -11,19 +11,14 @@
 
 #include "cli/command_line.h"
 #include "platform/sqlite/sqlite_history.h"
+#include "temp_folder.h"
 
 namespace tavrin {
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char name[] = "/tmp/tavrin-cli-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string operator/(const std::string& n) const { return (path / n).string(); }
+// A scratch folder, and the names in it.
+struct Folder : testing::TempFolder {
   std::vector<std::string> names() const {
     std::vector<std::string> all;
     for (const auto& e : fs::directory_iterator(path)) all.push_back(e.path().filename());

@@ -15,20 +15,13 @@
 
 #include "history/result_history.h"
 #include "platform/sqlite/sqlite_history.h"
+#include "temp_folder.h"
 
 namespace tavrin {
 namespace {
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char name[] = "/tmp/tavrin-history-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using testing::TempFolder;
 
 RunRecord run(int wpm, int accuracy, int section = 1, int part = 2, int seconds = 60) {
   RunRecord r;

@@ -271,8 +271,9 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
     return OpenResult::kFailed;
   }
   exec(db_, "PRAGMA synchronous=FULL");
-  if (!migrate() || !prepareStatements()) {
-    failed(sqlite3_errmsg(db_));
+  const bool migrated = migrate();
+  if (!migrated || !prepareStatements()) {
+    failed(migrated ? std::string(sqlite3_errmsg(db_)) : lastMessage_);
     close();
     return OpenResult::kFailed;
   }
@@ -330,15 +331,29 @@ bool SqliteHistoryStore::prepareStatements() {
 bool SqliteHistoryStore::inTransaction(const std::function<bool()>& body) {
   // IMMEDIATE takes the write lock at once, so two tutors queue behind the busy timeout
   // instead of failing half way.
-  if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-  if (body() && exec(db_, "COMMIT")) return true;
-  exec(db_, "ROLLBACK");
+  bool ok = exec(db_, "BEGIN IMMEDIATE") && body() && exec(db_, "COMMIT");
+  if (ok) return true;
+  // What went wrong, before the rollback's own result replaces it.
+  lastError_ = sqlite3_extended_errcode(db_);
+  lastMessage_ = sqlite3_errmsg(db_);
+  if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
   return false;
 }
 
-bool SqliteHistoryStore::keepRun(const RunRecord& run) {
+bool SqliteHistoryStore::write(const std::function<bool()>& body) {
   if (!ensureOpen() || readOnly_) return false;
-  const bool kept = inTransaction([&] {
+  if (!inTransaction(body)) {
+    failed(lastMessage_);
+    // A file found damaged while writing is set aside at the next attempt.
+    if (isDamage(lastError_)) close();
+    return false;
+  }
+  failing_ = false;
+  return true;
+}
+
+bool SqliteHistoryStore::keepRun(const RunRecord& run) {
+  return write([&] {
     sqlite3_stmt* st = insertRun_;
     bindText(st, 1, run.started);
     int i = 2;
@@ -357,20 +372,10 @@ bool SqliteHistoryStore::keepRun(const RunRecord& run) {
     }
     return true;
   });
-  if (!kept) {
-    const int code = sqlite3_extended_errcode(db_);
-    failed(sqlite3_errmsg(db_));
-    // A file found damaged while writing is set aside at the next attempt.
-    if (isDamage(code)) close();
-    return false;
-  }
-  failing_ = false;
-  return true;
 }
 
 bool SqliteHistoryStore::keepSpellingTest(const SpellingRecord& test) {
-  if (!ensureOpen() || readOnly_) return false;
-  const bool kept = inTransaction([&] {
+  return write([&] {
     bindText(insertSpelling_, 1, test.started);
     sqlite3_bind_int(insertSpelling_, 2, test.kind);
     sqlite3_bind_int(insertSpelling_, 3, test.right);
@@ -385,14 +390,6 @@ bool SqliteHistoryStore::keepSpellingTest(const SpellingRecord& test) {
     }
     return true;
   });
-  if (!kept) {
-    const int code = sqlite3_extended_errcode(db_);
-    failed(sqlite3_errmsg(db_));
-    if (isDamage(code)) close();
-    return false;
-  }
-  failing_ = false;
-  return true;
 }
 
 std::optional<BestRun> SqliteHistoryStore::bestRun(int section, int part, int runSeconds) {

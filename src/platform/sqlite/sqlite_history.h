@@ -48,8 +48,11 @@ class SqliteHistoryStore : public HistoryStorage {
   bool migrate();
   bool prepareStatements();
   void setAside(const std::string& why);
-  // One transaction around `body`; false (rolled back) when anything in it failed.
+  // One transaction around `body`; false (rolled back, with lastError_ and lastMessage_ set)
+  // when anything in it failed.
   bool inTransaction(const std::function<bool()>& body);
+  // Keeps one result: `body` in a transaction of its own; a failure is noticed once.
+  bool write(const std::function<bool()>& body);
   void failed(const std::string& what);
   void say(const std::string& line);
 
@@ -59,6 +62,8 @@ class SqliteHistoryStore : public HistoryStorage {
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;
   bool failing_ = false;  // a notice was given and nothing has been written since
+  int lastError_ = 0;
+  std::string lastMessage_;
   sqlite3_stmt* insertRun_ = nullptr;
   sqlite3_stmt* insertMistake_ = nullptr;
   sqlite3_stmt* insertSpelling_ = nullptr;
