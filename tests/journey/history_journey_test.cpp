@@ -44,8 +44,7 @@ std::vector<Figures> spokenResults(const std::string& transcript) {
       "You scored (\\d+) out of (\\d+)\\. Your speed was (\\d+) words per minute and your "
       "accuracy was (\\d+) percent");
   std::vector<Figures> all;
-  for (std::sregex_iterator it(transcript.begin(), transcript.end(), result), end; it != end;
-       ++it)
+  for (std::sregex_iterator it(transcript.begin(), transcript.end(), result), end; it != end; ++it)
     all.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4]});
   return all;
 }
