@@ -183,8 +183,9 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
 void judgeTest(Tutor& t, int16_t keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
   recordPress(t, keyCode, modifiers);
-  noteKeyAnswer(t, keyCode, modifiers, isRightKey(t, keyCode, modifiers, false));
-  if (isRightKey(t, keyCode, modifiers, false)) bump(s.correctCount);
+  const bool right = isRightKey(t, keyCode, modifiers, false);
+  noteKeyAnswer(t, keyCode, modifiers, right);
+  if (right) bump(s.correctCount);
   bump(s.attemptCount);
   moveOn(t);
 }
