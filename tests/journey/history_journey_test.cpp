@@ -121,5 +121,32 @@ TEST(HistoryJourney, EverySpokenResultIsInTheCsvAndANewBestIsPraisedOnce) {
   fs::remove_all(dir);
 }
 
+// A straight spelling test answered with the same made-up word every time: the score heard at
+// the end and the ten words missed are the test kept.
+TEST(HistoryJourney, ASpellingTestKeepsTheScoreHeardAndTheWordsMissed) {
+  char name[] = "/tmp/tavrin-journey-XXXXXX";
+  const fs::path dir = ::mkdtemp(name);
+  const std::string path = (dir / "history.sqlite3").string();
+  journey::InProcessSim sim("history " + path +
+                            "\nseed 5\nwait 1000\nkey down\nkey down\nkey down\nkey down\n"
+                            "key down\nkey enter\nkey up\nkey enter\n");
+  for (int q = 0; q < 10; ++q) sim.run("key z\nkey q\nkey enter\nwait 200\n");
+  const std::string heard = sim.out.str();
+  ASSERT_NE(heard.find("That's the end of the test. You scored 0 out of 10"), std::string::npos);
+  auto h = readHistoryFile(path, nullptr);
+  ASSERT_TRUE(h);
+  ASSERT_EQ(h->spellingTests.size(), 1u);
+  const SpellingRecord& t = h->spellingTests[0];
+  EXPECT_EQ(t.kind, 3);
+  EXPECT_EQ(t.right, 0);
+  ASSERT_EQ(t.missed.size(), 10u);
+  for (const MissedWord& w : t.missed) {
+    EXPECT_EQ(w.answer, "zq");
+    // Each word missed was spelled out to the learner after "The correct spelling is".
+    EXPECT_NE(heard.find("\"" + w.word + "\""), std::string::npos) << w.word;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tavrin

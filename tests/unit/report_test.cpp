@@ -40,7 +40,10 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(Report, OutsideTextNeverBecomesMarkup) {
   const std::string evil = "<script>alert('x')</script> & \"Jo\"";
-  const std::string html = htmlReport({learner(evil), learner("Sam")}, "2026-03-02T09:15:00Z");
+  LearnerHistory odd = learner("Sam");
+  odd.runs[0].started = "<img src=x onerror=alert(1)>";
+  const std::string html = htmlReport({learner(evil), odd}, "2026-03-02T09:15:00Z");
+  EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>word"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Jo&quot;"),

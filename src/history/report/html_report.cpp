@@ -46,7 +46,8 @@ caption{text-align:left;font-weight:bold;padding:4px 0;font-size:1.05em}
 th,td{padding:5px 12px;border-bottom:1px solid #d7dce6;text-align:left;vertical-align:top}
 th{background:#e4e9f2}
 tbody tr:nth-child(even){background:#f7f8fb}
-td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+td.n,th.n,table.runs td:nth-child(n+4),table.runs th:nth-child(n+4){text-align:right;
+font-variant-numeric:tabular-nums}
 ul.cells{list-style:none;padding:0;margin:8px 0;display:flex;flex-wrap:wrap;gap:16px}
 ul.cells li{display:flex;flex-direction:column;align-items:center;width:150px;text-align:center}
 ul.cells svg{width:60px}
@@ -60,12 +61,6 @@ std::string cell(const std::string& text, bool number = false) {
 }
 std::string cell(int value) {
   return cell(std::to_string(value), true);
-}
-
-std::string dateOnly(const std::string& iso) {
-  std::string t = readableTime(iso);
-  const auto space = t.rfind(' ');
-  return space == std::string::npos ? t : t.substr(0, space);
 }
 
 std::string plural(size_t n, const char* one, const char* many) {
@@ -96,13 +91,12 @@ std::string chartSummary(const std::vector<const RunRecord*>& runs) {
         return a->wpm < b->wpm || (a->wpm == b->wpm && a->accuracy < b->accuracy);
       });
   std::string s = "<p>" + plural(runs.size(), "run", "runs") + " from " +
-                  escapeHtml(dateOnly(first.started)) + " to " +
-                  escapeHtml(dateOnly(last.started)) + ".</p>";
+                  readableDate(first.started) + " to " + readableDate(last.started) + ".</p>";
   s += "<p>Latest: " + std::to_string(last.wpm) + " words per minute at " +
        std::to_string(last.accuracy) + " percent accuracy.</p>";
   s += "<p>Best speed: " + std::to_string(best.wpm) + " words per minute at " +
-       std::to_string(best.accuracy) + " percent accuracy, on " +
-       escapeHtml(dateOnly(best.started)) + ".</p>";
+       std::to_string(best.accuracy) + " percent accuracy, on " + readableDate(best.started) +
+       ".</p>";
   if (runs.size() >= 4) {
     // The first and the last few runs, so one good or bad day does not decide the trend.
     const size_t k = std::min<size_t>(5, runs.size() / 2);
@@ -225,7 +219,7 @@ void spelling(std::string& out, const LearnerHistory& h) {
       "<th scope=\"col\" class=\"n\">Out of</th></tr></thead><tbody>";
   std::map<std::string, std::pair<int, std::set<std::string>>> words;
   for (const SpellingRecord& t : h.spellingTests) {
-    out += "<tr>" + cell(escapeHtml(readableTime(t.started))) +
+    out += "<tr>" + cell(readableTime(t.started)) +
            cell(escapeHtml(std::string(spellingKindName(t.kind)))) + cell(t.right) + cell(t.outOf) +
            "</tr>";
     for (const MissedWord& w : t.missed) {
@@ -253,6 +247,7 @@ void spelling(std::string& out, const LearnerHistory& h) {
   out += "</tbody></table>";
 }
 
+// The longest table: written straight into the page, one row a run.
 void allRuns(std::string& out, const LearnerHistory& h) {
   out += "<h3>All runs</h3>";
   if (h.runs.empty()) {
@@ -260,23 +255,27 @@ void allRuns(std::string& out, const LearnerHistory& h) {
     return;
   }
   out +=
-      "<table><caption>Every timed run, oldest first</caption><thead><tr>"
+      "<table class=\"runs\"><caption>Every timed run, oldest first</caption><thead><tr>"
       "<th scope=\"col\">Started (UTC)</th><th scope=\"col\">Section</th>"
-      "<th scope=\"col\">Part</th><th scope=\"col\" class=\"n\">Run length (s)</th>"
-      "<th scope=\"col\" class=\"n\">Answered</th><th scope=\"col\" class=\"n\">Right</th>"
-      "<th scope=\"col\" class=\"n\">Speed (wpm)</th>"
-      "<th scope=\"col\" class=\"n\">Accuracy (%)</th></tr></thead><tbody>";
+      "<th scope=\"col\">Part</th><th scope=\"col\">Run length (s)</th>"
+      "<th scope=\"col\">Answered</th><th scope=\"col\">Right</th>"
+      "<th scope=\"col\">Speed (wpm)</th><th scope=\"col\">Accuracy (%)</th></tr></thead>"
+      "<tbody>";
+  std::string sections[100];
+  for (int i = 0; i < 100; ++i)
+    sections[i] = std::to_string(i) + " " + escapeHtml(std::string(sectionName(i)));
   for (const RunRecord& r : h.runs) {
-    out += "<tr>";
-    out += cell(escapeHtml(readableTime(r.started)));
-    out += cell(std::to_string(r.section) + " " + escapeHtml(std::string(sectionName(r.section))));
-    out += cell(std::string(partName(r.part)));
-    out += cell(r.runSeconds);
-    out += cell(r.answered);
-    out += cell(r.right);
-    out += cell(r.wpm);
-    out += cell(r.accuracy);
-    out += "</tr>";
+    out += "<tr><td>";
+    appendReadableTime(out, r.started);
+    out += "</td><td>";
+    out += sections[std::clamp(r.section, 0, 99)];
+    out += "</td><td>";
+    out += partName(r.part);
+    for (int v : {r.runSeconds, r.answered, r.right, r.wpm, r.accuracy}) {
+      out += "</td><td>";
+      out += std::to_string(v);
+    }
+    out += "</td></tr>";
   }
   out += "</tbody></table>";
 }
@@ -292,8 +291,8 @@ void learnerSection(std::string& out, const LearnerHistory& h, const std::string
   std::string lede = plural(h.runs.size(), "timed run", "timed runs") + " and " +
                      plural(h.spellingTests.size(), "spelling test", "spelling tests");
   if (!h.runs.empty())
-    lede += ", from " + escapeHtml(dateOnly(h.runs.front().started)) + " to " +
-            escapeHtml(dateOnly(h.runs.back().started));
+    lede += ", from " + readableDate(h.runs.front().started) + " to " +
+            readableDate(h.runs.back().started);
   out += "<p class=\"lede\">" + lede + ".</p>";
 
   // Runs by section and part, each oldest first (the history is read in time order).
@@ -334,8 +333,7 @@ void classSummary(std::string& out, const std::vector<LearnerHistory>& learners)
       int best = 0;
       for (const RunRecord& r : h.runs) best = std::max(best, r.wpm);
       const RunRecord& last = h.runs.back();
-      out += cell(escapeHtml(readableTime(last.started))) + cell(last.wpm) + cell(last.accuracy) +
-             cell(best);
+      out += cell(readableTime(last.started)) + cell(last.wpm) + cell(last.accuracy) + cell(best);
     }
     int right = 0, asked = 0;
     for (const SpellingRecord& t : h.spellingTests) right += t.right, asked += t.outOf;
@@ -362,7 +360,7 @@ std::string htmlReport(const std::vector<LearnerHistory>& learners, const std::s
       escapeHtml(title) + "</title><style>" + kStyle +
       "</style></head><body><header class=\"page\"><h1>" + escapeHtml(title) + "</h1><p>" +
       (classPage ? plural(learners.size(), "learner", "learners") + ". " : std::string()) +
-      "Made by Tavrin on " + escapeHtml(readableTime(madeOn)) +
+      "Made by Tavrin on " + readableTime(madeOn) +
       " (UTC). Speed is in words per minute, a word being five keys.</p></header><main>";
   if (classPage) classSummary(out, learners);
   for (size_t i = 0; i < learners.size(); ++i)

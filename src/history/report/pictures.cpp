@@ -19,12 +19,6 @@ std::string num(double v) {
   return buf;
 }
 
-std::string dateOf(const std::string& iso) {
-  std::string t = readableTime(iso);
-  const auto space = t.rfind(' ');
-  return space == std::string::npos ? t : t.substr(0, space);
-}
-
 struct Point {
   double wpm = 0;
   double accuracy = 0;
@@ -79,10 +73,10 @@ std::string progressChart(const std::vector<const RunRecord*>& runs, std::string
   svg += "<text x=\"" + num(left - 8) + "\" y=\"24\" text-anchor=\"end\" class=\"axis\">wpm</text>";
   if (n > 0) {
     svg += "<text x=\"" + num(left) + "\" y=\"276\" class=\"axis\">" +
-           escapeHtml(dateOf(runs.front()->started)) + "</text>";
+           readableDate(runs.front()->started) + "</text>";
     if (n > 1)
       svg += "<text x=\"" + num(right) + "\" y=\"276\" text-anchor=\"end\" class=\"axis\">" +
-             escapeHtml(dateOf(runs.back()->started)) + "</text>";
+             readableDate(runs.back()->started) + "</text>";
   }
   auto xOf = [&](size_t i) {
     return points.size() == 1 ? (left + right) / 2

@@ -1,5 +1,7 @@
 #include "history/report/report_text.h"
 
+#include <cctype>
+
 namespace tavrin::report {
 
 std::string_view sectionName(int section) {
@@ -90,16 +92,37 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-std::string readableTime(std::string_view iso) {
+void appendReadableTime(std::string& out, std::string_view iso) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (iso.size() < 16 || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T') return std::string(iso);
-  const int month = (iso[5] - '0') * 10 + (iso[6] - '0');
-  if (month < 1 || month > 12) return std::string(iso);
-  std::string day(iso.substr(8, 2));
-  if (day[0] == '0') day.erase(0, 1);
-  return day + " " + kMonths[month - 1] + " " + std::string(iso.substr(0, 4)) + " " +
-         std::string(iso.substr(11, 5));
+  const bool shaped = iso.size() >= 16 && iso[4] == '-' && iso[7] == '-' && iso[10] == 'T' &&
+                      std::isdigit(static_cast<unsigned char>(iso[5])) &&
+                      std::isdigit(static_cast<unsigned char>(iso[6]));
+  const int month = shaped ? (iso[5] - '0') * 10 + (iso[6] - '0') : 0;
+  if (month < 1 || month > 12) {
+    out += escapeHtml(iso);
+    return;
+  }
+  if (iso[8] != '0') out += iso[8];
+  out += iso[9];
+  out += ' ';
+  out += kMonths[month - 1];
+  out += ' ';
+  out += escapeHtml(iso.substr(0, 4));
+  out += ' ';
+  out += escapeHtml(iso.substr(11, 5));
+}
+
+std::string readableTime(std::string_view iso) {
+  std::string out;
+  appendReadableTime(out, iso);
+  return out;
+}
+
+std::string readableDate(std::string_view iso) {
+  std::string t = readableTime(iso);
+  const auto space = t.rfind(' ');
+  return space == std::string::npos ? t : t.substr(0, space);
 }
 
 }  // namespace tavrin::report

@@ -21,6 +21,11 @@ std::string escapeHtml(std::string_view text);
 std::string csvField(std::string_view text);
 
 // "5 Jan 2026 09:15" for "2026-01-05T09:15:00Z"; the text itself when it is not such a time.
+// Escaped for HTML, as a collected file may hold anything there.
 std::string readableTime(std::string_view iso);
+// "5 Jan 2026", escaped for HTML likewise.
+std::string readableDate(std::string_view iso);
+// The time, appended to `out` (the long tables write thousands).
+void appendReadableTime(std::string& out, std::string_view iso);
 
 }  // namespace tavrin::report

@@ -13,6 +13,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace tavrin {
 namespace fs = std::filesystem;
@@ -458,10 +459,12 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
     sqlite3_finalize(st);
     return r == SQLITE_DONE;
   };
-  std::map<int64_t, size_t> runIndex;
+  // Runs in the order they were kept (their ids), which is time order but for a clock set
+  // back; put in time order below. Mistakes find their run by id in that order.
+  std::vector<int64_t> runIds;
   bool ok = forEachRow(
       "SELECT id, started, section, part, run_seconds, answered, right, wpm, accuracy FROM runs"
-      " ORDER BY started, id",
+      " ORDER BY id",
       [&](sqlite3_stmt* st) {
         RunRecord r;
         r.started = columnText(st, 1);
@@ -472,19 +475,23 @@ std::optional<LearnerHistory> readHistoryFile(const std::string& path, std::stri
         r.right = columnFigure(st, 6);
         r.wpm = columnFigure(st, 7);
         r.accuracy = columnFigure(st, 8, 100);
-        runIndex.emplace(sqlite3_column_int64(st, 0), h.runs.size());
+        runIds.push_back(sqlite3_column_int64(st, 0));
         h.runs.push_back(std::move(r));
       });
   const char* mistakesSql =
       *version >= 2 ? "SELECT run_id, expected, typed, count, expected_cell FROM mistakes"
                     : "SELECT run_id, expected, typed, count, 0 FROM mistakes";
   ok = ok && forEachRow(mistakesSql, [&](sqlite3_stmt* st) {
-         auto it = runIndex.find(sqlite3_column_int64(st, 0));
-         if (it == runIndex.end()) return;
-         h.runs[it->second].mistakes.push_back(Mistake{columnText(st, 1), columnText(st, 2),
-                                                       columnFigure(st, 3, 10000),
-                                                       columnFigure(st, 4, 63)});
+         const int64_t id = sqlite3_column_int64(st, 0);
+         auto it = std::lower_bound(runIds.begin(), runIds.end(), id);
+         if (it == runIds.end() || *it != id) return;
+         h.runs[size_t(it - runIds.begin())].mistakes.push_back(
+             Mistake{columnText(st, 1), columnText(st, 2), columnFigure(st, 3, 10000),
+                     columnFigure(st, 4, 63)});
        });
+  auto earlier = [](const auto& a, const auto& b) { return a.started < b.started; };
+  if (!std::is_sorted(h.runs.begin(), h.runs.end(), earlier))
+    std::stable_sort(h.runs.begin(), h.runs.end(), earlier);
   if (*version >= 2) {
     std::map<int64_t, size_t> testIndex;
     ok = ok && forEachRow(
