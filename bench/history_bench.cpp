@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using tavrin::bench::nowMicros;
 
 constexpr int kEarlierRuns = 100000;
-constexpr int kMeasured = 400;
+constexpr int kMeasured = 2000;
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -73,7 +73,8 @@ void fillHistory(const std::string& path) {
   sqlite3_close(db);
 }
 
-// A small write and fsync in the same folder: the floor any durable keep stands on.
+// A 4 KB append and fsync in the same folder, as a commit appends to the journal: the floor
+// any durable keep stands on.
 std::vector<double> diskSyncs(const std::string& folder) {
   const std::string path = folder + "/sync-probe";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -81,7 +82,7 @@ std::vector<double> diskSyncs(const std::string& folder) {
   char block[4096] = {};
   for (int i = 0; i < kMeasured; ++i) {
     const double t0 = nowMicros();
-    if (::pwrite(fd, block, sizeof block, off_t(i % 16) * 4096) < 0) break;
+    if (::pwrite(fd, block, sizeof block, off_t(i) * 4096) < 0) break;
     ::fsync(fd);
     ms.push_back((nowMicros() - t0) / 1000);
   }
@@ -123,6 +124,7 @@ int main() {
   }
   const std::vector<double> syncs = diskSyncs(folder.string());
   tavrin::bench::report("disk_fsync_p99_ms", percentile(syncs, 0.99), "ms");
+  tavrin::bench::report("disk_fsync_median_ms", tavrin::bench::median(syncs), "ms");
 
   // The whole command: read 100,000 runs, make the page, write it beside and rename it.
   std::vector<double> ms;

@@ -272,6 +272,10 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
     return OpenResult::kFailed;
   }
   exec(db_, "PRAGMA synchronous=FULL");
+  // Copying the journal back into the file costs syncs of its own: leave it to the end of the
+  // session (the last connection closing) rather than to whichever result fills 4 MB of
+  // journal, so keeping a result is always the one sync. A session writes far less than this.
+  exec(db_, "PRAGMA wal_autocheckpoint=10000");
   const bool migrated = migrate();
   if (!migrated || !prepareStatements()) {
     failed(migrated ? std::string(sqlite3_errmsg(db_)) : lastMessage_);
