@@ -9,13 +9,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mapfile -t histories < <("$sample_class" "$work")
+"$sample_class" "$work" >"$work/histories"
+mapfile -t histories <"$work/histories"
+[ "${#histories[@]}" -eq 3 ] || { echo "FAIL: the sample class has ${#histories[@]} histories"; exit 1; }
 "$tavrin" --report "$work/class.html" "${histories[@]}"
 /usr/bin/python3 "$here/report_checks.py" html "$work/class.html" "${#histories[@]}"
 
-# Root needs --no-sandbox; the rest keeps a closed machine from reaching out.
+# Root needs --no-sandbox; the next four keep a closed machine from reaching out. The picture is
+# taken once the page is drawn in full, however busy the machine.
 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
   --disable-component-update --disable-sync --no-first-run --user-data-dir="$work/browser" \
+  --run-all-compositor-stages-before-draw --virtual-time-budget=10000 \
   --hide-scrollbars --window-size=1280,1600 --screenshot="$work/class.png" \
   "file://$work/class.html" >"$work/browser.log" 2>&1 || { cat "$work/browser.log"; exit 1; }
 /usr/bin/python3 "$here/report_checks.py" picture "$work/class.png"
