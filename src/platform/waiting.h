@@ -21,24 +21,26 @@ void setWaitServer(std::function<bool()> serve);
 // server itself): returns true and does nothing.
 bool serveWhileWaiting();
 
-// Waits on `changed` until `done()` holds, serving the desktop meanwhile; `lock` is released
-// while serving. False when the wait was cut short: the programme is ending or `deadline` passed.
+enum class WaitOutcome { kDone, kDeadlinePassed, kEnding };
+
+// Waits on `changed` until `done()` holds or `deadline` passes, serving the desktop meanwhile;
+// `lock` is let go while serving. Ends at once, with kEnding, when the programme is ending.
 template <typename Done>
-bool waitServing(
+WaitOutcome waitServing(
     std::condition_variable& changed, std::unique_lock<std::mutex>& lock, Done done,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) {
   while (!done()) {
     lock.unlock();
     const bool goOn = serveWhileWaiting();
     lock.lock();
-    if (!goOn) return done();
     if (done()) break;
+    if (!goOn) return WaitOutcome::kEnding;
     const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return false;
+    if (now >= deadline) return WaitOutcome::kDeadlinePassed;
     changed.wait_until(lock,
                        deadline - now < kWaitServeInterval ? deadline : now + kWaitServeInterval);
   }
-  return true;
+  return WaitOutcome::kDone;
 }
 
 }  // namespace tavrin
