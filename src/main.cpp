@@ -1,6 +1,5 @@
 // Tavrin: a self-voicing keyboard tutor. Builds the real platform and runs the event loop.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/end_request.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/trace.h"
 #include "platform/speechd/voice_engine.h"
@@ -22,14 +22,6 @@
 namespace {
 
 constexpr const char* kUsage = "usage: tavrin [--help | --version]\n";
-
-// SDL turns SIGINT and SIGTERM into a quit event; a hang-up from the terminal ends the tutor the
-// same way, so the keyboard is always given back.
-void quitOnSignal(int) {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-}
 
 // For the benchmarks: the moment the first audible sample of a click or of an utterance is
 // handed to the device, after a stretch of silence on its channel.
@@ -76,6 +68,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Before any thread starts: SIGTERM, SIGINT and SIGHUP end the tutor in order, with the
+  // keyboard given back (see end_request.h).
+  tavrin::takeEndSignals();
   tavrin::SdlPlatform::prepareProcess();
   tavrin::traceEvent("main");
   tavrin::PosixSettingsStorage storage;
@@ -98,7 +93,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     return 1;
   }
-  std::signal(SIGHUP, quitOnSignal);
   platform.setSound(mixer.get());
   // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.
   platform.setAudioDeviceHook(

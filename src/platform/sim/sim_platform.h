@@ -78,6 +78,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;
   void release() override;
+  bool grabbed() const override { return grabbed_; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override { return layout_; }
 
