@@ -1,6 +1,7 @@
 // Tavrin: a self-voicing keyboard tutor. Builds the real platform and runs the event loop.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -88,11 +89,14 @@ int main(int argc, char** argv) {
   std::string error;
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
-  warmSpeech.join();
   if (!opened) {
+    // Nothing is held that must be given back, and the speech worker, still starting, is not
+    // waited for: the learner hears at once that there is no display.
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
-    return 1;
+    std::fflush(stderr);
+    std::_Exit(1);
   }
+  warmSpeech.join();
   platform.setSound(mixer.get());
   // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.
   platform.setAudioDeviceHook(

@@ -11,9 +11,22 @@ appstreamcli validate --no-net "$source_dir/data/io.github.brennic.Tavrin.metain
 status=0
 "$tavrin" --colour 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: an unknown word exits $status, not 2"; exit 1; }
-# No display: one clear line and status 1.
-status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$tavrin" 2>&1) || status=$?
-[ "$status" -eq 1 ] || { echo "FAIL: no display exits $status, not 1"; exit 1; }
-echo "$message" | grep -q '^tavrin: cannot open a display: ' || { echo "FAIL: $message"; exit 1; }
+# No display: one clear line and status 1 within a second, never a run in an invisible window.
+# Environments as a learner's machine has them: nothing else set.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+no_display() {
+  local what=$1 status=0 start took message
+  shift
+  start=$(date +%s%N)
+  message=$(timeout 10 env -i PATH=/usr/bin:/bin HOME="$runtime" "$@" "$tavrin" 2>&1) || status=$?
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$status" -eq 1 ] || { echo "FAIL: $what: exits $status, not 1"; exit 1; }
+  echo "$message" | grep -q '^tavrin: cannot open a display: ' || { echo "FAIL: $what: $message"; exit 1; }
+  [ "$took" -lt 1000 ] || { echo "FAIL: $what: took $took ms"; exit 1; }
+  echo "$what: $(echo "$message" | grep '^tavrin: ') ($took ms)"
+}
+no_display "no display at all"
+no_display "DISPLAY naming no server" DISPLAY=:9876
+no_display "WAYLAND_DISPLAY naming no compositor" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-9
 echo PASS
