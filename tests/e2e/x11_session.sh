@@ -13,30 +13,7 @@
 tavrin=$1
 probe=$2
 source "$(dirname "$0")/lib.sh"
-display=:$((90 + RANDOM % 400))
-cleanup() {
-  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
-  e2e_cleanup
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
-export DISPLAY=$display
-
-# The learner's session on a bare X server: a display, nothing else.
-start_x11_tutor() {
-  start_tutor DISPLAY="$display"
-  window=""
-  for _ in $(seq 1 200); do
-    window=$(xdotool search --onlyvisible --classname '^tavrin$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "the tutor's window did not appear"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
+source "$(dirname "$0")/xvfb.sh"
 
 ping_answered() {
   "$probe" ping "$window" || fail "the window did not answer a ping while $1"

@@ -570,15 +570,22 @@ TEST(SpeechdEngine, PassesVoiceRateAndVolumeToTheSynthesiser) {
   EXPECT_TRUE(log->spoken.empty());
 }
 
+// An engine on the server's first voice that has already said "Hello" through the server.
+std::unique_ptr<SpeechEngine> speakingThroughTheServer(SpeechdServer& server,
+                                                       std::shared_ptr<EmbeddedLog> log) {
+  seedCache(server);
+  auto engine = createVoiceEngine(
+      std::make_unique<RecordingEngine>(kEmbeddedVoices, std::move(log)), server.options());
+  engine->setVoice(kEmbeddedVoices);
+  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  return engine;
+}
+
 TEST(SpeechdEngine, AServerThatGoesAwayLeavesTheEmbeddedVoiceSpeaking) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  engine->setVoice(kEmbeddedVoices);
-  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  auto engine = speakingThroughTheServer(*server, log);
   ASSERT_TRUE(log->spoken.empty());
 
   server->stop();
@@ -602,12 +609,8 @@ TEST(SpeechdEngine, AServerThatGoesAwayLeavesTheEmbeddedVoiceSpeaking) {
 TEST(SpeechdEngine, AServerThatStopsAnsweringIsWaitedForOnlyUntilItsDeadline) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  engine->setVoice(kEmbeddedVoices);
-  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  auto engine = speakingThroughTheServer(*server, log);
   ASSERT_TRUE(log->spoken.empty());
 
   server->freeze();
@@ -632,12 +635,8 @@ TEST(SpeechdEngine, AServerThatStopsAnsweringIsWaitedForOnlyUntilItsDeadline) {
 TEST(SpeechdEngine, AStuckServerDoesNotHoldAnEndingProgramme) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  engine->setVoice(kEmbeddedVoices);
-  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  auto engine = speakingThroughTheServer(*server, log);
   ASSERT_TRUE(log->spoken.empty());
 
   server->freeze();
