@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
   tavrin::takeEndSignals();
   tavrin::SdlPlatform::prepareProcess();
   tavrin::traceEvent("main");
+  tavrin::SdlPlatform platform;
+  std::string error;
+  if (!platform.findDisplay(&error)) {
+    std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
+    return 1;
+  }
   tavrin::PosixSettingsStorage storage;
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
@@ -85,8 +91,6 @@ int main(int argc, char** argv) {
     tavrin::createVoiceEngine(*mixer);
     tavrin::traceEvent("speech_ready");
   });
-  tavrin::SdlPlatform platform;
-  std::string error;
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
   if (!opened) {

@@ -65,19 +65,22 @@ start_tutor() {
   e2e_pids+=("$tutor")
 }
 
-# end_tutor_by_signal SIGNAL: sends it and checks that the tutor has ended within a second: its
-# event loop over, the keyboard given back, the window closed ("ended" in its trace). The
-# process itself may take longer to go: the sanitizers of the test build scan the heap at exit.
-end_tutor_by_signal() {
-  local start ended gone status=0
+# end_tutor WHAT COMMAND...: runs COMMAND (a signal, a close request) and checks that the tutor
+# has ended within a second: its event loop over, the keyboard given back, the window closed
+# ("ended" in its trace). The process itself may take longer to go: the sanitizers of the test
+# build scan the heap at exit.
+end_tutor() {
+  local what=$1 start ended gone status=0
+  shift
   start=$(now_ms)
-  kill "-$1" "$tutor"
-  wait_for_trace ended 5 || fail "SIG$1 did not end the tutor"
+  "$@"
+  wait_for_trace ended 5 || fail "$what did not end the tutor"
   ended=$(($(now_ms) - start))
   wait "$tutor" || status=$?
   gone=$(($(now_ms) - start))
-  step "SIG$1 ended the tutor in $ended ms, its process gone after $gone ms (status $status)"
-  [ "$ended" -lt 1000 ] || fail "SIG$1 took $ended ms to end the tutor"
-  [ "$status" -eq 0 ] || fail "after SIG$1 the tutor exited with status $status"
+  step "$what ended the tutor in $ended ms, its process gone after $gone ms (status $status)"
+  [ "$ended" -lt 1000 ] || fail "$what took $ended ms to end the tutor"
+  [ "$status" -eq 0 ] || fail "after $what the tutor exited with status $status"
   tutor=""
 }
+end_tutor_by_signal() { end_tutor "SIG$1" kill "-$1" "$tutor"; }

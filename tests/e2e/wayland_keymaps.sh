@@ -2,7 +2,7 @@
 # End to end on Wayland (see sway.sh), the tutor started by the learner's user with the
 # session's environment:
 #  1. the key beside Enter and the key left of Z tell a United Kingdom keymap from a United
-#     States one, natively;
+#     States one, natively; SIGTERM and SIGINT (Ctrl+C in a terminal) end it within a second;
 #  2. as an X11 window through Xwayland, the tutor tells the keymaps apart the same way, says
 #     once that the desktop keeps its shortcuts, reports no capture, and still takes keys.
 tavrin=$1
@@ -26,7 +26,7 @@ start_wayland_tutor
 press backslash 102nd
 wait_for_trace vk_220 || fail "the key beside Enter was not the US one (220)"
 wait_for_trace vk_226 || fail "the key left of Z was not the US one (226)"
-end_tutor_by_signal TERM
+end_tutor_by_signal INT
 
 # 2. Through Xwayland (the learner asked SDL for X11): no capture, said once, keys still taken.
 step "the US keymap told apart; now through Xwayland"

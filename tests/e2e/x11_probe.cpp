@@ -3,6 +3,8 @@
 //   x11_probe ping WINDOW  sends the window manager's _NET_WM_PING to WINDOW (an id, as xdotool
 //                          prints it) and waits up to a second for the answer; prints the time
 //                          taken and exits 0 when answered, 1 when not
+//   x11_probe close WINDOW asks WINDOW to close, as a window manager's close button does
+//                          (WM_DELETE_WINDOW)
 // Exits 2 when there is no display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -81,6 +83,19 @@ int ping(Display* d, Window w) {
   return 1;
 }
 
+int close(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +106,11 @@ int main(int argc, char** argv) {
     status = grab(d);
   } else if (argc == 3 && std::strcmp(argv[1], "ping") == 0) {
     status = ping(d, Window(std::strtoul(argv[2], nullptr, 0)));
+  } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+    status = close(d, Window(std::strtoul(argv[2], nullptr, 0)));
   } else {
-    std::fprintf(stderr, "usage: x11_probe grab | x11_probe ping WINDOW\n");
+    std::fprintf(stderr,
+                 "usage: x11_probe grab | x11_probe ping WINDOW | x11_probe close WINDOW\n");
   }
   XCloseDisplay(d);
   return status;

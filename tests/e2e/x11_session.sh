@@ -7,9 +7,11 @@
 #  3. SIGTERM in section 1 ends the tutor within a second and gives the keyboard back;
 #  4. in section 3, while F12's name waits behind the speech still queued, the window answers
 #     the window manager's pings; SIGTERM then ends it within a second, the keyboard given back;
-#  5. F12 at the menu leaves after the goodbye, with exit status 0, and the window answers pings
+#  5. a close request from the desktop while the goodbye waits behind the welcome ends the tutor
+#     within a second;
+#  6. F12 at the menu leaves after the goodbye, with exit status 0, and the window answers pings
 #     while the goodbye is waited for;
-#  6. nothing the tutor started is left running (no session bus of its own).
+#  7. nothing the tutor started is left running (no session bus of its own).
 tavrin=$1
 probe=$2
 source "$(dirname "$0")/lib.sh"
@@ -52,6 +54,13 @@ sleep 0.5
 ping_answered "F12's name was waited for"
 end_tutor_by_signal TERM
 "$probe" grab >/dev/null || fail "after SIGTERM during a wait the keyboard was not given back"
+
+# A close request from the desktop while the goodbye waits behind the welcome.
+start_x11_tutor
+wait_for_trace speech 10 || fail "no welcome"
+xdotool key F12
+wait_for_trace waiting || fail "the goodbye was not waited for"
+end_tutor "a close request" "$probe" close "$window"
 
 # F12 at the menu leaves the programme after its goodbye, which is heard after everything
 # already queued (the welcome, if it has begun): allow for both to be spoken in real time.

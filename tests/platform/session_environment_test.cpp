@@ -38,6 +38,14 @@ TEST(SessionEnvironment, WaylandFirstWhereACompositorCanBeReachedAndNeverAHeadle
   }
 }
 
+TEST(SessionEnvironment, NoDisplayIsExplainedByWhatTheSessionNamed) {
+  EXPECT_EQ(noDisplayReason({}), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  EXPECT_EQ(noDisplayReason({.x11Display = ":9"}),
+            "no X11 or Wayland display answers (DISPLAY=:9)");
+  EXPECT_EQ(noDisplayReason({.x11Display = ":0", .waylandDisplay = "wayland-0"}),
+            "no X11 or Wayland display answers (DISPLAY=:0, WAYLAND_DISPLAY=wayland-0)");
+}
+
 TEST(SessionEnvironment, ASessionBusIsOnlyFoundWhereOneRuns) {
   SessionEnvironment none;
   EXPECT_FALSE(sessionBusFound(none));

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <chrono>
 #include <cstdint>
@@ -79,6 +80,21 @@ SdlPlatform::~SdlPlatform() {
   if (window_) SDL_DestroyWindow(window_);
   if (display_) XCloseDisplay(display_);
   if (window_) traceEvent("ended");
+}
+
+bool SdlPlatform::findDisplay(std::string* error) {
+  const SessionEnvironment session = SessionEnvironment::current();
+  if (!session.videoDriver.empty()) return true;
+  if (waylandReachable(session)) {
+    if (wl_display* compositor = wl_display_connect(nullptr)) {
+      wl_display_disconnect(compositor);
+      return true;
+    }
+  }
+  // Kept open: it answers whether a window manager runs, as the window is made.
+  if (xDisplay()) return true;
+  *error = noDisplayReason(session);
+  return false;
 }
 
 bool SdlPlatform::open(std::string* error) {

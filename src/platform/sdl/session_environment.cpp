@@ -13,18 +13,29 @@ std::string variable(const char* name) {
   return value ? value : "";
 }
 
+}  // namespace
+
 // libwayland connects to $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY (wayland-0 when unset), to an
-// absolute WAYLAND_DISPLAY, or to an inherited WAYLAND_SOCKET. Asked to without any of them, it
-// prints an error of its own.
+// absolute WAYLAND_DISPLAY, or to an inherited WAYLAND_SOCKET.
 bool waylandReachable(const SessionEnvironment& s) {
   return !s.waylandSocket.empty() || s.waylandDisplay.starts_with('/') || !s.runtimeDir.empty();
 }
 
-}  // namespace
+std::string noDisplayReason(const SessionEnvironment& s) {
+  if (s.x11Display.empty() && s.waylandDisplay.empty() && s.waylandSocket.empty())
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string named;
+  if (!s.x11Display.empty()) named = "DISPLAY=" + s.x11Display;
+  if (!s.waylandDisplay.empty())
+    named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + s.waylandDisplay;
+  if (named.empty()) named = "WAYLAND_SOCKET";
+  return "no X11 or Wayland display answers (" + named + ")";
+}
 
 SessionEnvironment SessionEnvironment::current() {
   SessionEnvironment s;
   s.videoDriver = variable("SDL_VIDEODRIVER");
+  s.x11Display = variable("DISPLAY");
   s.waylandDisplay = variable("WAYLAND_DISPLAY");
   s.waylandSocket = variable("WAYLAND_SOCKET");
   s.runtimeDir = variable("XDG_RUNTIME_DIR");

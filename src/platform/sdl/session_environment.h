@@ -7,6 +7,7 @@ namespace tavrin {
 
 struct SessionEnvironment {
   std::string videoDriver = {};        // SDL_VIDEODRIVER
+  std::string x11Display = {};         // DISPLAY
   std::string waylandDisplay = {};     // WAYLAND_DISPLAY
   std::string waylandSocket = {};      // WAYLAND_SOCKET
   std::string runtimeDir = {};         // XDG_RUNTIME_DIR
@@ -21,6 +22,13 @@ struct SessionEnvironment {
 // SDL's offscreen or dummy drivers, which would run the tutor unseen and deaf to keys. Empty
 // when SDL_VIDEODRIVER decides.
 std::string videoDriversToTry(const SessionEnvironment& session);
+
+// Whether SDL may try a Wayland compositor: one can be reached only with WAYLAND_SOCKET, an
+// absolute WAYLAND_DISPLAY or XDG_RUNTIME_DIR (libwayland prints an error of its own otherwise).
+bool waylandReachable(const SessionEnvironment& session);
+
+// Why no display could be opened, in the learner's words.
+std::string noDisplayReason(const SessionEnvironment& session);
 
 // Whether the window will be a Wayland one, as far as the environment tells before SDL starts.
 bool waylandExpected(const SessionEnvironment& session);
