@@ -1,7 +1,7 @@
 // Tavrin: a self-voicing keyboard tutor. Builds the real platform and runs the event loop.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/posix/posix_history_location.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/end_request.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/trace.h"
 #include "platform/speechd/voice_engine.h"
@@ -44,14 +45,6 @@ std::optional<int> runCommandLine(int argc, char** argv) {
   return tavrin::runCommandLine(args, context, std::cout, std::cerr);
 }
 
-// SDL turns SIGINT and SIGTERM into a quit event; a hang-up from the terminal ends the tutor the
-// same way, so the keyboard is always given back.
-void quitOnSignal(int) {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-}
-
 // For the benchmarks: the moment the first audible sample of a click or of an utterance is
 // handed to the device, after a stretch of silence on its channel.
 void traceSoundOnsets(tavrin::AudioMixer& mixer) {
@@ -79,8 +72,17 @@ void traceSoundOnsets(tavrin::AudioMixer& mixer) {
 int main(int argc, char** argv) {
   if (auto status = runCommandLine(argc, argv)) return *status;
 
+  // Before any thread starts: SIGTERM, SIGINT and SIGHUP end the tutor in order, with the
+  // keyboard given back (see end_request.h).
+  tavrin::takeEndSignals();
   tavrin::SdlPlatform::prepareProcess();
   tavrin::traceEvent("main");
+  tavrin::SdlPlatform platform;
+  std::string error;
+  if (!platform.findDisplay(&error)) {
+    std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
+    return 1;
+  }
   tavrin::PosixSettingsStorage storage;
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
@@ -92,16 +94,16 @@ int main(int argc, char** argv) {
     tavrin::createVoiceEngine(*mixer);
     tavrin::traceEvent("speech_ready");
   });
-  tavrin::SdlPlatform platform;
-  std::string error;
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
-  warmSpeech.join();
   if (!opened) {
+    // Nothing is held that must be given back, and the speech worker, still starting, is not
+    // waited for: the learner hears at once that there is no display.
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
-    return 1;
+    std::fflush(stderr);
+    std::_Exit(1);
   }
-  std::signal(SIGHUP, quitOnSignal);
+  warmSpeech.join();
   platform.setSound(mixer.get());
   // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.
   platform.setAudioDeviceHook(

@@ -51,7 +51,8 @@ void removeCapture(Tutor& t) {
 }
 
 bool captureKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
-  if (!t.session.hookHandle) return false;
+  // The desktop may hold back (or take back) what it granted: keys then arrive unconverted.
+  if (!t.session.hookHandle || !t.keyboard().grabbed()) return false;
   auto synthetic = capturedKeyCode(keyCode, modifiers);
   if (!synthetic || t.process.hookRedirect != 1) return false;
   t.keyboard().postKeyDown(*synthetic, modifiers);

@@ -18,6 +18,9 @@ class Keyboard {
   // and the like. Returns false when the capture cannot be had.
   virtual bool grab() = 0;
   virtual void release() = 0;
+  // Whether the desktop grants the capture at this moment: a desktop may withhold it for a while
+  // after grab() (until the learner allows it) or withdraw it (on the learner's request).
+  virtual bool grabbed() const = 0;
   // Queues a key-down that reaches the tutor after the current event, like any other key.
   virtual void postKeyDown(int16_t keyCode, int16_t modifiers) = 0;
   // "us" for a United States layout, anything else (usually "gb") for United Kingdom.

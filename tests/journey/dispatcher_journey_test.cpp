@@ -67,6 +67,22 @@ TEST(DispatcherJourney, SectionThreeEscapeWithShiftSkipsAtOnce) {
   EXPECT_TRUE(t.contains("[exercise3]")) << t.text;
 }
 
+// A desktop that has not (yet) granted the capture keeps its shortcuts, and the keys that do
+// reach the tutor arrive as themselves: Escape moves on at once, as without a capture.
+TEST(DispatcherJourney, SectionThreeKeysArriveUnconvertedWhileTheDesktopWithholdsTheCapture) {
+  const std::string inSectionThree =
+      "wait 1000\nkey down\nkey down\nkey down\nkey enter\nkey space\nwait 100\n";
+  auto withheld = runSim(inSectionThree + "capture withheld\nkey esc\nkey esc\nwait 300\n");
+  EXPECT_TRUE(withheld.contains("grab on"));
+  EXPECT_FALSE(withheld.contains("[k240]"));
+  EXPECT_TRUE(withheld.contains("[exercise3]")) << withheld.text;
+
+  auto grantedLater =
+      runSim(inSectionThree + "capture withheld\ncapture granted\nkey esc\nwait 300\n");
+  EXPECT_TRUE(grantedLater.contains("say sync main \"Escape\" [k240]")) << grantedLater.text;
+  EXPECT_FALSE(grantedLater.contains("[exercise3]"));
+}
+
 TEST(DispatcherJourney, SectionThreeF12TwiceReturnsToTheMenu) {
   auto t = runSim(
       "wait 1000\nkey down\nkey down\nkey down\nkey enter\nkey space\nwait 100\n"

@@ -17,9 +17,22 @@ message=$("$tavrin" --frobnicate 2>&1 >/dev/null) || status=$?
 [ "$(echo "$message" | head -1)" = "tavrin: unknown option '--frobnicate'" ] ||
   { echo "FAIL: $message"; exit 1; }
 echo "$message" | grep -q '^usage: tavrin' || { echo "FAIL: no usage after: $message"; exit 1; }
-# No display: one clear line and status 1.
-status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$tavrin" 2>&1) || status=$?
-[ "$status" -eq 1 ] || { echo "FAIL: no display exits $status, not 1"; exit 1; }
-echo "$message" | grep -q '^tavrin: cannot open a display: ' || { echo "FAIL: $message"; exit 1; }
+# No display: one clear line and status 1 within a second, never a run in an invisible window.
+# Environments as a learner's machine has them: nothing else set.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+no_display() {
+  local what=$1 status=0 start took message
+  shift
+  start=$(date +%s%N)
+  message=$(timeout 10 env -i PATH=/usr/bin:/bin HOME="$runtime" "$@" "$tavrin" 2>&1) || status=$?
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$status" -eq 1 ] || { echo "FAIL: $what: exits $status, not 1"; exit 1; }
+  echo "$message" | grep -q '^tavrin: cannot open a display: ' || { echo "FAIL: $what: $message"; exit 1; }
+  [ "$took" -lt 1000 ] || { echo "FAIL: $what: took $took ms"; exit 1; }
+  echo "$what: $(echo "$message" | grep '^tavrin: ') ($took ms)"
+}
+no_display "no display at all"
+no_display "DISPLAY naming no server" DISPLAY=:9876
+no_display "WAYLAND_DISPLAY naming no compositor" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-9
 echo PASS

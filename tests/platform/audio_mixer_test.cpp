@@ -14,6 +14,7 @@
 #include "mixer_recorder.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/wave_decoder.h"
+#include "platform/waiting.h"
 
 namespace tavrin {
 namespace {
@@ -231,6 +232,39 @@ TEST(AudioMixer, UnknownDriverFallsBackToTheDummyDriver) {
   }
   EXPECT_EQ(errors.rfind("tavrin: no audio device: ", 0), 0u) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+// The event thread keeps serving the desktop while a synchronous sound or utterance plays, and
+// every wait ends at once when the programme is ending.
+TEST(AudioMixer, WaitsServeTheDesktopAndEndAtOnceWhenTheProgrammeEnds) {
+  AudioMixer mixer;
+  ASSERT_FALSE(mixer.silent());
+  std::vector<steady_clock::time_point> served;
+  bool ending = false;
+  setWaitServer([&] {
+    served.push_back(steady_clock::now());
+    return !ending;
+  });
+  const auto start = steady_clock::now();
+  mixer.play("pos1", makeWave(11025, 16, 1, 5513, 5000), true);  // 0.5 s
+  const auto returned = steady_clock::now();
+  EXPECT_GE(returned - start, milliseconds(450));
+  ASSERT_GE(served.size(), 5u);
+  // Never a long stretch without serving (generous for a loaded machine).
+  auto last = start;
+  for (const auto& at : served) {
+    EXPECT_LT(at - last, milliseconds(200));
+    last = at;
+  }
+  EXPECT_LT(returned - last, milliseconds(200));
+
+  ending = true;
+  const auto endingAt = steady_clock::now();
+  mixer.play("pos2", makeWave(11025, 16, 1, 22050, 5000), true);  // 2 s
+  auto channel = mixer.openSpeechChannel();
+  channel->waitConsumed(channel->push(std::vector<int16_t>(2 * kMixerSampleRate, 300)));
+  EXPECT_LT(steady_clock::now() - endingAt, milliseconds(150));
+  setWaitServer({});
 }
 
 // Plays a 0.3 s sound synchronously and returns how long the call took.

@@ -15,6 +15,7 @@
 #include "mixer_recorder.h"
 #include "platform/espeak/espeak_engine.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/waiting.h"
 
 namespace tavrin {
 namespace {
@@ -257,6 +258,32 @@ TEST(EspeakEngine, SynchronousSpeakReturnsOnceTheDeviceHasConsumedIt) {
     }
   }
   expectSameSpeech(heard, hear("Capital Q"));
+}
+
+// A long synchronous prompt keeps the desktop served, and lets go at once when the programme
+// ends in the middle of it.
+TEST(EspeakEngine, SynchronousSpeechServesTheDesktopAndEndsWithTheProgramme) {
+  AudioMixer mixer;
+  ASSERT_FALSE(mixer.silent());
+  auto engine = createEspeakEngine(mixer);
+  const auto start = steady_clock::now();
+  int served = 0;
+  steady_clock::time_point endingAt{};
+  setWaitServer([&] {
+    ++served;
+    if (steady_clock::now() - start < std::chrono::milliseconds(400)) return true;
+    if (endingAt == steady_clock::time_point{}) endingAt = steady_clock::now();
+    return false;
+  });
+  engine->speak(
+      "<XML>Welcome to the keyboard tutor. Use the arrow keys to hear the choices of the main "
+      "menu, and press Enter to choose one.</XML>",
+      kSpeakSync);
+  const auto returned = steady_clock::now();
+  setWaitServer({});
+  ASSERT_NE(endingAt, steady_clock::time_point{});
+  EXPECT_LT(returned - endingAt, std::chrono::milliseconds(150));
+  EXPECT_GE(served, 5);
 }
 
 TEST(EspeakEngine, AsynchronousSpeakReturnsAtOnceAndReportsWhenDone) {

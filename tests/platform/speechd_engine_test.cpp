@@ -31,6 +31,7 @@
 #include "platform/espeak/espeak_engine.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/speechd/speechd_connection.h"
+#include "platform/waiting.h"
 
 // libspeechd reads the server's replies with strstr over the whole reply so far; the
 // sanitizer's check of every strstr call makes that quadratic, and the list of thirteen
@@ -569,15 +570,22 @@ TEST(SpeechdEngine, PassesVoiceRateAndVolumeToTheSynthesiser) {
   EXPECT_TRUE(log->spoken.empty());
 }
 
+// An engine on the server's first voice that has already said "Hello" through the server.
+std::unique_ptr<SpeechEngine> speakingThroughTheServer(SpeechdServer& server,
+                                                       std::shared_ptr<EmbeddedLog> log) {
+  seedCache(server);
+  auto engine = createVoiceEngine(
+      std::make_unique<RecordingEngine>(kEmbeddedVoices, std::move(log)), server.options());
+  engine->setVoice(kEmbeddedVoices);
+  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  return engine;
+}
+
 TEST(SpeechdEngine, AServerThatGoesAwayLeavesTheEmbeddedVoiceSpeaking) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  engine->setVoice(kEmbeddedVoices);
-  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  auto engine = speakingThroughTheServer(*server, log);
   ASSERT_TRUE(log->spoken.empty());
 
   server->stop();
@@ -601,12 +609,8 @@ TEST(SpeechdEngine, AServerThatGoesAwayLeavesTheEmbeddedVoiceSpeaking) {
 TEST(SpeechdEngine, AServerThatStopsAnsweringIsWaitedForOnlyUntilItsDeadline) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  engine->setVoice(kEmbeddedVoices);
-  engine->speak("<XML>Hello</XML>", kSpeakSync);
+  auto engine = speakingThroughTheServer(*server, log);
   ASSERT_TRUE(log->spoken.empty());
 
   server->freeze();
@@ -625,6 +629,28 @@ TEST(SpeechdEngine, AServerThatStopsAnsweringIsWaitedForOnlyUntilItsDeadline) {
   engine->speak("<XML>Main menu</XML>", kSpeakSync);
   EXPECT_LT(msSince(next), 100.0);
   EXPECT_EQ(log->spoken.back(), "Main menu");
+}
+
+// A stuck server never holds a programme that is ending: the wait lets go at once.
+TEST(SpeechdEngine, AStuckServerDoesNotHoldAnEndingProgramme) {
+  TempDir dir;
+  START_SERVER_OR_SKIP(server, dir.path(), {});
+  auto log = std::make_shared<EmbeddedLog>();
+  auto engine = speakingThroughTheServer(*server, log);
+  ASSERT_TRUE(log->spoken.empty());
+
+  server->freeze();
+  const auto start = Clock::now();
+  int served = 0;
+  setWaitServer([&] {
+    ++served;
+    return msSince(start) < 300.0;
+  });
+  engine->speak("<XML>Goodbye</XML>", kSpeakSync);
+  const double took = msSince(start);
+  setWaitServer({});
+  EXPECT_GE(served, 5);
+  EXPECT_LT(took, 600.0) << "waited for the frozen server's deadline";
 }
 
 // Sets environment variables for one test and puts the old values back.

@@ -36,6 +36,7 @@ class DrawPlatform : public Platform, public Keyboard, public Timers, public Tex
     return true;
   }
   void release() override { ++releases; }
+  bool grabbed() const override { return grabs > releases; }
   void postKeyDown(int16_t, int16_t) override {}
   std::string layoutName() const override { return "gb"; }
 

@@ -48,6 +48,7 @@ class QuietPlatform : public Platform, public Keyboard, public Timers, public Te
   void switchCapsLockOff() override {}
   bool grab() override { return true; }
   void release() override {}
+  bool grabbed() const override { return true; }
   void postKeyDown(int16_t, int16_t) override {}
   std::string layoutName() const override { return "gb"; }
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/waiting.h"
+
 namespace tavrin {
 namespace {
 
@@ -357,7 +359,10 @@ class EspeakEngine final : public SpeechEngine {
     uint64_t end = 0;
     {
       std::unique_lock lock(queue_->mutex);
-      queue_->finishedChanged.wait(lock, [&] { return utterance->done; });
+      // Cut short only when the programme is ending: nothing is heard to the end then.
+      if (waitServing(queue_->finishedChanged, lock, [&] { return utterance->done; }) !=
+          WaitOutcome::kDone)
+        return;
       end = utterance->endPosition;
     }
     queue_->channel->waitConsumed(end);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/sdl/wave_decoder.h"
+#include "platform/waiting.h"
 
 namespace tavrin {
 namespace {
@@ -248,9 +249,20 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
 
 template <typename Done>
 void AudioMixer::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+  auto nextServe = std::chrono::steady_clock::now();
   while (!done()) {
     if (mutedLocked()) return;
-    progress_.wait_for(lock, std::chrono::milliseconds(50));
+    if (std::chrono::steady_clock::now() >= nextServe) {
+      // The event thread keeps serving the desktop while it waits. The lock is let go meanwhile:
+      // serving may report a lost device to this mixer.
+      lock.unlock();
+      const bool goOn = serveWhileWaiting();
+      lock.lock();
+      if (!goOn) return;
+      nextServe = std::chrono::steady_clock::now() + kWaitServeInterval;
+      continue;
+    }
+    progress_.wait_until(lock, nextServe);
     if (!done() && std::chrono::steady_clock::now() - lastProgress_ > kStallTimeout) return;
   }
 }

@@ -61,8 +61,9 @@ class SpeechChannel {
   uint64_t pushedPosition() const;
   uint64_t consumedPosition() const;
   // Returns once the device has consumed everything up to `position`; at once when the mixer is
-  // silent, and after a second or two if the device stops asking for samples, so a stuck
-  // device cannot hang the program.
+  // silent or the programme is ending, and after a second or two if the device stops asking for
+  // samples, so a stuck device cannot hang the program. Serves the desktop while it waits
+  // (serveWhileWaiting).
   void waitConsumed(uint64_t position);
 
  private:
@@ -110,7 +111,7 @@ class AudioMixer final : public SoundOutput {
   // Plays a RIFF wave held in memory on the effects channel, replacing any sound still playing.
   // Waves are decoded and converted once, then cached under `name` (case-insensitive).
   // Damaged or unknown data plays nothing. Synchronous play returns once the device has
-  // consumed the whole sound (or it was replaced).
+  // consumed the whole sound (or it was replaced), and waits as waitConsumed does.
   void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
   // Decodes and caches a wave ahead of its first play, so that play does no work but mixing.
   void preload(std::string_view name, std::span<const uint8_t> wave);
@@ -142,7 +143,8 @@ class AudioMixer final : public SoundOutput {
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
   void mix(int16_t* out, size_t frames);
   Sound decodeCached(std::string_view name, std::span<const uint8_t> wave);
-  // Waits on progress_ until done() holds, the mixer is silent, or the device has stalled.
+  // Waits on progress_ until done() holds, the mixer is silent, the device has stalled or the
+  // programme is ending.
   template <typename Done>
   void waitUntil(std::unique_lock<std::mutex>& lock, Done done);
   void closeChannel(int id);

@@ -1,10 +1,10 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "platform/sdl/end_request.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/session_environment.h"
 #include "platform/sdl/trace.h"
 #include "platform/silent.h"
+#include "platform/waiting.h"
 #include "shell/main_window.h"
 
 namespace tavrin {
@@ -52,31 +55,55 @@ void prefault(const SDL_Surface& surface) {
 }  // namespace
 
 void SdlPlatform::prepareProcess() {
-  // The desktop groups and names the window by its class ("tavrin", as the desktop entry says).
+  // The desktop groups and names the window by its class and app_id ("tavrin", as the desktop
+  // entry is named), and GNOME remembers the learner's answer about shortcuts by it.
   setenv("SDL_VIDEO_X11_WMCLASS", "tavrin", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tavrin", 0);
+  const SessionEnvironment session = SessionEnvironment::current();
   // SDL opens an X input method, which parses the locale's table of thousands of compose
-  // sequences (about 20 ms at start-up). The tutor reads keys, never composed text.
-  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // sequences (about 20 ms at start-up). The tutor reads keys, never composed text. (On Wayland
+  // xkbcommon reads the same variable and complains of /dev/null, so there it is left alone.)
+  if (!waylandExpected(session)) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // SDL connects to the session bus as it starts (screen-saver inhibition, input methods).
+  // Where no bus runs, libdbus would start one of its own, which outlives the tutor. An address
+  // that names no bus makes SDL go without.
+  if (!sessionBusFound(session)) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // Ending on a signal is the tutor's own business (end_request.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 SdlPlatform::~SdlPlatform() {
   release();
+  desktopKeyboard_.reset();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (display_) XCloseDisplay(display_);
+  if (window_) traceEvent("ended");
+}
+
+bool SdlPlatform::findDisplay(std::string* error) {
+  const SessionEnvironment session = SessionEnvironment::current();
+  if (!session.videoDriver.empty()) return true;
+  if (waylandReachable(session)) {
+    if (wl_display* compositor = wl_display_connect(nullptr)) {
+      wl_display_disconnect(compositor);
+      return true;
+    }
+  }
+  // Kept open: it answers whether a window manager runs, as the window is made.
+  if (xDisplay()) return true;
+  *error = noDisplayReason(session);
+  return false;
 }
 
 bool SdlPlatform::open(std::string* error) {
-  // The software renderer needs no GL context; the desktop must not act on Alt+Tab while the
-  // keyboard is grabbed in a keyboard section.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const std::string drivers = videoDriversToTry(SessionEnvironment::current());
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+  // SDL itself must not act on Alt+Tab while the keyboard is held in a keyboard section.
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
   // Finding and opening the fonts (fontconfig reads its whole configuration) does not need the
   // display: it runs while the window is being made.
   std::unique_ptr<FontLibrary> fonts;
@@ -102,6 +129,12 @@ bool SdlPlatform::openWindow(std::string* error) {
     return false;
   }
   traceEvent("video_ready");
+  // The software renderer draws into the window's framebuffer. X11 gives it one in shared
+  // memory (the fastest start). SDL's Wayland backend has none: there SDL keeps it in a texture
+  // of an accelerated renderer, or the window would get no surface at all.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const bool softwareFramebuffer = driver == "x11" || driver == "offscreen" || driver == "dummy";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, softwareFramebuffer ? "0" : "1");
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
     *error = SDL_GetError();
@@ -127,6 +160,7 @@ bool SdlPlatform::openWindow(std::string* error) {
   }
   // Keys are read as keys, never as composed text.
   SDL_StopTextInput();
+  desktopKeyboard_ = DesktopKeyboard::forWindow(window_);
   prepareFramebuffer();
   return true;
 }
@@ -209,23 +243,29 @@ bool SdlPlatform::capsLockOn() const {
 }
 
 void SdlPlatform::switchCapsLockOff() {
-  if (Display* d = xDisplay()) {
-    XkbLockModifiers(d, XkbUseCoreKbd, LockMask, 0);
-    XFlush(d);
-  }
-  SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS));
+  // Where the desktop keeps Caps Lock to itself, SDL's flag is left as the keyboard has it, so
+  // the tutor stays in step with the real keyboard.
+  if (desktopKeyboard_ && desktopKeyboard_->switchCapsLockOff())
+    SDL_SetModState(SDL_Keymod(SDL_GetModState() & ~KMOD_CAPS));
 }
 
 bool SdlPlatform::grab() {
-  if (!window_) return false;
-  SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-  grabbed_ = SDL_GetWindowKeyboardGrab(window_) == SDL_TRUE;
+  if (!desktopKeyboard_) return false;
+  const bool was = grabbed_;
+  grabbed_ = desktopKeyboard_->capture();
+  if (grabbed_ != was) traceEvent(grabbed_ ? "capture_on" : "capture_off");
   return grabbed_;
 }
 
 void SdlPlatform::release() {
-  if (window_ && grabbed_) SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+  if (!grabbed_) return;
+  if (desktopKeyboard_) desktopKeyboard_->release();
   grabbed_ = false;
+  traceEvent("capture_off");
+}
+
+bool SdlPlatform::grabbed() const {
+  return grabbed_ && desktopKeyboard_->captured();
 }
 
 void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
@@ -233,49 +273,21 @@ void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
 }
 
 std::string SdlPlatform::layoutName() const {
-  if (unitedStates_) return *unitedStates_ ? "us" : "gb";
-  std::string layout;
-  if (Display* d = xDisplay()) {
-    // _XKB_RULES_NAMES holds rules, model, layout list, variants, options, NUL separated.
-    Atom names = XInternAtom(d, "_XKB_RULES_NAMES", True);
-    Atom type;
-    int format;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (names != None &&
-        XGetWindowProperty(d, DefaultRootWindow(d), names, 0, 1024, False, XA_STRING, &type,
-                           &format, &items, &after, &data) == Success &&
-        data) {
-      std::vector<std::string> fields;
-      std::string field;
-      for (unsigned long i = 0; i < items; ++i) {
-        if (data[i] == 0)
-          fields.push_back(field), field.clear();
-        else
-          field += char(data[i]);
-      }
-      fields.push_back(field);
-      XFree(data);
-      if (fields.size() > 2) {
-        XkbStateRec state;
-        unsigned group = 0;
-        if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) group = state.group;
-        std::string list = fields[2];
-        size_t start = 0;
-        for (unsigned g = 0; g < group && start != std::string::npos; ++g) {
-          start = list.find(',', start);
-          if (start != std::string::npos) ++start;
-        }
-        if (start != std::string::npos) layout = list.substr(start, list.find(',', start) - start);
-      }
+  if (!unitedStates_) {
+    // The keymap itself tells, the same way on X11 and Wayland: the key beside Enter types "\"
+    // on a United States keyboard and "#" on a United Kingdom one. (Through Xwayland the X
+    // root window's layout names say "us" whatever the keyboard.)
+    const SDL_Keycode besideEnter = desktopKeyboard_
+                                        ? desktopKeyboard_->keyBesideEnter()
+                                        : SDL_GetKeyFromScancode(SDL_SCANCODE_BACKSLASH);
+    if (besideEnter != SDLK_UNKNOWN) {
+      unitedStates_ = besideEnter == SDLK_BACKSLASH;
+    } else {
+      // No keymap: the locale tells.
+      const char* lang = std::getenv("LANG");
+      unitedStates_ = lang && std::strstr(lang, "_US");
     }
   }
-  if (layout.empty()) {
-    // No X display: the locale tells.
-    const char* lang = std::getenv("LANG");
-    if (lang && std::strstr(lang, "_US")) layout = "us";
-  }
-  unitedStates_ = layout.rfind("us", 0) == 0;
   return *unitedStates_ ? "us" : "gb";
 }
 
@@ -317,6 +329,7 @@ void SdlPlatform::retryAudioDevice(int64_t now) {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
+  waitTraced_ = false;
   if (handleAudioDeviceEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT:
@@ -329,6 +342,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       if (code == 0) break;
       int16_t mods = modifierBits(e.key.keysym.mod);
       traceEvent(e.type == SDL_KEYDOWN ? "key" : "keyup");
+      if (tracing() && e.type == SDL_KEYDOWN) traceEvent(("vk_" + std::to_string(code)).c_str());
       if (e.type == SDL_KEYDOWN)
         window.keyDown(code, mods);
       else
@@ -351,18 +365,63 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
   }
 }
 
+bool SdlPlatform::nextEvent(SDL_Event* e, int timeoutMs) {
+  if (!keptBack_.empty()) {
+    *e = keptBack_.front();
+    keptBack_.pop_front();
+    return true;
+  }
+  if (timeoutMs == 0) return SDL_PollEvent(e) == 1;
+  return (timeoutMs < 0 ? SDL_WaitEvent(e) : SDL_WaitEventTimeout(e, timeoutMs)) == 1;
+}
+
+bool SdlPlatform::serveDuringWait() {
+  if (!waitTraced_) {
+    traceEvent("waiting");
+    waitTraced_ = true;
+  }
+  // Pumping answers the desktop's pings (X11 _NET_WM_PING, Wayland xdg_wm_base) and follows
+  // keyboard focus; the compositor's word on the keyboard capture is read too.
+  SDL_PumpEvents();
+  if (desktopKeyboard_) desktopKeyboard_->pump();
+  bool exposed = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    // A lost audio device ends the wait for its sound at once.
+    if (handleAudioDeviceEvent(e)) continue;
+    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      exposed = true;
+    // Keys and everything else are handled after the wait, in their order.
+    keptBack_.push_back(e);
+  }
+  if (exposed && painter_ && form_) {
+    painter_->forgetFrame();
+    paint(*form_);
+  }
+  if (endRequested()) quit_ = true;
+  return !quit_;
+}
+
 void SdlPlatform::run(MainWindow& window) {
+  setWaitServer([this] { return serveDuringWait(); });
   // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
   // welcome, timed from the tutor's start, comes half a second after the window shows.
   SDL_ShowWindow(window_);
-  while (!quit_ && !window.ending()) {
-    while (!posted_.empty() && !quit_ && !window.ending()) {
+  const auto ending = [&] {
+    if (endRequested()) quit_ = true;
+    return quit_ || window.ending();
+  };
+  while (!ending()) {
+    while (!posted_.empty() && !ending()) {
       auto [code, mods] = posted_.front();
       posted_.pop_front();
       if (tracing()) traceEvent(("captured_" + std::to_string(code)).c_str());
+      waitTraced_ = false;
       window.keyDown(code, mods);
     }
-    if (quit_ || window.ending()) break;
+    if (ending()) break;
     paint(window.activeForm());
     int timeout = -1;
     if (auto due = schedule_.nextDue()) {
@@ -373,24 +432,26 @@ void SdlPlatform::run(MainWindow& window) {
       const int wait = int(std::max<int64_t>(0, *audioRetryAt_ - int64_t(SDL_GetTicks64())));
       timeout = timeout < 0 ? wait : std::min(timeout, wait);
     }
+    if (desktopKeyboard_) desktopKeyboard_->pump();
     SDL_Event e;
-    bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
-    if (got) {
+    if (nextEvent(&e, timeout)) {
       handleEvent(e, window);
       // Input already queued is handled before the timers, as a desktop toolkit does.
-      while (!quit_ && !window.ending() && SDL_PollEvent(&e)) handleEvent(e, window);
-      if (quit_ || window.ending()) break;
+      while (!ending() && nextEvent(&e, 0)) handleEvent(e, window);
+      if (ending()) break;
       if (!posted_.empty()) continue;
     }
     const int64_t now = int64_t(SDL_GetTicks64());
-    for (int i = 0; i < int(TimerId::kCount) && !quit_ && !window.ending(); ++i) {
+    for (int i = 0; i < int(TimerId::kCount) && !ending(); ++i) {
       auto id = schedule_.takeDue(now);
       if (!id) break;
+      waitTraced_ = false;
       window.timer(*id);
     }
     retryAudioDevice(now);
   }
   release();
+  setWaitServer({});
 }
 
 }  // namespace tavrin

@@ -1,7 +1,10 @@
 #pragma once
-// The real platform: one full-screen SDL2 window drawn with the software renderer, the event
-// loop with the window timers, the keyboard (key state, Caps Lock and layout through X11, the
-// keyboard grab) and the hand-over to the tutor's main window.
+// The real platform: one full-screen SDL2 window drawn with the software renderer, natively on
+// Wayland or on X11, the event loop with the window timers, the keyboard (key state, Caps Lock,
+// the layout from the keymap, the capture of the desktop's shortcuts) and the hand-over to the
+// tutor's main window. While the tutor waits for synchronous speech or sound, the platform keeps
+// serving the desktop (see serveWhileWaiting): repaints, pings, close requests, audio devices;
+// keys pressed meanwhile are handled afterwards, in order.
 #include <SDL.h>
 
 #include <deque>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/desktop_keyboard.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
 #include "platform/timer_schedule.h"
@@ -28,15 +32,20 @@ class SdlPlatform : public Platform, public Keyboard {
   SdlPlatform() : schedule_([] { return int64_t(SDL_GetTicks64()); }) {}
   ~SdlPlatform() override;
 
-  // Sets the process environment SDL and X11 read: call before any other thread starts.
+  // Sets the process environment SDL, X11 and libdbus read: call before any other thread starts.
   static void prepareProcess();
-  // Opens the display and the window. On failure returns false and sets `error`.
+  // Whether a display answers at all, asked before anything slow starts (the audio device, the
+  // speech worker) so that a tutor without one says so at once. On failure sets `error`. With
+  // SDL_VIDEODRIVER set, SDL alone decides, in open().
+  bool findDisplay(std::string* error);
+  // Opens the display and the window: native Wayland where the session offers it, X11 otherwise
+  // (SDL_VIDEODRIVER, when set, decides instead). On failure returns false and sets `error`.
   bool open(std::string* error);
   void setEngineFactory(EngineFactory f) { engineFactory_ = std::move(f); }
   void setSound(SoundOutput* sound) { sound_ = sound; }
 
-  // Shows the window and runs the event loop until the tutor ends or the desktop closes the
-  // window.
+  // Shows the window and runs the event loop until the tutor ends, the desktop closes the window
+  // or an end signal comes (see end_request.h).
   void run(MainWindow& window);
 
   // Platform.
@@ -59,6 +68,7 @@ class SdlPlatform : public Platform, public Keyboard {
   void switchCapsLockOff() override;
   bool grab() override;
   void release() override;
+  bool grabbed() const override;
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override;
 
@@ -79,6 +89,11 @@ class SdlPlatform : public Platform, public Keyboard {
  private:
   bool openWindow(std::string* error);
   void prepareFramebuffer();
+  // The next event: those kept back during a wait first, then SDL's, waiting up to `timeoutMs`
+  // (0: not at all, -1: for ever).
+  bool nextEvent(SDL_Event* e, int timeoutMs);
+  // Serves the desktop during a wait of the event thread; false once the programme is ending.
+  bool serveDuringWait();
   void handleEvent(const SDL_Event& e, MainWindow& window);
   void clickAt(int x, int y, MainWindow& window);
   void retryAudioDevice(int64_t now);
@@ -98,8 +113,12 @@ class SdlPlatform : public Platform, public Keyboard {
   Form* form_ = nullptr;
   int width_ = 0, height_ = 0;
   bool quit_ = false;
+  std::unique_ptr<DesktopKeyboard> desktopKeyboard_;
   bool grabbed_ = false;
   std::deque<std::pair<int16_t, int16_t>> posted_;
+  // Events taken from SDL's queue while the event thread waited, in their order.
+  std::deque<SDL_Event> keptBack_;
+  bool waitTraced_ = false;
   mutable Display* display_ = nullptr;
   mutable bool displayTried_ = false;
   mutable std::optional<bool> unitedStates_;

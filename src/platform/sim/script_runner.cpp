@@ -304,6 +304,9 @@ bool ScriptRunner::handleLine(std::string_view raw) {
     long ms = std::strtol(args[1].c_str(), nullptr, 10);
     if (ms < 0) ms = 0;
     advanceTo(platform_.now() + ms);
+  } else if (verb == "capture" && args.size() == 2 &&
+             (args[1] == "withheld" || args[1] == "granted")) {
+    platform_.setCaptureWithheld(args[1] == "withheld");
   } else if (verb == "dump") {
     dump(rest);
   } else if (verb == "shot" && args.size() == 2) {

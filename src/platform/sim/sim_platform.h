@@ -51,6 +51,9 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   // Set-up (before the tutor starts).
   void setSeed(uint64_t seed) { seed_ = seed; }
   void setLayout(std::string layout) { layout_ = std::move(layout); }
+  // The desktop holds back the capture it was asked for (GNOME until the learner allows it),
+  // or grants it again.
+  void setCaptureWithheld(bool withheld) { captureWithheld_ = withheld; }
   void setScreen(int width, int height) { width_ = width, height_ = height; }
   void setVoices(int count) { voices_ = count; }
   int voices() const { return voices_; }
@@ -78,6 +81,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;
   void release() override;
+  bool grabbed() const override { return grabbed_ && !captureWithheld_; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override { return layout_; }
 
@@ -109,6 +113,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::set<int16_t> held_;
   bool capsLock_ = false;
   bool grabbed_ = false;
+  bool captureWithheld_ = false;
   bool quit_ = false;
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;

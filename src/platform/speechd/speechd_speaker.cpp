@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/speechd/speechd_connection.h"
+#include "platform/waiting.h"
 
 namespace tavrin::speechd {
 
@@ -202,9 +203,9 @@ std::shared_ptr<Utterance> Speaker::say(std::string text, const SpeakSettings& s
 
 Speaker::Progress Speaker::waitDone(const Utterance& utterance) {
   std::unique_lock lock(link_->mutex);
-  link_->changed.wait_until(lock, utterance.deadline,
-                            [&] { return utterance.done || link_->broken; });
-  return {utterance.begun, utterance.done, utterance.reached};
+  const WaitOutcome outcome = waitServing(
+      link_->changed, lock, [&] { return utterance.done || link_->broken; }, utterance.deadline);
+  return {utterance.begun, utterance.done, utterance.reached, outcome == WaitOutcome::kEnding};
 }
 
 Speaker::Progress Speaker::progress(const Utterance& utterance) {

@@ -53,8 +53,10 @@ class Speaker {
     bool begun = false;
     bool done = false;
     bool reached = true;
+    bool abandoned = false;  // the programme is ending: nothing more is waited for
   };
-  // Waits until the utterance is done, its deadline has passed or the speaker broke.
+  // Waits until the utterance is done, its deadline has passed or the speaker broke, serving the
+  // desktop meanwhile (serveWhileWaiting).
   Progress waitDone(const Utterance& utterance);
   Progress progress(const Utterance& utterance);
   // True once the connection failed or the server stopped answering; nothing more is sent.

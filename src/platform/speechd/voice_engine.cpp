@@ -161,10 +161,11 @@ class VoiceEngine final : public SpeechEngine {
   }
 
   // Waits for the server utterances still queued, each within its deadline: one that overruns
-  // it means the server is stuck, and the rest are handed to the embedded voice at once.
+  // it means the server is stuck, and the rest are handed to the embedded voice at once. Once the
+  // programme is ending nothing more is waited for.
   void drain(const speechd::Utterance* sync) {
     while (!pending_.empty()) {
-      if (!speaker_->broken()) speaker_->waitDone(*pending_.front());
+      if (!speaker_->broken() && speaker_->waitDone(*pending_.front()).abandoned) return;
       settlePending(sync);
     }
   }

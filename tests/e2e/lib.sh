@@ -1,0 +1,86 @@
+# Shared by the end-to-end sessions (sourced). The tutor runs as a learner runs it: as an
+# unprivileged user of its own (root would ignore file permissions and libpulse's rules), with a
+# clean environment holding only what a desktop session sets, and its moments written to a trace
+# through the developer switch TAVRIN_TRACE_FD.
+#
+# Sets: work (a fresh folder, removed at exit), uid (the learner's user id, unused by anyone
+# else), home. Call e2e_cleanup from the script's own EXIT trap.
+set -euo pipefail
+
+work=$(mktemp -d)
+chmod 755 "$work"
+# A user id no other test uses at the same time (setpriv needs no account for it), unless the
+# session sets e2e_uid (Xwayland lets in only users with an account).
+uid=${e2e_uid:-$((61000 + RANDOM % 4000))}
+home=$work/home
+mkdir -p "$home"
+chown -R "$uid:$uid" "$home"
+# Processes to end at exit, by id.
+e2e_pids=()
+
+e2e_cleanup() {
+  local p
+  for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${e2e_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }
+  done
+  exit 1
+}
+
+# "${learner[@]}" VAR=VALUE... COMMAND...: runs COMMAND as the learner with only the given
+# variables (and PATH, HOME, LANG), in the same process (setpriv and env both exec).
+learner=(setpriv --reuid="$uid" --regid="$uid" --clear-groups
+  env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8)
+as_user() { "${learner[@]}" "$@"; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+e2e_start=$(now_ms)
+# step TEXT: says where the session is, with the seconds since it began.
+step() { echo "[$((($(now_ms) - e2e_start) / 1000)) s] $*"; }
+
+# wait_for_trace NAME [SECONDS] [AFTER]: waits for the moment NAME in the tutor's trace, the
+# AFTER-th occurrence onwards (default: any).
+wait_for_trace() {
+  local name=$1 seconds=${2:-5} after=${3:-0} i
+  for ((i = 0; i < seconds * 20; ++i)); do
+    [ "$(grep -c "^$name " "$work/trace" 2>/dev/null || true)" -gt "$after" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+trace_count() { grep -c "^$1 " "$work/trace" 2>/dev/null || true; }
+
+# start_tutor VAR=VALUE...: starts the tutor as the learner; sets tutor (its process id).
+start_tutor() {
+  : >"$work/trace"
+  "${learner[@]}" TAVRIN_TRACE_FD=3 "$@" "$tavrin" >"$work/tutor.log" 2>&1 3>"$work/trace" &
+  tutor=$!
+  e2e_pids+=("$tutor")
+}
+
+# end_tutor WHAT COMMAND...: runs COMMAND (a signal, a close request) and checks that the tutor
+# has ended within a second: its event loop over, the keyboard given back, the window closed
+# ("ended" in its trace). The process itself may take longer to go: the sanitizers of the test
+# build scan the heap at exit.
+end_tutor() {
+  local what=$1 start ended gone status=0
+  shift
+  start=$(now_ms)
+  "$@"
+  wait_for_trace ended 5 || fail "$what did not end the tutor"
+  ended=$(($(now_ms) - start))
+  wait "$tutor" || status=$?
+  gone=$(($(now_ms) - start))
+  step "$what ended the tutor in $ended ms, its process gone after $gone ms (status $status)"
+  [ "$ended" -lt 1000 ] || fail "$what took $ended ms to end the tutor"
+  [ "$status" -eq 0 ] || fail "after $what the tutor exited with status $status"
+  tutor=""
+}
+end_tutor_by_signal() { end_tutor "SIG$1" kill "-$1" "$tutor"; }
