@@ -158,6 +158,9 @@ void SdlPlatform::paint(Form& form) {
   form_ = &form;
   if (tracing() && painter_ && !firstFrameTraced_) traceEvent("frame_start");
   if (painter_ && painter_->presentIfChanged(form)) {
+    // The window is up and the welcome follows: the audio device opens now, beside the window
+    // rather than before it, so no driver's probing holds up the first frame.
+    if (!firstFrameTraced_) sound().expectSound();
     firstFrameTraced_ = true;
     traceEvent("frame");
     if (framePresented_) framePresented_();
@@ -324,6 +327,9 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // A key usually brings a click or a word: a sleeping audio device starts waking at once,
+      // while the tutor decides what to say.
+      if (e.type == SDL_KEYDOWN) sound().expectSound();
       const bool us = layoutName() == "us";
       int16_t code = virtualKeyFromScancode(e.key.keysym.scancode, us);
       if (code == 0) break;
@@ -336,6 +342,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      sound().expectSound();
       if (e.button.button == SDL_BUTTON_LEFT) clickAt(e.button.x, e.button.y, window);
       break;
     case SDL_WINDOWEVENT:
