@@ -1,5 +1,7 @@
-// Benchmarks of the real programme under Xvfb (SDL's dummy audio driver): start-up, latency
-// from a key to its click, its spoken name and its frame, idle CPU and resident memory.
+// Benchmarks of the real programme under Xvfb (SDL's dummy audio driver): start-up (also with
+// the default audio driver, which on a machine without a sound card probes and fails), latency
+// from a key to its click, its spoken name and its frame, the click after a long silence, idle
+// CPU and wake-ups, and resident memory.
 // The programme reports its own moments through TAVRIN_TRACE_FD; the window's mapping is seen
 // from outside, on the X display.
 #include <X11/Xlib.h>
@@ -39,7 +41,9 @@ struct Event {
 
 class Tutor {
  public:
-  Tutor(const std::string& binary, const std::string& display, const std::string& config) {
+  // `defaultAudio`: SDL chooses the audio driver as on a learner's desktop.
+  Tutor(const std::string& binary, const std::string& display, const std::string& config,
+        bool defaultAudio = false) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
     started_ = monotonicMs();
@@ -48,7 +52,11 @@ class Tutor {
       dup2(fds[1], 3);
       setenv("TAVRIN_TRACE_FD", "3", 1);
       setenv("DISPLAY", display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (defaultAudio) {
+        unsetenv("SDL_AUDIODRIVER");
+      } else {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+      }
       // The real window on the benchmark's own X server, whatever the caller chose for others.
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -118,6 +126,28 @@ class Tutor {
     }
     return total;
   }
+  // Context switches so far of each of the programme's threads, voluntary or not: every time a
+  // thread wakes up it is switched in and out.
+  std::map<std::string, long long> switchesByThread() {
+    std::map<std::string, long long> switches;
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream status(tasks + "/" + entry->d_name + "/status");
+        std::string line;
+        long long total = 0;
+        while (std::getline(status, line)) {
+          if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+              line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::atoll(line.c_str() + line.find(':') + 1);
+        }
+        switches[entry->d_name] = total;
+      }
+      closedir(dir);
+    }
+    return switches;
+  }
   double rssMb() {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
@@ -133,6 +163,23 @@ class Tutor {
   std::string partial_;
   std::vector<Event> events_;
 };
+
+// Wake-ups a second of all the programme's threads over `seconds`. Looked at every 100 ms, so a
+// thread that ends meanwhile (an audio device closed after a silence) is counted up to then.
+double wakeupsPerSecond(Tutor& t, double seconds) {
+  std::map<std::string, long long> last = t.switchesByThread();
+  long long total = 0;
+  const double end = monotonicMs() + seconds * 1000;
+  while (monotonicMs() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& [thread, count] : t.switchesByThread()) {
+      auto before = last.find(thread);
+      total += count - (before == last.end() ? 0 : before->second);
+      last[thread] = count;
+    }
+  }
+  return double(total) / seconds;
+}
 
 void key(const std::string& display, const std::string& keys) {
   std::string command = "DISPLAY=" + display + " xdotool key " + keys + " >/dev/null 2>&1";
@@ -193,26 +240,37 @@ int main(int argc, char** argv) {
                "/brennic/tavrin.ini")
                   .c_str());
 
-  // Start-up, repeated.
-  std::vector<double> mapped, firstFrame, welcome, welcomeLate;
-  for (int run = 0; run < 9; ++run) {
-    while (XPending(x)) {
-      XEvent e;
-      XNextEvent(x, &e);
+  // Start-up, repeated: with the dummy audio driver, then as a learner's desktop would choose.
+  struct Startup {
+    std::vector<double> mapped, firstFrame, welcome, welcomeLate;
+  };
+  auto startUp = [&](bool defaultAudio) {
+    Startup s;
+    for (int run = 0; run < 9; ++run) {
+      while (XPending(x)) {
+        XEvent e;
+        XNextEvent(x, &e);
+      }
+      Tutor t(binary, display, config, defaultAudio);
+      auto map = waitForMap(x, 5000);
+      auto frame = t.waitFor("frame", 0, 5000);
+      auto speech = t.waitFor("speech", 0, 5000);
+      if (map) s.mapped.push_back(*map - t.started());
+      if (frame) s.firstFrame.push_back(*frame - t.started());
+      if (speech) s.welcome.push_back(*speech - t.started());
+      if (speech && map) s.welcomeLate.push_back(*speech - (*map + 500));
     }
-    Tutor t(binary, display, config);
-    auto map = waitForMap(x, 5000);
-    auto frame = t.waitFor("frame", 0, 5000);
-    auto speech = t.waitFor("speech", 0, 5000);
-    if (map) mapped.push_back(*map - t.started());
-    if (frame) firstFrame.push_back(*frame - t.started());
-    if (speech) welcome.push_back(*speech - t.started());
-    if (speech && map) welcomeLate.push_back(*speech - (*map + 500));
-  }
-  report("startup_window_map_ms", median(mapped), "ms");
-  report("startup_first_frame_ms", median(firstFrame), "ms");
-  report("startup_welcome_onset_ms", median(welcome), "ms");
-  report("startup_welcome_after_due_ms", median(welcomeLate), "ms");
+    return s;
+  };
+  const Startup dummy = startUp(false);
+  report("startup_window_map_ms", median(dummy.mapped), "ms");
+  report("startup_first_frame_ms", median(dummy.firstFrame), "ms");
+  report("startup_welcome_onset_ms", median(dummy.welcome), "ms");
+  report("startup_welcome_after_due_ms", median(dummy.welcomeLate), "ms");
+  const Startup desktop = startUp(true);
+  report("startup_window_map_default_audio_ms", median(desktop.mapped), "ms");
+  report("startup_first_frame_default_audio_ms", median(desktop.firstFrame), "ms");
+  report("startup_welcome_after_due_default_audio_ms", median(desktop.welcomeLate), "ms");
 
   // One long session: the menu, keys, practice, a running exercise.
   Tutor t(binary, display, config);
@@ -221,8 +279,23 @@ int main(int argc, char** argv) {
   report("rss_start_mb", t.rssMb(), "MB");
   sleepMs(20000);  // the welcome is heard to its end
   double cpu = t.cpuSeconds();
-  sleepMs(20000);
+  const double menuWakeups = wakeupsPerSecond(t, 20);
   report("idle_cpu_percent_menu", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+  report("idle_wakeups_per_s_menu", menuWakeups, "/s");
+
+  // A key after half a minute of silence (the welcome ended at least that long ago): the audio
+  // device may have to wake before the click is heard. The menu snores after a minute without a
+  // key, so the silences are kept to half a minute, and each key's spoken menu line is let end.
+  std::vector<double> afterSilence;
+  auto keyAfterSilence = [&](const char* name) {
+    double before = monotonicMs();
+    key(display, name);
+    auto k = t.waitFor("key", before - 1, 2000);
+    if (!k) return;
+    if (auto c = t.waitFor("click", *k, 1000)) afterSilence.push_back(*c - *k);
+  };
+  sleepMs(10000);
+  keyAfterSilence("Down");
 
   std::vector<double> toClick, toFrame, toSpeech;
   for (int i = 0; i < 12; ++i) {
@@ -234,6 +307,12 @@ int main(int argc, char** argv) {
     if (auto f = t.waitFor("frame", *k, 1000)) toFrame.push_back(*f - *k);
     sleepMs(1500);
   }
+  for (int i = 0; i < 2; ++i) {
+    sleepMs(33000);
+    keyAfterSilence(i % 2 ? "Down" : "Up");
+  }
+  report("click_after_silence_ms", median(afterSilence), "ms");
+
   // Section 1 practice: wait for its introductions to be heard, then name keys.
   key(display, "Home Down Return");
   sleepMs(15000);
@@ -259,8 +338,9 @@ int main(int argc, char** argv) {
   key(display, "space");
   sleepMs(1000);
   cpu = t.cpuSeconds();
-  sleepMs(20000);
+  const double runWakeups = wakeupsPerSecond(t, 20);
   report("idle_cpu_percent_run", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+  report("idle_wakeups_per_s_run", runWakeups, "/s");
 
   // Work through the rest of the section quickly, then back at the menu.
   for (int i = 0; i < 40; ++i) key(display, letters[i % 12]);
