@@ -106,7 +106,23 @@ void SpeechChannel::waitConsumed(uint64_t position) {
   });
 }
 
+bool SpeechChannel::callWhenConsumed(uint64_t position, std::function<void()> ready) {
+  std::lock_guard lock(mixer_.mutex_);
+  AudioMixer::ChannelState& state = mixer_.channels_[id_];
+  if (state.consumed >= position) return false;
+  state.callAt = position;
+  state.call = std::move(ready);
+  return true;
+}
+
 // ---- AudioMixer ----
+
+void AudioMixer::takeDueCall(ChannelState& channel, Calls& due) {
+  if (channel.call && channel.consumed >= channel.callAt) {
+    due.push_back(std::move(channel.call));
+    channel.call = nullptr;
+  }
+}
 
 AudioMixer::AudioMixer(Output output)
     : manual_(output == Output::kManual),
@@ -190,30 +206,35 @@ bool AudioMixer::queuedLocked() const {
   return false;
 }
 
-void AudioMixer::dropQueuedLocked() {
+AudioMixer::Calls AudioMixer::dropQueuedLocked() {
   effect_.reset();
   effectPosition_ = 0;
   ++effectGeneration_;
+  Calls due;
   for (auto& [id, channel] : channels_) {
     channel.chunks.clear();
     channel.readOffset = 0;
     channel.consumed = channel.pushed;
+    takeDueCall(channel, due);
   }
   // Waiters see the change at once instead of sitting out the stall timeout.
   progress_.notify_all();
+  return due;
 }
 
 void AudioMixer::markDeviceLost() {
+  Calls due;
   {
     std::lock_guard lock(mutex_);
     if (device_ != Device::kOpen) return;  // nothing open to lose: asleep, lost already, ...
     device_ = Device::kLost;
     // What was queued would play late, out of step with the lesson, when the device returns.
-    dropQueuedLocked();
+    due = dropQueuedLocked();
     // SDL keeps a removed device open but no longer asks it for samples; the keeper closes it
     // so that the next one can be opened.
     keeperWake_.notify_one();
   }
+  for (auto& call : due) call();
   std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
 }
 
@@ -299,20 +320,22 @@ void AudioMixer::keepDevice() {
         SDL_PauseAudioDevice(opened.device, 0);
         if (reopening) std::fprintf(stderr, "tavrin: audio device back\n");
         lock.lock();
-      } else if (firstOpening) {
-        silent_ = true;
-        device_ = Device::kNone;
-        dropQueuedLocked();
       } else {
-        device_ = Device::kLost;
-        dropQueuedLocked();
-        if (!reopening) {
+        if (firstOpening) {
+          silent_ = true;
+          device_ = Device::kNone;
+        } else {
+          device_ = Device::kLost;
+        }
+        const Calls due = dropQueuedLocked();
+        lock.unlock();
+        for (auto& call : due) call();
+        if (!firstOpening && !reopening) {
           // Woken after a silence and cannot be had (unplugged, or taken by another program).
-          lock.unlock();
           std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
           announceLoss(lastDevice);
-          lock.lock();
         }
+        lock.lock();
       }
       firstOpening = false;
       opened_.notify_all();
@@ -353,6 +376,7 @@ void AudioMixer::render(std::span<int16_t> out) {
 void AudioMixer::mix(int16_t* out, size_t frames) {
   const auto now = steady_clock::now();
   bool played = false;
+  Calls due;
   {
     std::lock_guard lock(mutex_);
     if (accumulator_.size() < frames) accumulator_.resize(frames);
@@ -387,6 +411,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
       played = true;
       for (size_t i = 0; i < filled; ++i) accumulator_[i] += scratch_[i];
       channel.consumed += filled;
+      takeDueCall(channel, due);
       if (tap_) tap_({id, {scratch_.data(), filled}, now});
     }
 
@@ -399,6 +424,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
   }
   // Waiters only care about samples consumed: an idle buffer wakes nobody.
   if (played) progress_.notify_all();
+  for (auto& call : due) call();
 }
 
 template <typename Done>

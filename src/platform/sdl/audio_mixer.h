@@ -72,6 +72,11 @@ class SpeechChannel {
   // silent, and after a second or two if the device stops asking for samples, so a stuck
   // device cannot hang the program.
   void waitConsumed(uint64_t position);
+  // Asks for `ready` to be called once the device has consumed up to `position` (or the mixer
+  // has dropped what was queued), on the thread that sees it, with no lock of the mixer held.
+  // Replaces an earlier request. False, and `ready` is not kept, when that position has been
+  // consumed already.
+  bool callWhenConsumed(uint64_t position, std::function<void()> ready);
 
  private:
   friend class AudioMixer;
@@ -153,7 +158,10 @@ class AudioMixer final : public SoundOutput {
     size_t readOffset = 0;  // into chunks.front()
     uint64_t pushed = 0;
     uint64_t consumed = 0;
+    uint64_t callAt = 0;  // see SpeechChannel::callWhenConsumed
+    std::function<void()> call;
   };
+  using Calls = std::vector<std::function<void()>>;
 
   // The life of the SDL device, moved on by the keeper thread (and by a loss).
   enum class Device {
@@ -172,8 +180,11 @@ class AudioMixer final : public SoundOutput {
   void wantDeviceLocked();
   // Waits (mutex held) until the keeper has finished the opening asked for, if any.
   void waitForOpeningLocked(std::unique_lock<std::mutex>& lock);
-  // Drops everything queued, so that nothing plays late, and releases every waiter. Mutex held.
-  void dropQueuedLocked();
+  // Drops everything queued, so that nothing plays late, and releases every waiter. Mutex held;
+  // the calls returned are made once it is released.
+  [[nodiscard]] Calls dropQueuedLocked();
+  // Takes the channel's call if its position has been consumed. Mutex held.
+  static void takeDueCall(ChannelState& channel, Calls& due);
   bool queuedLocked() const;
 
   // The keeper thread: opens the device when asked, closes it after a silence.
