@@ -20,6 +20,10 @@
 #include "platform/silent.h"
 #include "shell/main_window.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -58,6 +62,15 @@ void SdlPlatform::prepareProcess() {
   // SDL opens an X input method, which parses the locale's table of thousands of compose
   // sequences (about 20 ms at start-up). The tutor reads keys, never composed text.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
+#ifdef __GLIBC__
+  // Large print makes textures and glyphs of tens of kilobytes to megabytes, made and dropped
+  // as the lesson moves on. glibc would raise its threshold for giving such a block a mapping
+  // of its own to the size of each one freed, and from then on keep them in its heap, where
+  // they fragment it and are not given back: in a long lesson the tutor kept growing. A fixed,
+  // lower threshold gives every such block back as it is freed (measured by the soak
+  // benchmark).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+#endif
 }
 
 SdlPlatform::~SdlPlatform() {
