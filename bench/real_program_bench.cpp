@@ -110,43 +110,37 @@ class Tutor {
     }
     return std::nullopt;
   }
-  // CPU time of all the programme's threads, to the nanosecond (the scheduler's own account:
-  // /proc's tick counts are too coarse for a fraction of a per cent over 20 s).
-  double cpuSeconds() {
+  // What each of the programme's threads has used so far: CPU time, to the nanosecond (the
+  // scheduler's own account: /proc's tick counts are too coarse for a fraction of a per cent
+  // over 20 s), and context switches, voluntary or not (every time a thread wakes up it is
+  // switched in and out).
+  struct ThreadUse {
+    std::string name;
+    double cpuSeconds = 0;
+    long long switches = 0;
+  };
+  std::map<std::string, ThreadUse> threads() {
+    std::map<std::string, ThreadUse> use;
     const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-    double total = 0;
     if (DIR* dir = opendir(tasks.c_str())) {
       while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        const std::string task = tasks + "/" + entry->d_name;
+        ThreadUse& thread = use[entry->d_name];
+        std::ifstream(task + "/comm") >> thread.name;
         long long runNs = 0;
-        if (stat >> runNs) total += double(runNs) / 1e9;
-      }
-      closedir(dir);
-    }
-    return total;
-  }
-  // Context switches so far of each of the programme's threads, voluntary or not: every time a
-  // thread wakes up it is switched in and out.
-  std::map<std::string, long long> switchesByThread() {
-    std::map<std::string, long long> switches;
-    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
+        if (std::ifstream(task + "/schedstat") >> runNs) thread.cpuSeconds = double(runNs) / 1e9;
+        std::ifstream status(task + "/status");
         std::string line;
-        long long total = 0;
         while (std::getline(status, line)) {
           if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
               line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-            total += std::atoll(line.c_str() + line.find(':') + 1);
+            thread.switches += std::atoll(line.c_str() + line.find(':') + 1);
         }
-        switches[entry->d_name] = total;
       }
       closedir(dir);
     }
-    return switches;
+    return use;
   }
   double rssMb() {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -164,21 +158,44 @@ class Tutor {
   std::vector<Event> events_;
 };
 
-// Wake-ups a second of all the programme's threads over `seconds`. Looked at every 100 ms, so a
-// thread that ends meanwhile (an audio device closed after a silence) is counted up to then.
-double wakeupsPerSecond(Tutor& t, double seconds) {
-  std::map<std::string, long long> last = t.switchesByThread();
-  long long total = 0;
+// CPU and wake-ups of all the programme's threads over a stretch of time.
+struct IdleUse {
+  double cpuPercent = 0;
+  double wakeupsPerSecond = 0;
+  std::map<std::string, double> wakeupsByThreadName;
+};
+
+// Looked at every 100 ms, so that a thread that ends meanwhile (an audio device closed after a
+// silence) is counted up to then.
+IdleUse measureIdle(Tutor& t, double seconds) {
+  std::map<std::string, Tutor::ThreadUse> last = t.threads();
+  double cpu = 0;
+  long long switches = 0;
+  std::map<std::string, long long> byName;
   const double end = monotonicMs() + seconds * 1000;
   while (monotonicMs() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const auto& [thread, count] : t.switchesByThread()) {
-      auto before = last.find(thread);
-      total += count - (before == last.end() ? 0 : before->second);
-      last[thread] = count;
+    for (const auto& [id, now] : t.threads()) {
+      const Tutor::ThreadUse before = last.count(id) ? last[id] : Tutor::ThreadUse{};
+      cpu += now.cpuSeconds - before.cpuSeconds;
+      switches += now.switches - before.switches;
+      byName[now.name] += now.switches - before.switches;
+      last[id] = now;
     }
   }
-  return double(total) / seconds;
+  IdleUse use;
+  use.cpuPercent = cpu / seconds * 100.0;
+  use.wakeupsPerSecond = double(switches) / seconds;
+  for (const auto& [name, count] : byName) use.wakeupsByThreadName[name] = double(count) / seconds;
+  return use;
+}
+
+// Which threads woke, for the reader of the benchmark's log.
+void describe(const char* stretch, const IdleUse& use) {
+  std::fprintf(stderr, "real_program_bench: wake-ups a second, %s:", stretch);
+  for (const auto& [name, rate] : use.wakeupsByThreadName)
+    std::fprintf(stderr, " %s %.1f", name.c_str(), rate);
+  std::fprintf(stderr, "\n");
 }
 
 void key(const std::string& display, const std::string& keys) {
@@ -278,10 +295,10 @@ int main(int argc, char** argv) {
   sleepMs(2000);
   report("rss_start_mb", t.rssMb(), "MB");
   sleepMs(20000);  // the welcome is heard to its end
-  double cpu = t.cpuSeconds();
-  const double menuWakeups = wakeupsPerSecond(t, 20);
-  report("idle_cpu_percent_menu", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
-  report("idle_wakeups_per_s_menu", menuWakeups, "/s");
+  const IdleUse menu = measureIdle(t, 20);
+  report("idle_cpu_percent_menu", menu.cpuPercent, "%");
+  report("idle_wakeups_per_s_menu", menu.wakeupsPerSecond, "/s");
+  describe("menu", menu);
 
   // A key after half a minute of silence (the welcome ended at least that long ago): the audio
   // device may have to wake before the click is heard. The menu snores after a minute without a
@@ -337,10 +354,10 @@ int main(int argc, char** argv) {
   sleepMs(14000);
   key(display, "space");
   sleepMs(1000);
-  cpu = t.cpuSeconds();
-  const double runWakeups = wakeupsPerSecond(t, 20);
-  report("idle_cpu_percent_run", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
-  report("idle_wakeups_per_s_run", runWakeups, "/s");
+  const IdleUse run = measureIdle(t, 20);
+  report("idle_cpu_percent_run", run.cpuPercent, "%");
+  report("idle_wakeups_per_s_run", run.wakeupsPerSecond, "/s");
+  describe("run", run);
 
   // Work through the rest of the section quickly, then back at the menu.
   for (int i = 0; i < 40; ++i) key(display, letters[i % 12]);
