@@ -432,6 +432,8 @@ TEST(AudioMixer, DeviceThatCannotBeReopenedAfterASilenceIsLostUntilItReturns) {
     ASSERT_TRUE(mixer.openNow());
     ASSERT_EQ(mixer.driverName(), "alsa");
     ASSERT_TRUE(waitUntilAsleep(mixer));
+    // The card goes once the driver has shut down too (ALSA's takes up to a tenth of a second).
+    std::this_thread::sleep_for(milliseconds(300));
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     writeAlsaConfig(config, "pcm.!default { type hw card 31 }\n");

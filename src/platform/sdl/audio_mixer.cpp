@@ -173,7 +173,8 @@ std::string AudioMixer::driverName() const {
 
 void AudioMixer::wantDeviceLocked() {
   lastSound_ = steady_clock::now();
-  if (device_ == Device::kClosed || device_ == Device::kClosing) {
+  if (device_ == Device::kClosed || device_ == Device::kClosing || device_ == Device::kStarting ||
+      device_ == Device::kReady) {
     device_ = Device::kOpening;
     // Waiters allow the opening as long as they allow a device that stalls.
     lastProgress_ = lastSound_;
@@ -196,7 +197,20 @@ bool AudioMixer::openNow() {
 
 void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
-  if (!mutedLocked()) wantDeviceLocked();
+  if (mutedLocked()) return;
+  // The device itself opens with the first sound: opened sooner, it would start on a buffer of
+  // silence and the sound would wait for the next one. Starting the driver (connecting to a
+  // sound server, finding the devices) is the slow part, and that starts now. The first time,
+  // as the window appears, the device opens at once for the welcome.
+  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening) {
+    wantDeviceLocked();
+    return;
+  }
+  lastSound_ = steady_clock::now();
+  if (device_ == Device::kClosed || device_ == Device::kClosing) {
+    device_ = Device::kStarting;
+    keeperWake_.notify_one();
+  }
 }
 
 bool AudioMixer::queuedLocked() const {
@@ -257,24 +271,31 @@ void AudioMixer::onDeviceChange(bool added, uint32_t which) {
   }
 }
 
-AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bool firstOpening) {
+AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bool firstOpening,
+                                                   bool& driverUp) {
   Opened result;
   std::string failure;
   // The first opening takes SDL's choice of driver; later ones the driver that worked.
-  if (startDriver(firstOpening ? nullptr : driver.c_str(), &failure)) {
+  if (!driverUp) driverUp = startDriver(firstOpening ? nullptr : driver.c_str(), &failure);
+  if (driverUp) {
     result.device = tryOpen(this, &AudioMixer::deviceCallback);
     if (result.device == 0) {
       failure = currentDriver() + ": " + SDL_GetError();
       SDL_AudioQuit();
+      driverUp = false;
     }
   }
   if (result.device == 0 && firstOpening) {
     // No sound server or card: carry on with SDL's dummy driver, which consumes samples at the
     // real rate, so the tutor keeps its timing (synchronous speech still lasts as long as heard).
     std::string dummyFailure;
-    if (startDriver("dummy", &dummyFailure)) {
+    driverUp = startDriver("dummy", &dummyFailure);
+    if (driverUp) {
       result.device = tryOpen(this, &AudioMixer::deviceCallback);
-      if (result.device == 0) SDL_AudioQuit();
+      if (result.device == 0) {
+        SDL_AudioQuit();
+        driverUp = false;
+      }
     }
     if (result.device != 0) {
       std::fprintf(stderr, "tavrin: no audio device: %s; running without sound\n", failure.c_str());
@@ -282,64 +303,98 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
       std::fprintf(stderr, "tavrin: no audio device: %s\n", failure.c_str());
     }
   }
-  if (result.device != 0) result.driver = currentDriver();
+  if (result.device != 0) {
+    // Started at once: the sound that asked for the device is waiting in the mix.
+    SDL_PauseAudioDevice(result.device, 0);
+    result.driver = currentDriver();
+  }
   return result;
 }
 
-void AudioMixer::closeDriverAndDevice(uint32_t device) {
+void AudioMixer::closeDriverAndDevice(uint32_t device, bool& driverUp) {
   // Closing waits for a callback in progress, which takes the mutex: never called under it.
-  SDL_CloseAudioDevice(device);
-  SDL_AudioQuit();
+  if (device != 0) SDL_CloseAudioDevice(device);
+  if (driverUp) SDL_AudioQuit();
+  driverUp = false;
 }
 
 void AudioMixer::keepDevice() {
   bool firstOpening = true;
+  bool driverUp = false;
   uint32_t lastDevice = 0;
   std::unique_lock lock(mutex_);
+  // Unreachable (unplugged, or taken by another program) when woken after a silence: silent,
+  // and the event loop is told so that it looks for the device again.
+  auto lose = [&] {
+    // Announced before anyone waiting is released, so that what follows sees it. (SDL's event
+    // queue never calls into the mixer: its lock may be taken under ours.)
+    announceLoss(lastDevice);
+    device_ = Device::kLost;
+    const Calls due = dropQueuedLocked();
+    lock.unlock();
+    for (auto& call : due) call();
+    std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
+    lock.lock();
+  };
   while (!stopping_) {
     const auto now = steady_clock::now();
-    if (device_ == Device::kLost && deviceId_ != 0) {
+    if ((device_ == Device::kLost && driverUp) || (device_ == Device::kOpening && deviceId_ != 0)) {
       // SDL keeps a removed device open but no longer asks it for samples: closed so that the
-      // next one can be opened.
+      // next one can be opened (also when reopening was asked for before it was closed).
       const uint32_t device = std::exchange(deviceId_, 0);
       lock.unlock();
-      closeDriverAndDevice(device);
+      closeDriverAndDevice(device, driverUp);
       lock.lock();
+    } else if (device_ == Device::kStarting) {
+      const std::string driver = driverName_;
+      lock.unlock();
+      std::string failure;
+      if (!driverUp) driverUp = startDriver(driver.c_str(), &failure);
+      lock.lock();
+      // A sound may have come meanwhile (kOpening): it opens the device next time round.
+      if (device_ == Device::kStarting) {
+        if (driverUp) {
+          device_ = Device::kReady;
+        } else {
+          lose();
+        }
+      }
     } else if (device_ == Device::kOpening) {
       const bool reopening = std::exchange(reopening_, false);
       const std::string driver = driverName_;
       lock.unlock();
-      const Opened opened = openDriverAndDevice(driver, firstOpening);
+      const Opened opened = openDriverAndDevice(driver, firstOpening, driverUp);
       lock.lock();
       if (opened.device != 0) {
         deviceId_ = lastDevice = opened.device;
         driverName_ = opened.driver;
         device_ = Device::kOpen;
+        everOpened_ = true;
         lastProgress_ = lastSound_ = steady_clock::now();
-        lock.unlock();
-        SDL_PauseAudioDevice(opened.device, 0);
-        if (reopening) std::fprintf(stderr, "tavrin: audio device back\n");
-        lock.lock();
-      } else {
-        if (firstOpening) {
-          silent_ = true;
-          device_ = Device::kNone;
-        } else {
-          device_ = Device::kLost;
+        if (reopening) {
+          lock.unlock();
+          std::fprintf(stderr, "tavrin: audio device back\n");
+          lock.lock();
         }
+      } else if (firstOpening) {
+        silent_ = true;
+        device_ = Device::kNone;
         const Calls due = dropQueuedLocked();
         lock.unlock();
         for (auto& call : due) call();
-        if (!firstOpening && !reopening) {
-          // Woken after a silence and cannot be had (unplugged, or taken by another program).
-          std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
-          announceLoss(lastDevice);
-        }
         lock.lock();
+      } else if (reopening) {
+        device_ = Device::kLost;  // still gone: the event loop keeps looking
+        const Calls due = dropQueuedLocked();
+        lock.unlock();
+        for (auto& call : due) call();
+        lock.lock();
+      } else {
+        lose();
       }
       firstOpening = false;
       opened_.notify_all();
-    } else if (device_ == Device::kOpen) {
+    } else if (device_ == Device::kOpen || device_ == Device::kReady) {
       const auto sleepAt = lastSound_ + kSleepAfter;
       if (now < sleepAt || queuedLocked()) {
         // Something still queued past the silence means a device that stalls: its waiters give
@@ -350,9 +405,9 @@ void AudioMixer::keepDevice() {
       device_ = Device::kClosing;
       const uint32_t device = std::exchange(deviceId_, 0);
       lock.unlock();
-      closeDriverAndDevice(device);
+      closeDriverAndDevice(device, driverUp);
       lock.lock();
-      // A sound that came meanwhile asked for the device again (kOpening).
+      // A sound that came meanwhile asked for the device again (kOpening or kStarting).
       if (device_ == Device::kClosing) device_ = Device::kClosed;
     } else {
       keeperWake_.wait(lock);
@@ -360,7 +415,7 @@ void AudioMixer::keepDevice() {
   }
   const uint32_t device = std::exchange(deviceId_, 0);
   lock.unlock();
-  if (device != 0) closeDriverAndDevice(device);
+  closeDriverAndDevice(device, driverUp);
 }
 
 void AudioMixer::deviceCallback(void* userdata, uint8_t* stream, int len) {

@@ -7,9 +7,10 @@
 // The device sleeps through silence: SDL's audio thread wakes every buffer while a device is
 // open, paused or not (and its ALSA driver polls for new devices ten times a second), so about
 // two seconds after the last sound the device is closed and the driver shut down. The next
-// sound, or expectSound() when a key goes down, opens them again. Opening and closing happen on
-// the mixer's own thread, so neither a driver's probing nor its failure holds up the caller;
-// what is played meanwhile waits in the mix and starts as soon as the device runs.
+// sound opens them again; expectSound(), when a key goes down, starts the driver ahead of it.
+// Opening and closing happen on the mixer's own thread, so neither a driver's probing nor its
+// failure holds up the caller; what is played meanwhile waits in the mix and starts as soon as
+// the device runs.
 // Without a usable device the mixer is silent: samples are dropped as they arrive and nothing
 // ever waits, so a synchronous sound or utterance returns at once. A device that disappears in
 // the middle of a run (unplugged, sound server gone) or cannot be opened again after a silence
@@ -114,7 +115,7 @@ class AudioMixer final : public SoundOutput {
   // (always for a manual output, never for a silent one). The device then stays open until
   // two seconds of silence have passed.
   bool openNow();
-  // SoundOutput: starts opening the device if it sleeps, without waiting.
+  // SoundOutput: starts the driver if it sleeps (the first time, the device), without waiting.
   void expectSound() override;
 
   // The device has gone: from now on nothing is played and nothing waits, whatever was queued
@@ -165,8 +166,10 @@ class AudioMixer final : public SoundOutput {
 
   // The life of the SDL device, moved on by the keeper thread (and by a loss).
   enum class Device {
-    kClosed,   // asleep: the next sound opens it
-    kOpening,  // asked for; sounds wait in the mix
+    kClosed,    // asleep, driver and all: the next sound opens it
+    kStarting,  // a sound is expected: the driver is being started
+    kReady,     // the driver runs; the next sound opens the device
+    kOpening,   // asked for; sounds wait in the mix
     kOpen,
     kClosing,  // after a silence; a sound now asks for it again
     kLost,     // gone or cannot be opened: muted until reopened
@@ -195,8 +198,9 @@ class AudioMixer final : public SoundOutput {
   };
   // Keeper thread, mutex released: starts the driver and opens the device. The first opening
   // falls back to SDL's dummy driver and says on stderr why.
-  Opened openDriverAndDevice(const std::string& driver, bool firstOpening);
-  void closeDriverAndDevice(uint32_t device);
+  // `driverUp` says whether the driver runs, before and after.
+  Opened openDriverAndDevice(const std::string& driver, bool firstOpening, bool& driverUp);
+  void closeDriverAndDevice(uint32_t device, bool& driverUp);
 
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
   void mix(int16_t* out, size_t frames);
@@ -219,6 +223,7 @@ class AudioMixer final : public SoundOutput {
   std::string driverName_;
   bool stopping_ = false;
   bool reopening_ = false;  // the opening asked for comes after a loss
+  bool everOpened_ = false;
   std::chrono::steady_clock::time_point lastSound_;
   std::condition_variable keeperWake_;
   std::condition_variable opened_;
