@@ -1,5 +1,7 @@
-// Benchmarks of the real programme under Xvfb (SDL's dummy audio driver): start-up, latency
-// from a key to its click, its spoken name and its frame, idle CPU and resident memory.
+// Benchmarks of the real programme under Xvfb (SDL's dummy audio driver): start-up (also with
+// the default audio driver, which on a machine without a sound card probes and fails), latency
+// from a key to its click, its spoken name and its frame, the click after a long silence, idle
+// CPU and wake-ups, and resident memory.
 // The programme reports its own moments through TAVRIN_TRACE_FD; the window's mapping is seen
 // from outside, on the X display.
 #include <X11/Xlib.h>
@@ -39,7 +41,9 @@ struct Event {
 
 class Tutor {
  public:
-  Tutor(const std::string& binary, const std::string& display, const std::string& config) {
+  // `defaultAudio`: SDL chooses the audio driver as on a learner's desktop.
+  Tutor(const std::string& binary, const std::string& display, const std::string& config,
+        bool defaultAudio = false) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
     started_ = monotonicMs();
@@ -48,7 +52,11 @@ class Tutor {
       dup2(fds[1], 3);
       setenv("TAVRIN_TRACE_FD", "3", 1);
       setenv("DISPLAY", display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (defaultAudio) {
+        unsetenv("SDL_AUDIODRIVER");
+      } else {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+      }
       // The real window on the benchmark's own X server, whatever the caller chose for others.
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -104,21 +112,37 @@ class Tutor {
     }
     return std::nullopt;
   }
-  // CPU time of all the programme's threads, to the nanosecond (the scheduler's own account:
-  // /proc's tick counts are too coarse for a fraction of a per cent over 20 s).
-  double cpuSeconds() {
+  // What each of the programme's threads has used so far: CPU time, to the nanosecond (the
+  // scheduler's own account: /proc's tick counts are too coarse for a fraction of a per cent
+  // over 20 s), and context switches, voluntary or not (every time a thread wakes up it is
+  // switched in and out).
+  struct ThreadUse {
+    std::string name;
+    double cpuSeconds = 0;
+    long long switches = 0;
+  };
+  std::map<std::string, ThreadUse> threads() {
+    std::map<std::string, ThreadUse> use;
     const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-    double total = 0;
     if (DIR* dir = opendir(tasks.c_str())) {
       while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        const std::string task = tasks + "/" + entry->d_name;
+        ThreadUse& thread = use[entry->d_name];
+        std::ifstream(task + "/comm") >> thread.name;
         long long runNs = 0;
-        if (stat >> runNs) total += double(runNs) / 1e9;
+        if (std::ifstream(task + "/schedstat") >> runNs) thread.cpuSeconds = double(runNs) / 1e9;
+        std::ifstream status(task + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+          if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+              line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            thread.switches += std::atoll(line.c_str() + line.find(':') + 1);
+        }
       }
       closedir(dir);
     }
-    return total;
+    return use;
   }
   double rssMb() {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -135,6 +159,46 @@ class Tutor {
   std::string partial_;
   std::vector<Event> events_;
 };
+
+// CPU and wake-ups of all the programme's threads over a stretch of time.
+struct IdleUse {
+  double cpuPercent = 0;
+  double wakeupsPerSecond = 0;
+  std::map<std::string, double> wakeupsByThreadName;
+};
+
+// Looked at every 100 ms, so that a thread that ends meanwhile (an audio device closed after a
+// silence) is counted up to then.
+IdleUse measureIdle(Tutor& t, double seconds) {
+  std::map<std::string, Tutor::ThreadUse> last = t.threads();
+  double cpu = 0;
+  long long switches = 0;
+  std::map<std::string, long long> byName;
+  const double end = monotonicMs() + seconds * 1000;
+  while (monotonicMs() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& [id, now] : t.threads()) {
+      const Tutor::ThreadUse before = last.count(id) ? last[id] : Tutor::ThreadUse{};
+      cpu += now.cpuSeconds - before.cpuSeconds;
+      switches += now.switches - before.switches;
+      byName[now.name] += now.switches - before.switches;
+      last[id] = now;
+    }
+  }
+  IdleUse use;
+  use.cpuPercent = cpu / seconds * 100.0;
+  use.wakeupsPerSecond = double(switches) / seconds;
+  for (const auto& [name, count] : byName) use.wakeupsByThreadName[name] = double(count) / seconds;
+  return use;
+}
+
+// Which threads woke, for the reader of the benchmark's log.
+void describe(const char* stretch, const IdleUse& use) {
+  std::fprintf(stderr, "real_program_bench: wake-ups a second, %s:", stretch);
+  for (const auto& [name, rate] : use.wakeupsByThreadName)
+    std::fprintf(stderr, " %s %.1f", name.c_str(), rate);
+  std::fprintf(stderr, "\n");
+}
 
 void key(const std::string& display, const std::string& keys) {
   std::string command = "DISPLAY=" + display + " xdotool key " + keys + " >/dev/null 2>&1";
@@ -195,26 +259,37 @@ int main(int argc, char** argv) {
                "/brennic/tavrin.ini")
                   .c_str());
 
-  // Start-up, repeated.
-  std::vector<double> mapped, firstFrame, welcome, welcomeLate;
-  for (int run = 0; run < 9; ++run) {
-    while (XPending(x)) {
-      XEvent e;
-      XNextEvent(x, &e);
+  // Start-up, repeated: with the dummy audio driver, then as a learner's desktop would choose.
+  struct Startup {
+    std::vector<double> mapped, firstFrame, welcome, welcomeLate;
+  };
+  auto startUp = [&](bool defaultAudio) {
+    Startup s;
+    for (int run = 0; run < 9; ++run) {
+      while (XPending(x)) {
+        XEvent e;
+        XNextEvent(x, &e);
+      }
+      Tutor t(binary, display, config, defaultAudio);
+      auto map = waitForMap(x, 5000);
+      auto frame = t.waitFor("frame", 0, 5000);
+      auto speech = t.waitFor("speech", 0, 5000);
+      if (map) s.mapped.push_back(*map - t.started());
+      if (frame) s.firstFrame.push_back(*frame - t.started());
+      if (speech) s.welcome.push_back(*speech - t.started());
+      if (speech && map) s.welcomeLate.push_back(*speech - (*map + 500));
     }
-    Tutor t(binary, display, config);
-    auto map = waitForMap(x, 5000);
-    auto frame = t.waitFor("frame", 0, 5000);
-    auto speech = t.waitFor("speech", 0, 5000);
-    if (map) mapped.push_back(*map - t.started());
-    if (frame) firstFrame.push_back(*frame - t.started());
-    if (speech) welcome.push_back(*speech - t.started());
-    if (speech && map) welcomeLate.push_back(*speech - (*map + 500));
-  }
-  report("startup_window_map_ms", median(mapped), "ms");
-  report("startup_first_frame_ms", median(firstFrame), "ms");
-  report("startup_welcome_onset_ms", median(welcome), "ms");
-  report("startup_welcome_after_due_ms", median(welcomeLate), "ms");
+    return s;
+  };
+  const Startup dummy = startUp(false);
+  report("startup_window_map_ms", median(dummy.mapped), "ms");
+  report("startup_first_frame_ms", median(dummy.firstFrame), "ms");
+  report("startup_welcome_onset_ms", median(dummy.welcome), "ms");
+  report("startup_welcome_after_due_ms", median(dummy.welcomeLate), "ms");
+  const Startup desktop = startUp(true);
+  report("startup_window_map_default_audio_ms", median(desktop.mapped), "ms");
+  report("startup_first_frame_default_audio_ms", median(desktop.firstFrame), "ms");
+  report("startup_welcome_after_due_default_audio_ms", median(desktop.welcomeLate), "ms");
 
   // One long session: the menu, keys, practice, a running exercise.
   Tutor t(binary, display, config);
@@ -222,9 +297,24 @@ int main(int argc, char** argv) {
   sleepMs(2000);
   report("rss_start_mb", t.rssMb(), "MB");
   sleepMs(20000);  // the welcome is heard to its end
-  double cpu = t.cpuSeconds();
-  sleepMs(20000);
-  report("idle_cpu_percent_menu", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+  const IdleUse menu = measureIdle(t, 20);
+  report("idle_cpu_percent_menu", menu.cpuPercent, "%");
+  report("idle_wakeups_per_s_menu", menu.wakeupsPerSecond, "/s");
+  describe("menu", menu);
+
+  // A key after half a minute of silence (the welcome ended at least that long ago): the audio
+  // device may have to wake before the click is heard. The menu snores after a minute without a
+  // key, so the silences are kept to half a minute, and each key's spoken menu line is let end.
+  std::vector<double> afterSilence;
+  auto keyAfterSilence = [&](const char* name) {
+    double before = monotonicMs();
+    key(display, name);
+    auto k = t.waitFor("key", before - 1, 2000);
+    if (!k) return;
+    if (auto c = t.waitFor("click", *k, 1000)) afterSilence.push_back(*c - *k);
+  };
+  sleepMs(10000);
+  keyAfterSilence("Down");
 
   std::vector<double> toClick, toFrame, toSpeech;
   for (int i = 0; i < 12; ++i) {
@@ -236,6 +326,12 @@ int main(int argc, char** argv) {
     if (auto f = t.waitFor("frame", *k, 1000)) toFrame.push_back(*f - *k);
     sleepMs(1500);
   }
+  for (int i = 0; i < 2; ++i) {
+    sleepMs(33000);
+    keyAfterSilence(i % 2 ? "Down" : "Up");
+  }
+  report("click_after_silence_ms", median(afterSilence), "ms");
+
   // Section 1 practice: wait for its introductions to be heard, then name keys.
   key(display, "Home Down Return");
   sleepMs(15000);
@@ -260,9 +356,10 @@ int main(int argc, char** argv) {
   sleepMs(14000);
   key(display, "space");
   sleepMs(1000);
-  cpu = t.cpuSeconds();
-  sleepMs(20000);
-  report("idle_cpu_percent_run", (t.cpuSeconds() - cpu) / 20.0 * 100.0, "%");
+  const IdleUse run = measureIdle(t, 20);
+  report("idle_cpu_percent_run", run.cpuPercent, "%");
+  report("idle_wakeups_per_s_run", run.wakeupsPerSecond, "/s");
+  describe("run", run);
 
   // Work through the rest of the section quickly, then back at the menu.
   for (int i = 0; i < 40; ++i) key(display, letters[i % 12]);

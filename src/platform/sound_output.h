@@ -13,6 +13,10 @@ class SoundOutput {
   // `name` identifies the wave (for caching and transcripts). Synchronous play returns once the
   // sound has ended; asynchronous play returns at once.
   virtual void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) = 0;
+  // A sound is likely to follow at once (a key went down, the window has just appeared): an
+  // output that sleeps through silence starts waking now, so the sound is not held up by it.
+  // Never waits.
+  virtual void expectSound() {}
 };
 
 }  // namespace tavrin

@@ -1,12 +1,16 @@
 #include "platform/sdl/audio_mixer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +32,38 @@ std::vector<int16_t> render(AudioMixer& mixer, size_t count) {
   std::vector<int16_t> out(count);
   mixer.render(out);
   return out;
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (previous_) {
+      setenv(name_, previous_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+// Waits until the mixer has put its device to sleep after a silence; false if it never does.
+bool waitUntilAsleep(AudioMixer& mixer) {
+  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (mixer.deviceId() != 0) {
+    if (steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
 }
 
 TEST(WaveDecoder, ConvertsEveryPcmShapeToMonoAtTheMixerRate) {
@@ -215,20 +251,17 @@ TEST(AudioMixer, SpeechChannelWaitFollowsTheDevice) {
 }
 
 TEST(AudioMixer, UnknownDriverFallsBackToTheDummyDriver) {
-  const char* saved = std::getenv("SDL_AUDIODRIVER");
-  const std::string previous = saved ? saved : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  testing::internal::CaptureStderr();
+  std::string errors;
   {
-    AudioMixer mixer;
-    EXPECT_FALSE(mixer.silent());
-    EXPECT_EQ(mixer.driverName(), "dummy");
-  }
-  const std::string errors = testing::internal::GetCapturedStderr();
-  if (saved) {
-    setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-  } else {
-    unsetenv("SDL_AUDIODRIVER");
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    testing::internal::CaptureStderr();
+    {
+      AudioMixer mixer;
+      EXPECT_TRUE(mixer.openNow());
+      EXPECT_FALSE(mixer.silent());
+      EXPECT_EQ(mixer.driverName(), "dummy");
+    }
+    errors = testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(errors.rfind("tavrin: no audio device: ", 0), 0u) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
@@ -276,7 +309,7 @@ steady_clock::duration timedSynchronousPlay(AudioMixer& mixer, int value) {
 
 TEST(AudioMixer, LostDeviceGoesSilentAndComesBackWhenReopened) {
   AudioMixer mixer;
-  ASSERT_FALSE(mixer.silent());
+  ASSERT_TRUE(mixer.openNow());
   ASSERT_NE(mixer.deviceId(), 0u);
   auto channel = mixer.openSpeechChannel();
   const uint64_t queued = channel->push(std::vector<int16_t>(kMixerSampleRate, 700));  // 1 s
@@ -330,7 +363,7 @@ TEST(AudioMixer, SdlDeviceEventsReachTheMixerThroughThePlatform) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
   {
     AudioMixer mixer;
-    ASSERT_FALSE(mixer.silent());
+    ASSERT_TRUE(mixer.openNow());
     SdlPlatform platform;
     platform.setAudioDeviceHook(
         [&mixer](bool added, uint32_t which) { mixer.onDeviceChange(added, which); });
@@ -365,6 +398,109 @@ TEST(AudioMixer, SdlDeviceEventsReachTheMixerThroughThePlatform) {
     EXPECT_FALSE(platform.handleAudioDeviceEvent(other));
   }
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Through a silence the device is closed (SDL's audio thread would otherwise wake every buffer);
+// a sound, or a key that announces one, opens it again, and nothing played meanwhile is lost.
+TEST(AudioMixer, DeviceSleepsThroughSilenceAndWakesForTheNextSound) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  // An utterance longer than the silence that puts the device to sleep is heard to its end.
+  const std::vector<int16_t> utterance(kMixerSampleRate * 23 / 10, 640);
+  channel->waitConsumed(channel->push(utterance));
+  EXPECT_EQ(recorder.speech(), utterance);
+
+  ASSERT_TRUE(waitUntilAsleep(mixer)) << "still awake long after the last sound";
+  EXPECT_FALSE(mixer.deviceLost());
+  EXPECT_FALSE(mixer.silent());
+
+  // A key goes down: the device wakes while the tutor decides, then the click and the word
+  // that follow play in full.
+  const auto pressed = steady_clock::now();
+  mixer.expectSound();
+  const std::vector<uint8_t> click = makeWave(11025, 16, 1, 110, 9000);
+  mixer.play("keyok", click, false);
+  const std::vector<int16_t> word(kMixerSampleRate / 4, -900);
+  channel->waitConsumed(channel->push(word));
+  EXPECT_GE(steady_clock::now() - pressed, milliseconds(200)) << "the word was not heard";
+  const std::vector<Recorder::Block> blocks = recorder.blocks();
+  auto first = std::find_if(blocks.begin(), blocks.end(), [&](const auto& block) {
+    return block.channel == AudioMixer::kEffectsChannel && block.handedAt > pressed;
+  });
+  ASSERT_NE(first, blocks.end());
+  // Generous bound for a loaded machine; the benchmark measures the real figure.
+  EXPECT_LT(first->handedAt - pressed, milliseconds(100));
+  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel), decodeWave(click, kMixerSampleRate));
+  const std::vector<int16_t> speech = recorder.speech();
+  ASSERT_EQ(speech.size(), utterance.size() + word.size());
+  EXPECT_TRUE(std::equal(word.begin(), word.end(), speech.begin() + utterance.size()));
+}
+
+// ALSA's own configuration stands for the machine's sound card: a null device that plays, or a
+// card that is not there. Written anew each time (a new file), so that ALSA reads it again.
+void writeAlsaConfig(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path fresh = path.string() + ".new";
+  std::ofstream(fresh) << text;
+  std::filesystem::rename(fresh, path);
+}
+
+// A device that cannot be had when the tutor wakes after a silence (unplugged, or taken by
+// another program): the tutor goes on silent and nothing waits, the loss is announced as SDL
+// announces a removed device (so the event loop looks for it again), and sound comes back once
+// the device can be opened.
+TEST(AudioMixer, DeviceThatCannotBeReopenedAfterASilenceIsLostUntilItReturns) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tavrin-alsa-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path config = folder / "asound.conf";
+  const std::string nullCard = "pcm.!default { type null }\n";
+  writeAlsaConfig(config, nullCard);
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv alsa("ALSA_CONFIG_PATH", config.string());
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    AudioMixer mixer;
+    ASSERT_TRUE(mixer.openNow());
+    ASSERT_EQ(mixer.driverName(), "alsa");
+    ASSERT_TRUE(waitUntilAsleep(mixer));
+    // The card goes once the driver has shut down too (ALSA's takes up to a tenth of a second).
+    std::this_thread::sleep_for(milliseconds(300));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    writeAlsaConfig(config, "pcm.!default { type hw card 31 }\n");
+    testing::internal::CaptureStderr();
+    EXPECT_LT(timedSynchronousPlay(mixer, 1111), milliseconds(1000));
+    EXPECT_TRUE(mixer.deviceLost());
+    EXPECT_FALSE(mixer.silent());
+    bool announced = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      announced = announced || (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture);
+    EXPECT_TRUE(announced);
+    auto channel = mixer.openSpeechChannel();
+    const uint64_t end = channel->push(std::vector<int16_t>(kMixerSampleRate, 1234));
+    channel->waitConsumed(end);
+    EXPECT_EQ(channel->consumedPosition(), end);
+    EXPECT_FALSE(mixer.reopenLostDevice()) << "the card is still missing";
+
+    writeAlsaConfig(config, nullCard);
+    Recorder recorder(mixer);
+    EXPECT_TRUE(mixer.reopenLostDevice());
+    timedSynchronousPlay(mixer, 2222);
+    const std::vector<int16_t> effects = recorder.samplesOf(AudioMixer::kEffectsChannel);
+    EXPECT_NEAR(static_cast<double>(effects.size()), 6616.0, 3.0);
+    EXPECT_TRUE(recorder.speech().empty()) << "nothing said while lost plays late";
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("tavrin: audio device lost; carrying on without sound\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("tavrin: audio device back\n"), std::string::npos) << messages;
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

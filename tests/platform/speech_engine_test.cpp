@@ -328,6 +328,43 @@ TEST(EspeakEngine, TwoEnginesSpeakOverEachOther) {
   EXPECT_TRUE(overlapped);
 }
 
+// A learner typing faster than the tutor can talk queues minutes of speech: it waits as text,
+// made into sound only a little ahead of the device, so that it cannot fill the memory. Every
+// text is still heard, in order, and another engine is not held up behind the queue.
+TEST(EspeakEngine, LongQueueOfSpeechWaitsAsTextAndIsHeardInFull) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  auto engine = createEspeakEngine(mixer);
+  auto other = createEspeakEngine(mixer);
+  const std::vector<std::string_view> texts(24, "Capital Q");
+  const uint64_t before = espeakSynthesisStats().utterances;
+  for (std::string_view text : texts) engine->speak(text, kSpeakAsync);
+  other->speak("A", kSpeakAsync);
+  std::this_thread::sleep_for(milliseconds(300));
+  // About two seconds of sound (Capital Q lasts under a second), and the other engine's word.
+  const uint64_t made = espeakSynthesisStats().utterances - before;
+  EXPECT_GE(made, 3u);
+  EXPECT_LE(made, 6u);
+  std::vector<int16_t> first(kMixerBufferFrames);
+  mixer.render(first);
+  bool otherHeard = false;
+  for (const auto& block : recorder.blocks()) otherHeard |= block.channel == 2;
+  EXPECT_TRUE(otherHeard) << "the other engine waited behind the queue";
+
+  {
+    FastDevice device(mixer);
+    engine->speak("", kSpeakSync);
+  }
+  EXPECT_EQ(espeakSynthesisStats().utterances - before, texts.size() + 1);  // and "A"
+  std::vector<int16_t> speech;
+  for (const auto& block : recorder.blocks()) {
+    if (block.channel == 1) speech.insert(speech.end(), block.samples.begin(), block.samples.end());
+  }
+  // The same texts heard straight through: as long, give or take espeak-ng's own variation,
+  // which is far less than one lost "Capital Q".
+  EXPECT_NEAR(seconds(speech.size()), seconds(hearAll(texts).size()), 0.3);
+}
+
 TEST(EspeakEngine, DestroyingAnEngineWithQueuedSpeechLeavesOthersWorking) {
   AudioMixer mixer(AudioMixer::Output::kManual);
   {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -23,6 +24,12 @@ namespace {
 
 // At most this many voices are offered: the learner steps through them by ear.
 constexpr size_t kMaxVoices = 100;
+// How far synthesis runs ahead of what has been heard on an engine's channel. Speech queued
+// behind that waits as text, not as sound: a learner typing faster than the tutor can talk
+// builds a queue of minutes of speech, which as samples would hold megabytes. Synthesis is
+// hundreds of times faster than speech, so the next utterance is always ready in time.
+constexpr uint64_t kSynthesisAheadSamples = 2 * kMixerSampleRate;
+constexpr std::chrono::seconds kRoomTimeout{2};
 constexpr int kFemaleVariants = 5;
 constexpr int kMaleVariants = 7;
 
@@ -80,8 +87,9 @@ class Worker {
     {
       std::lock_guard lock(mutex_);
       pending_.push_back(std::move(utterance));
+      ++changes_;
     }
-    wake_.notify_one();
+    wake_.notify_all();
   }
 
   // Drops the queue's pending utterances and waits until the worker no longer touches it.
@@ -118,9 +126,7 @@ class Worker {
       std::shared_ptr<Utterance> job;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return !pending_.empty(); });
-        job = std::move(pending_.front());
-        pending_.pop_front();
+        job = takeNextReady(lock);
         current_ = job->queue.get();
       }
       try {
@@ -145,6 +151,42 @@ class Worker {
       }
       idle_.notify_all();
     }
+  }
+
+  // Waits (mutex_ held) for the first pending utterance whose channel has room for more sound,
+  // and takes it. The utterances of one engine stay in order; another engine's go ahead of a
+  // queue that is waiting to be heard.
+  std::shared_ptr<Utterance> takeNextReady(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+      wake_.wait(lock, [&] { return !pending_.empty(); });
+      const uint64_t seen = changes_;
+      for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        SpeechChannel& channel = *(*it)->queue->channel;
+        const uint64_t pushed = channel.pushedPosition();
+        if ((*it)->queue->closed || pushed <= kSynthesisAheadSamples ||
+            !channel.callWhenConsumed(pushed - kSynthesisAheadSamples, [this] { noteChange(); })) {
+          std::shared_ptr<Utterance> job = std::move(*it);
+          pending_.erase(it);
+          return job;
+        }
+      }
+      // Room comes as the device plays. A device that has stopped is not waited for longer
+      // than the mixer waits for one: the text is then made into sound all the same.
+      if (!wake_.wait_for(lock, kRoomTimeout, [&] { return changes_ != seen; })) {
+        std::shared_ptr<Utterance> job = std::move(pending_.front());
+        pending_.pop_front();
+        return job;
+      }
+    }
+  }
+
+  // A new utterance, or room on a channel. Any thread; never called with mutex_ held.
+  void noteChange() {
+    {
+      std::lock_guard lock(mutex_);
+      ++changes_;
+    }
+    wake_.notify_all();
   }
 
   void initialise() {
@@ -297,6 +339,7 @@ class Worker {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::shared_ptr<Utterance>> pending_;
+  uint64_t changes_ = 0;  // new utterances and room on channels, counted
   const EngineQueue* current_ = nullptr;
   SpeechSynthesisStats stats_;
   bool initialised_ = false;

@@ -13,9 +13,14 @@
 namespace tavrin {
 namespace {
 
+using std::chrono::steady_clock;
+
 // A device that has not asked for samples for this long is taken as stopped: waiters give up
 // rather than hang the event thread.
 constexpr std::chrono::milliseconds kStallTimeout{2000};
+// Silence after which the device and its driver are shut down: long enough that a learner
+// typing or listening keeps them running, short enough that a pause costs no wake-ups.
+constexpr std::chrono::milliseconds kSleepAfter{2000};
 
 std::string lowerCase(std::string_view text) {
   std::string result(text);
@@ -35,6 +40,32 @@ uint32_t tryOpen(AudioMixer* mixer, void (*callback)(void*, uint8_t*, int)) {
   return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
+// Starts an SDL audio driver (nullptr: SDL's own choice, which follows SDL_AUDIODRIVER); false
+// with SDL's reason when it cannot. The devices a driver finds as it starts are announced as
+// "added" events; they are our own doing, not a device plugged in, and are not passed on.
+bool startDriver(const char* driver, std::string* failure) {
+  const Uint8 announced = SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  const bool started = SDL_AudioInit(driver) == 0;
+  if (!started) *failure = SDL_GetError();
+  if (announced == SDL_ENABLE) SDL_EventState(SDL_AUDIODEVICEADDED, SDL_ENABLE);
+  return started;
+}
+
+std::string currentDriver() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver ? driver : "";
+}
+
+// Tells the event loop that our device has gone, as SDL does for a device that disappears, so
+// that it looks for it again from time to time.
+void announceLoss(uint32_t device) {
+  SDL_Event event{};
+  event.type = SDL_AUDIODEVICEREMOVED;
+  event.adevice.which = device;
+  event.adevice.iscapture = 0;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 // ---- SpeechChannel ----
@@ -50,6 +81,7 @@ uint64_t SpeechChannel::push(std::span<const int16_t> samples) {
   if (mixer_.mutedLocked()) {
     state.consumed = state.pushed;
   } else if (!samples.empty()) {
+    mixer_.wantDeviceLocked();
     state.chunks.emplace_back(samples.begin(), samples.end());
   }
   return state.pushed;
@@ -75,120 +107,316 @@ void SpeechChannel::waitConsumed(uint64_t position) {
   });
 }
 
+bool SpeechChannel::callWhenConsumed(uint64_t position, std::function<void()> ready) {
+  std::lock_guard lock(mixer_.mutex_);
+  AudioMixer::ChannelState& state = mixer_.channels_[id_];
+  if (state.consumed >= position) return false;
+  state.callAt = position;
+  state.call = std::move(ready);
+  return true;
+}
+
 // ---- AudioMixer ----
 
-AudioMixer::AudioMixer(Output output) : lastProgress_(std::chrono::steady_clock::now()) {
+void AudioMixer::takeDueCall(ChannelState& channel, Calls& due) {
+  if (channel.call && channel.consumed >= channel.callAt) {
+    due.push_back(std::move(channel.call));
+    channel.call = nullptr;
+  }
+}
+
+AudioMixer::AudioMixer(Output output)
+    : manual_(output == Output::kManual),
+      lastProgress_(steady_clock::now()),
+      lastSound_(lastProgress_) {
   if (output == Output::kManual) {
-    manual_ = true;
     driverName_ = "manual";
-    return;
-  }
-  if (output == Output::kSilent) {
+  } else if (output == Output::kSilent) {
     silent_ = true;
-    return;
+  } else {
+    device_ = Device::kClosed;
+    keeper_ = std::thread([this] { keepDevice(); });
   }
-  openDevice();
 }
 
 AudioMixer::~AudioMixer() {
-  // Closing waits for a callback in progress, so mix() never runs on a dead mixer.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  // A lost device was closed already, but the audio subsystem is still ours to end.
-  if (device_ != 0 || lost_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  keeperWake_.notify_all();
+  progress_.notify_all();
+  opened_.notify_all();
+  // The keeper closes the device, which waits for a callback in progress, so mix() never runs
+  // on a dead mixer.
+  if (keeper_.joinable()) keeper_.join();
 }
 
-void AudioMixer::openDevice() {
-  std::string firstFailure;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    device_ = tryOpen(this, &AudioMixer::deviceCallback);
-    if (device_ == 0) {
-      const char* driver = SDL_GetCurrentAudioDriver();
-      firstFailure = std::string(driver ? driver : "?") + ": " + SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  } else {
-    firstFailure = SDL_GetError();
-  }
-
-  // No sound server or card: carry on with SDL's dummy driver, which consumes samples at the
-  // real rate, so the tutor keeps its timing (synchronous speech still lasts as long as heard).
-  if (device_ == 0 && SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      device_ = tryOpen(this, &AudioMixer::deviceCallback);
-      if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (device_ != 0) {
-      std::fprintf(stderr, "tavrin: no audio device: %s; running without sound\n",
-                   firstFailure.c_str());
-    }
-  }
-
-  if (device_ == 0) {
-    silent_ = true;
-    std::fprintf(stderr, "tavrin: no audio device: %s\n",
-                 firstFailure.empty() ? SDL_GetError() : firstFailure.c_str());
-    return;
-  }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  driverName_ = driver ? driver : "";
-  lastProgress_ = std::chrono::steady_clock::now();
-  SDL_PauseAudioDevice(device_, 0);
+bool AudioMixer::silent() const {
+  std::lock_guard lock(mutex_);
+  return silent_;
 }
 
 bool AudioMixer::deviceLost() const {
   std::lock_guard lock(mutex_);
-  return lost_;
+  return device_ == Device::kLost;
+}
+
+uint32_t AudioMixer::deviceId() const {
+  std::lock_guard lock(mutex_);
+  return device_ == Device::kOpen ? deviceId_ : 0;
+}
+
+std::string AudioMixer::driverName() const {
+  std::lock_guard lock(mutex_);
+  return driverName_;
+}
+
+void AudioMixer::wantDeviceLocked() {
+  lastSound_ = steady_clock::now();
+  if (device_ == Device::kClosed || device_ == Device::kClosing || device_ == Device::kStarting ||
+      device_ == Device::kReady) {
+    device_ = Device::kOpening;
+    // Waiters allow the opening as long as they allow a device that stalls.
+    lastProgress_ = lastSound_;
+    keeperWake_.notify_one();
+  }
+}
+
+void AudioMixer::waitForOpeningLocked(std::unique_lock<std::mutex>& lock) {
+  opened_.wait(lock, [&] { return device_ != Device::kOpening || stopping_; });
+}
+
+bool AudioMixer::openNow() {
+  std::unique_lock lock(mutex_);
+  if (manual_) return true;
+  if (silent_) return false;
+  wantDeviceLocked();
+  waitForOpeningLocked(lock);
+  return device_ == Device::kOpen;
+}
+
+void AudioMixer::expectSound() {
+  std::lock_guard lock(mutex_);
+  if (mutedLocked()) return;
+  // The device itself opens with the first sound: opened sooner, it would start on a buffer of
+  // silence and the sound would wait for the next one. Starting the driver (connecting to a
+  // sound server, finding the devices) is the slow part, and that starts now. The first time,
+  // as the window appears, the device opens at once for the welcome.
+  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening) {
+    wantDeviceLocked();
+    return;
+  }
+  lastSound_ = steady_clock::now();
+  if (device_ == Device::kClosed || device_ == Device::kClosing) {
+    device_ = Device::kStarting;
+    keeperWake_.notify_one();
+  }
+}
+
+bool AudioMixer::queuedLocked() const {
+  if (effect_) return true;
+  for (const auto& [id, channel] : channels_)
+    if (!channel.chunks.empty()) return true;
+  return false;
+}
+
+AudioMixer::Calls AudioMixer::dropQueuedLocked() {
+  effect_.reset();
+  effectPosition_ = 0;
+  ++effectGeneration_;
+  Calls due;
+  for (auto& [id, channel] : channels_) {
+    channel.chunks.clear();
+    channel.readOffset = 0;
+    channel.consumed = channel.pushed;
+    takeDueCall(channel, due);
+  }
+  // Waiters see the change at once instead of sitting out the stall timeout.
+  progress_.notify_all();
+  return due;
 }
 
 void AudioMixer::markDeviceLost() {
-  if (device_ == 0) return;  // no device to lose: manual, silent, or lost already
+  Calls due;
   {
     std::lock_guard lock(mutex_);
-    lost_ = true;
+    if (device_ != Device::kOpen) return;  // nothing open to lose: asleep, lost already, ...
+    device_ = Device::kLost;
     // What was queued would play late, out of step with the lesson, when the device returns.
-    effect_.reset();
-    effectPosition_ = 0;
-    ++effectGeneration_;
-    for (auto& [id, channel] : channels_) {
-      channel.chunks.clear();
-      channel.readOffset = 0;
-      channel.consumed = channel.pushed;
-    }
+    due = dropQueuedLocked();
+    // SDL keeps a removed device open but no longer asks it for samples; the keeper closes it
+    // so that the next one can be opened.
+    keeperWake_.notify_one();
   }
-  // Waiters see the loss at once instead of sitting out the stall timeout.
-  progress_.notify_all();
-  // SDL keeps a removed device open but no longer asks it for samples; closing it (outside the
-  // lock, as closing waits for a callback in progress) lets the next one be opened.
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  for (auto& call : due) call();
   std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
 }
 
 bool AudioMixer::reopenLostDevice() {
-  if (!deviceLost()) return true;
-  const uint32_t device = tryOpen(this, &AudioMixer::deviceCallback);
-  if (device == 0) return false;
-  device_ = device;
-  {
-    std::lock_guard lock(mutex_);
-    lost_ = false;
-    lastProgress_ = std::chrono::steady_clock::now();
-  }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  driverName_ = driver ? driver : "";
-  SDL_PauseAudioDevice(device_, 0);
-  std::fprintf(stderr, "tavrin: audio device back\n");
-  return true;
+  std::unique_lock lock(mutex_);
+  if (device_ != Device::kLost) return true;
+  device_ = Device::kOpening;
+  reopening_ = true;
+  lastProgress_ = lastSound_ = steady_clock::now();
+  keeperWake_.notify_one();
+  waitForOpeningLocked(lock);
+  return device_ == Device::kOpen;
 }
 
 void AudioMixer::onDeviceChange(bool added, uint32_t which) {
   if (added) {
     reopenLostDevice();
-  } else if (device_ != 0 && which == device_) {
+  } else if (which != 0 && which == deviceId()) {
     markDeviceLost();
   }
+}
+
+AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bool firstOpening,
+                                                   bool& driverUp) {
+  Opened result;
+  std::string failure;
+  // The first opening takes SDL's choice of driver; later ones the driver that worked.
+  if (!driverUp) driverUp = startDriver(firstOpening ? nullptr : driver.c_str(), &failure);
+  if (driverUp) {
+    result.device = tryOpen(this, &AudioMixer::deviceCallback);
+    if (result.device == 0) {
+      failure = currentDriver() + ": " + SDL_GetError();
+      SDL_AudioQuit();
+      driverUp = false;
+    }
+  }
+  if (result.device == 0 && firstOpening) {
+    // No sound server or card: carry on with SDL's dummy driver, which consumes samples at the
+    // real rate, so the tutor keeps its timing (synchronous speech still lasts as long as heard).
+    std::string dummyFailure;
+    driverUp = startDriver("dummy", &dummyFailure);
+    if (driverUp) {
+      result.device = tryOpen(this, &AudioMixer::deviceCallback);
+      if (result.device == 0) {
+        SDL_AudioQuit();
+        driverUp = false;
+      }
+    }
+    if (result.device != 0) {
+      std::fprintf(stderr, "tavrin: no audio device: %s; running without sound\n", failure.c_str());
+    } else {
+      std::fprintf(stderr, "tavrin: no audio device: %s\n", failure.c_str());
+    }
+  }
+  if (result.device != 0) {
+    // Started at once: the sound that asked for the device is waiting in the mix.
+    SDL_PauseAudioDevice(result.device, 0);
+    result.driver = currentDriver();
+  }
+  return result;
+}
+
+void AudioMixer::closeDriverAndDevice(uint32_t device, bool& driverUp) {
+  // Closing waits for a callback in progress, which takes the mutex: never called under it.
+  if (device != 0) SDL_CloseAudioDevice(device);
+  if (driverUp) SDL_AudioQuit();
+  driverUp = false;
+}
+
+void AudioMixer::keepDevice() {
+  bool firstOpening = true;
+  bool driverUp = false;
+  uint32_t lastDevice = 0;
+  std::unique_lock lock(mutex_);
+  // Unreachable (unplugged, or taken by another program) when woken after a silence: silent,
+  // and the event loop is told so that it looks for the device again.
+  auto lose = [&] {
+    // Announced before anyone waiting is released, so that what follows sees it. (SDL's event
+    // queue never calls into the mixer: its lock may be taken under ours.)
+    announceLoss(lastDevice);
+    device_ = Device::kLost;
+    const Calls due = dropQueuedLocked();
+    lock.unlock();
+    for (auto& call : due) call();
+    std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
+    lock.lock();
+  };
+  while (!stopping_) {
+    const auto now = steady_clock::now();
+    if ((device_ == Device::kLost && driverUp) || (device_ == Device::kOpening && deviceId_ != 0)) {
+      // SDL keeps a removed device open but no longer asks it for samples: closed so that the
+      // next one can be opened (also when reopening was asked for before it was closed).
+      const uint32_t device = std::exchange(deviceId_, 0);
+      lock.unlock();
+      closeDriverAndDevice(device, driverUp);
+      lock.lock();
+    } else if (device_ == Device::kStarting) {
+      const std::string driver = driverName_;
+      lock.unlock();
+      std::string failure;
+      if (!driverUp) driverUp = startDriver(driver.c_str(), &failure);
+      lock.lock();
+      // A sound may have come meanwhile (kOpening): it opens the device next time round.
+      if (device_ == Device::kStarting) {
+        if (driverUp) {
+          device_ = Device::kReady;
+        } else {
+          lose();
+        }
+      }
+    } else if (device_ == Device::kOpening) {
+      const bool reopening = std::exchange(reopening_, false);
+      const std::string driver = driverName_;
+      lock.unlock();
+      const Opened opened = openDriverAndDevice(driver, firstOpening, driverUp);
+      lock.lock();
+      if (opened.device != 0) {
+        deviceId_ = lastDevice = opened.device;
+        driverName_ = opened.driver;
+        device_ = Device::kOpen;
+        everOpened_ = true;
+        lastProgress_ = lastSound_ = steady_clock::now();
+        if (reopening) {
+          lock.unlock();
+          std::fprintf(stderr, "tavrin: audio device back\n");
+          lock.lock();
+        }
+      } else if (firstOpening) {
+        silent_ = true;
+        device_ = Device::kNone;
+        const Calls due = dropQueuedLocked();
+        lock.unlock();
+        for (auto& call : due) call();
+        lock.lock();
+      } else if (reopening) {
+        device_ = Device::kLost;  // still gone: the event loop keeps looking
+        const Calls due = dropQueuedLocked();
+        lock.unlock();
+        for (auto& call : due) call();
+        lock.lock();
+      } else {
+        lose();
+      }
+      firstOpening = false;
+      opened_.notify_all();
+    } else if (device_ == Device::kOpen || device_ == Device::kReady) {
+      const auto sleepAt = lastSound_ + kSleepAfter;
+      if (now < sleepAt || queuedLocked()) {
+        // Something still queued past the silence means a device that stalls: its waiters give
+        // up on it, and it is looked at again later.
+        keeperWake_.wait_until(lock, now < sleepAt ? sleepAt : now + kSleepAfter);
+        continue;
+      }
+      device_ = Device::kClosing;
+      const uint32_t device = std::exchange(deviceId_, 0);
+      lock.unlock();
+      closeDriverAndDevice(device, driverUp);
+      lock.lock();
+      // A sound that came meanwhile asked for the device again (kOpening or kStarting).
+      if (device_ == Device::kClosing) device_ = Device::kClosed;
+    } else {
+      keeperWake_.wait(lock);
+    }
+  }
+  const uint32_t device = std::exchange(deviceId_, 0);
+  lock.unlock();
+  closeDriverAndDevice(device, driverUp);
 }
 
 void AudioMixer::deviceCallback(void* userdata, uint8_t* stream, int len) {
@@ -202,7 +430,9 @@ void AudioMixer::render(std::span<int16_t> out) {
 }
 
 void AudioMixer::mix(int16_t* out, size_t frames) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = steady_clock::now();
+  bool played = false;
+  Calls due;
   {
     std::lock_guard lock(mutex_);
     if (accumulator_.size() < frames) accumulator_.resize(frames);
@@ -214,6 +444,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
       const int16_t* source = effect_->data() + effectPosition_;
       for (size_t i = 0; i < count; ++i) accumulator_[i] += source[i];
       if (count > 0 && tap_) tap_({kEffectsChannel, {source, count}, now});
+      played = played || count > 0;
       effectPosition_ += count;
       if (effectPosition_ >= effect_->size()) effect_.reset();
     }
@@ -233,8 +464,10 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
         }
       }
       if (filled == 0) continue;
+      played = true;
       for (size_t i = 0; i < filled; ++i) accumulator_[i] += scratch_[i];
       channel.consumed += filled;
+      takeDueCall(channel, due);
       if (tap_) tap_({id, {scratch_.data(), filled}, now});
     }
 
@@ -243,27 +476,34 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     }
     if (tap_) tap_({kMixedOutput, {out, frames}, now});
     lastProgress_ = now;
+    if (played) lastSound_ = now;
   }
-  progress_.notify_all();
+  // Waiters only care about samples consumed: an idle buffer wakes nobody.
+  if (played) progress_.notify_all();
+  for (auto& call : due) call();
 }
 
 template <typename Done>
 void AudioMixer::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
   auto nextServe = std::chrono::steady_clock::now();
   while (!done()) {
-    if (mutedLocked()) return;
-    if (std::chrono::steady_clock::now() >= nextServe) {
+    if (mutedLocked() || stopping_) return;
+    const auto now = steady_clock::now();
+    // A device that stops asking for samples is given up on.
+    const auto stalledAt = lastProgress_ + kStallTimeout;
+    if (now >= stalledAt) return;
+    if (now >= nextServe) {
       // The event thread keeps serving the desktop while it waits. The lock is let go meanwhile:
       // serving may report a lost device to this mixer.
       lock.unlock();
       const bool goOn = serveWhileWaiting();
       lock.lock();
       if (!goOn) return;
-      nextServe = std::chrono::steady_clock::now() + kWaitServeInterval;
+      nextServe = steady_clock::now() + kWaitServeInterval;
       continue;
     }
-    progress_.wait_until(lock, nextServe);
-    if (!done() && std::chrono::steady_clock::now() - lastProgress_ > kStallTimeout) return;
+    // Woken as samples are consumed.
+    progress_.wait_until(lock, std::min(nextServe, stalledAt));
   }
 }
 
@@ -292,6 +532,7 @@ void AudioMixer::play(std::string_view name, std::span<const uint8_t> wave, bool
   if (sound->empty()) return;
   std::unique_lock lock(mutex_);
   if (mutedLocked()) return;
+  wantDeviceLocked();
   effect_ = std::move(sound);
   effectPosition_ = 0;
   const uint64_t generation = ++effectGeneration_;

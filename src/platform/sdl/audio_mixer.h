@@ -4,10 +4,18 @@
 // goes through it, mixed with clipping:
 //   - the effects channel: one wave at a time; starting a sound stops the one still playing;
 //   - one speech channel per speech engine, fed with PCM chunks as they are synthesised.
+// The device sleeps through silence: SDL's audio thread wakes every buffer while a device is
+// open, paused or not (and its ALSA driver polls for new devices ten times a second), so about
+// two seconds after the last sound the device is closed and the driver shut down. The next
+// sound opens them again; expectSound(), when a key goes down, starts the driver ahead of it.
+// Opening and closing happen on the mixer's own thread, so neither a driver's probing nor its
+// failure holds up the caller; what is played meanwhile waits in the mix and starts as soon as
+// the device runs.
 // Without a usable device the mixer is silent: samples are dropped as they arrive and nothing
 // ever waits, so a synchronous sound or utterance returns at once. A device that disappears in
-// the middle of a run (unplugged, sound server gone) makes the mixer silent in the same way
-// until the device can be opened again.
+// the middle of a run (unplugged, sound server gone) or cannot be opened again after a silence
+// (taken by another program) makes the mixer silent in the same way until the device can be
+// opened again.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +74,11 @@ class SpeechChannel {
   // samples, so a stuck device cannot hang the program. Serves the desktop while it waits
   // (serveWhileWaiting).
   void waitConsumed(uint64_t position);
+  // Asks for `ready` to be called once the device has consumed up to `position` (or the mixer
+  // has dropped what was queued), on the thread that sees it, with no lock of the mixer held.
+  // Replaces an earlier request. False, and `ready` is not kept, when that position has been
+  // consumed already.
+  bool callWhenConsumed(uint64_t position, std::function<void()> ready);
 
  private:
   friend class AudioMixer;
@@ -84,29 +98,40 @@ class AudioMixer final : public SoundOutput {
     kSilent,  // no output at all, as when no device can be opened
   };
 
+  // A device output opens nothing yet: the first sound, expectSound() or openNow() does.
   explicit AudioMixer(Output output = Output::kDevice);
   ~AudioMixer() override;
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
   // True when there is no device at all: nothing is played and nothing waits.
-  bool silent() const { return silent_; }
+  bool silent() const;
   // True while the device is lost: as silent, until reopenLostDevice() succeeds.
   bool deviceLost() const;
-  // The SDL device id in use (0 without one), as SDL reports it when the device is removed.
-  uint32_t deviceId() const { return device_; }
+  // The SDL device id in use (0 while none is open), as SDL reports it when the device is
+  // removed.
+  uint32_t deviceId() const;
+
+  // Opens the device now if it is not open and waits for the outcome: true when sound plays
+  // (always for a manual output, never for a silent one). The device then stays open until
+  // two seconds of silence have passed.
+  bool openNow();
+  // SoundOutput: starts the driver if it sleeps (the first time, the device), without waiting.
+  void expectSound() override;
 
   // The device has gone: from now on nothing is played and nothing waits, whatever was queued
   // is dropped (so nothing plays late) and every speech channel counts as consumed. Only for an
-  // SDL device; call on the thread that owns the mixer.
+  // SDL device.
   void markDeviceLost();
-  // Tries to open a device again after a loss; true when sound goes on. Cheap when not lost.
+  // Tries to open a device again after a loss and waits for the outcome; true when sound goes
+  // on. Cheap when not lost.
   bool reopenLostDevice();
   // SDL's report of an output device added or removed (`which` as in the SDL event): a removal
   // of our device marks it lost, an addition tries to reopen it.
   void onDeviceChange(bool added, uint32_t which);
-  // The SDL driver in use ("alsa", "pulseaudio", "dummy", ...); "manual" or "" without one.
-  const std::string& driverName() const { return driverName_; }
+  // The SDL driver last used ("alsa", "pulseaudio", "dummy", ...); "manual" for a manual output,
+  // "" before the first opening or without a device.
+  std::string driverName() const;
 
   // Plays a RIFF wave held in memory on the effects channel, replacing any sound still playing.
   // Waves are decoded and converted once, then cached under `name` (case-insensitive).
@@ -135,11 +160,49 @@ class AudioMixer final : public SoundOutput {
     size_t readOffset = 0;  // into chunks.front()
     uint64_t pushed = 0;
     uint64_t consumed = 0;
+    uint64_t callAt = 0;  // see SpeechChannel::callWhenConsumed
+    std::function<void()> call;
+  };
+  using Calls = std::vector<std::function<void()>>;
+
+  // The life of the SDL device, moved on by the keeper thread (and by a loss).
+  enum class Device {
+    kClosed,    // asleep, driver and all: the next sound opens it
+    kStarting,  // a sound is expected: the driver is being started
+    kReady,     // the driver runs; the next sound opens the device
+    kOpening,   // asked for; sounds wait in the mix
+    kOpen,
+    kClosing,  // after a silence; a sound now asks for it again
+    kLost,     // gone or cannot be opened: muted until reopened
+    kNone,     // no driver at all, or a manual or silent output
   };
 
-  void openDevice();
   // Nothing is played and nothing waits: no device, or the device is lost. Mutex held.
-  bool mutedLocked() const { return silent_ || lost_; }
+  bool mutedLocked() const { return silent_ || device_ == Device::kLost; }
+  // Something was played or is about to be: keeps an open device awake and wakes one that
+  // sleeps. Mutex held.
+  void wantDeviceLocked();
+  // Waits (mutex held) until the keeper has finished the opening asked for, if any.
+  void waitForOpeningLocked(std::unique_lock<std::mutex>& lock);
+  // Drops everything queued, so that nothing plays late, and releases every waiter. Mutex held;
+  // the calls returned are made once it is released.
+  [[nodiscard]] Calls dropQueuedLocked();
+  // Takes the channel's call if its position has been consumed. Mutex held.
+  static void takeDueCall(ChannelState& channel, Calls& due);
+  bool queuedLocked() const;
+
+  // The keeper thread: opens the device when asked, closes it after a silence.
+  void keepDevice();
+  struct Opened {
+    uint32_t device = 0;  // 0: none could be opened
+    std::string driver;
+  };
+  // Keeper thread, mutex released: starts the driver and opens the device. The first opening
+  // falls back to SDL's dummy driver and says on stderr why.
+  // `driverUp` says whether the driver runs, before and after.
+  Opened openDriverAndDevice(const std::string& driver, bool firstOpening, bool& driverUp);
+  void closeDriverAndDevice(uint32_t device, bool& driverUp);
+
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
   void mix(int16_t* out, size_t frames);
   Sound decodeCached(std::string_view name, std::span<const uint8_t> wave);
@@ -149,15 +212,24 @@ class AudioMixer final : public SoundOutput {
   void waitUntil(std::unique_lock<std::mutex>& lock, Done done);
   void closeChannel(int id);
 
-  bool silent_ = false;
-  bool manual_ = false;
-  bool lost_ = false;  // guarded by mutex_; written on the owner's thread
-  uint32_t device_ = 0;
-  std::string driverName_;
+  const bool manual_;
 
   mutable std::mutex mutex_;
   std::condition_variable progress_;
   std::chrono::steady_clock::time_point lastProgress_;
+
+  // Guarded by mutex_.
+  bool silent_ = false;
+  Device device_ = Device::kNone;
+  uint32_t deviceId_ = 0;
+  std::string driverName_;
+  bool stopping_ = false;
+  bool reopening_ = false;  // the opening asked for comes after a loss
+  bool everOpened_ = false;
+  std::chrono::steady_clock::time_point lastSound_;
+  std::condition_variable keeperWake_;
+  std::condition_variable opened_;
+  std::thread keeper_;
 
   Sound effect_;
   size_t effectPosition_ = 0;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin {
@@ -68,7 +69,8 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
   if (!TTF_WasInit()) return;
-  for (auto& [key, f] : open_) TTF_CloseFont(f);
+  for (auto& [key, open] : open_)
+    if (open.font) TTF_CloseFont(open.font);
 }
 
 int FontLibrary::pixelSize(const Font& font) {
@@ -81,9 +83,19 @@ TTF_Font* FontLibrary::get(const Font& font) {
   const int px = std::min(pixelSize(font), 2000);
   auto key = std::make_pair(font.bold, px);
   auto it = open_.find(key);
-  if (it != open_.end()) return it->second;
+  if (it != open_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.font;
+  }
+  if (open_.size() >= kMaxOpenFonts) {
+    auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    open_.erase(oldest);
+  }
   TTF_Font* f = TTF_OpenFont((font.bold ? boldPath_ : regularPath_).c_str(), px);
-  open_[key] = f;
+  open_[key] = {f, ++uses_};
   return f;
 }
 

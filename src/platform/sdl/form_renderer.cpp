@@ -63,16 +63,12 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   key += std::to_string(FontLibrary::pixelSize(font)) + (font.bold ? "b" : "r") +
          std::to_string(colour.value());
   auto it = cache_.find(key);
-  if (it != cache_.end()) return &it->second;
-  // Large print makes large textures: the cache is bounded by the pixels it holds, and starts
-  // afresh when full (a screen's own captions are rendered again on the next frame).
-  if (cachedPixels_ > kMaxCachedPixels || cache_.size() > 2000) {
-    for (auto& [k, t] : cache_)
-      if (t.texture) SDL_DestroyTexture(t.texture);
-    cache_.clear();
-    cachedPixels_ = 0;
+  if (it != cache_.end()) {
+    it->second.lastUse = frame_;
+    return &it->second;
   }
   TextTexture& entry = cache_[key];
+  entry.lastUse = frame_;
   TTF_Font* f = fonts_.get(font);
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, latin1ToUtf8(latin1).c_str(),
@@ -83,7 +79,38 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   entry.height = s->h;
   cachedPixels_ += size_t(s->w) * size_t(s->h);
   SDL_FreeSurface(s);
+  evictUnused();
   return entry.texture ? &entry : nullptr;
+}
+
+void FormRenderer::evictUnused() {
+  // Large print makes large textures (a shortcut's name at full size is over a megabyte): the
+  // cache keeps what the screens in use show, up to a bound in pixels, and gives up first what
+  // has gone longest unseen, never what the frame being drawn uses.
+  while (cachedPixels_ > kMaxCachedPixels || cache_.size() > kMaxCachedTexts) {
+    auto oldest = std::min_element(cache_.begin(), cache_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest == cache_.end() || oldest->second.lastUse == frame_) return;
+    forget(oldest);
+  }
+}
+
+void FormRenderer::evictStale() {
+  // Texts of screens left long ago (a finished run's clock and scores, another section's items)
+  // are let go, so that the cache holds the lesson of the moment rather than all it has seen.
+  if (frame_ % 64 != 0) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUse > kStaleAfterFrames) forget(it);
+    it = next;
+  }
+}
+
+void FormRenderer::forget(std::unordered_map<std::string, TextTexture>::iterator entry) {
+  if (entry->second.texture) SDL_DestroyTexture(entry->second.texture);
+  cachedPixels_ -= size_t(entry->second.width) * size_t(entry->second.height);
+  cache_.erase(entry);
 }
 
 std::vector<std::string> FormRenderer::wrap(std::string_view caption, const Font& font, int width) {
@@ -273,6 +300,7 @@ void FormRenderer::unclip() {
 }
 
 void FormRenderer::draw(const Form& form) {
+  ++frame_;
   area_.reset();
   SDL_RenderSetClipRect(renderer_, nullptr);
   setColour(renderer_, form.backColour());
@@ -329,6 +357,8 @@ void FormRenderer::present(const std::vector<SDL_Rect>& areas) {
 
 bool FormRenderer::presentIfChanged(const Form& form) {
   if (form.revision() == drawnRevision_) return false;
+  ++frame_;
+  evictStale();
   drawnRevision_ = form.revision();
   const std::optional<std::vector<SDL_Rect>> areas = changedAreas(form);
   if (areas && areas->empty()) return false;

@@ -41,8 +41,12 @@ class FormRenderer {
   struct TextTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    uint64_t lastUse = 0;  // the frame that last drew it
   };
   const TextTexture* text(std::string_view latin1, const Font& font, Colour colour);
+  void evictUnused();
+  void evictStale();
+  void forget(std::unordered_map<std::string, TextTexture>::iterator entry);
   void drawControl(const Control& c);
   // Where the look of the form differs from the frame on the display; nullopt: everywhere.
   std::optional<std::vector<SDL_Rect>> changedAreas(const Form& form) const;
@@ -57,9 +61,12 @@ class FormRenderer {
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
-  static constexpr size_t kMaxCachedPixels = 1500000;  // about 6 MB of 32-bit pixels
+  static constexpr size_t kMaxCachedPixels = 1000000;  // about 4 MB of 32-bit pixels
+  static constexpr size_t kMaxCachedTexts = 2000;
+  static constexpr uint64_t kStaleAfterFrames = 600;  // a few minutes of a run
   std::unordered_map<std::string, TextTexture> cache_;
   size_t cachedPixels_ = 0;
+  uint64_t frame_ = 0;
   uint64_t drawnRevision_ = 0;
   // The controls as last drawn, and the form's colour then.
   std::vector<Control> shown_;

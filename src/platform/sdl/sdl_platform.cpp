@@ -23,6 +23,10 @@
 #include "platform/waiting.h"
 #include "shell/main_window.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -70,6 +74,15 @@ void SdlPlatform::prepareProcess() {
   if (!sessionBusFound(session)) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // Ending on a signal is the tutor's own business (end_request.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef __GLIBC__
+  // Large print makes textures and glyphs of tens of kilobytes to megabytes, made and dropped
+  // as the lesson moves on. glibc would raise its threshold for giving such a block a mapping
+  // of its own to the size of each one freed, and from then on keep them in its heap, where
+  // they fragment it and are not given back: in a long lesson the tutor kept growing. A fixed,
+  // lower threshold gives every such block back as it is freed (measured by the soak
+  // benchmark).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+#endif
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -192,6 +205,9 @@ void SdlPlatform::paint(Form& form) {
   form_ = &form;
   if (tracing() && painter_ && !firstFrameTraced_) traceEvent("frame_start");
   if (painter_ && painter_->presentIfChanged(form)) {
+    // The window is up and the welcome follows: the audio device opens now, beside the window
+    // rather than before it, so no driver's probing holds up the first frame.
+    if (!firstFrameTraced_) sound().expectSound();
     firstFrameTraced_ = true;
     traceEvent("frame");
     if (framePresented_) framePresented_();
@@ -337,6 +353,9 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // A key usually brings a click or a word: a sleeping audio device starts waking at once,
+      // while the tutor decides what to say.
+      if (e.type == SDL_KEYDOWN) sound().expectSound();
       const bool us = layoutName() == "us";
       int16_t code = virtualKeyFromScancode(e.key.keysym.scancode, us);
       if (code == 0) break;
@@ -350,6 +369,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      sound().expectSound();
       if (e.button.button == SDL_BUTTON_LEFT) clickAt(e.button.x, e.button.y, window);
       break;
     case SDL_WINDOWEVENT:
