@@ -419,7 +419,10 @@ void showspelling(Tutor& t) {
 
   s.askedList = "\t";
   say(t, "spellmenu", 0);
+  // The spelling section keeps its test kind as its part: none at its menu, whatever part a
+  // keyboard section left behind.
   s.spellKind = kSpellNone;
+  s.part = kSpellNone;
   s.menuIndex = -1;
 }
 

@@ -102,6 +102,22 @@ TEST(SpellingJourney, EscapeAtTheSpellingMenuReturnsToTheMainMenu) {
   EXPECT_NE(heard.back().find("[section1]"), std::string::npos) << heard.back();
 }
 
+TEST(SpellingJourney, HelpFollowsTheSpellingMenuOrTheTestWhateverPartCameBefore) {
+  // A keyboard section left with F12 from its practice or its exercise leaves its part behind.
+  const std::string fromPractice = "wait 1000\nkey down\nkey enter\nkey f12\nwait 400\n";
+  const std::string fromExercise =
+      "wait 1000\nkey down\nkey enter\nkey space\nkey esc\nwait 400\nkey f12\nwait 400\n";
+  const std::string toSpelling = "key down\nkey down\nkey down\nkey down\nkey down\nkey enter\n";
+  for (const std::string& before : {std::string(), fromPractice, fromExercise}) {
+    auto atMenu = runSim(before + toSpelling + "key f1\nwait 100\n");
+    EXPECT_EQ(atMenu.count("[help5"), 1) << atMenu.text;
+    EXPECT_TRUE(atMenu.contains("[help50]")) << atMenu.text;
+    // Each test has its own help.
+    auto inTest = runSim(before + toSpelling + "key up\nkey enter\nkey f1\nkey esc\nwait 100\n");
+    EXPECT_TRUE(inTest.contains("[help53]")) << inTest.text;
+  }
+}
+
 // In-process sessions, for journeys that must read what was drawn before answering.
 class Learner {
  public:
