@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
 #include "shell/main_menu.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -3,9 +3,9 @@
 #include <bit>
 
 #include "braille/braille_lessons.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "shell/help_pause.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

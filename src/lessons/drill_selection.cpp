@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "braille/braille_lessons.h"
-#include "lessons/key_capture.h"
-#include "lessons/key_catalogue.h"
+#include "core/key_capture.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

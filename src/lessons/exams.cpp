@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "lessons/key_catalogue.h"
 #include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "braille/braille_table.h"
+#include "core/braille_table.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/drill_selection.h"
-#include "lessons/key_catalogue.h"
 #include "lessons/run_results.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "lessons/key_catalogue.h"
 #include "shell/main_menu.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
 #include "lessons/section_screen.h"
 #include "shell/main_menu.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <string>
 
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
-#include "lessons/key_catalogue.h"
 #include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string>
 
+#include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "shell/main_menu.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 

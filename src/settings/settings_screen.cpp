@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "settings/settings_store.h"
 #include "shell/layout.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 #include "voice/sound_effects.h"
 
 namespace tavrin {

@@ -1,13 +1,13 @@
 #include "shell/dispatcher.h"
 
 #include "braille/braille_lessons.h"
+#include "core/tutor.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/help_pause.h"
 #include "shell/layout.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 #include "spelling/spelling_tests.h"
 
 namespace tavrin {

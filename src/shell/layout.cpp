@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/tutor.h"
+#include "core/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "braille/braille_lessons.h"
-#include "lessons/key_capture.h"
+#include "core/key_capture.h"
+#include "core/tutor.h"
 #include "lessons/section_screen.h"
 #include "platform/key_codes.h"
 #include "settings/settings_screen.h"
 #include "shell/dispatcher.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 #include "spelling/spelling_tests.h"
 
 namespace tavrin {

@@ -1,7 +1,7 @@
 #include "shell/main_window.h"
 
 #include "braille/braille_lessons.h"
-#include "lessons/key_capture.h"
+#include "core/key_capture.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/dispatcher.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/tutor.h"
 #include "settings/settings_screen.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 

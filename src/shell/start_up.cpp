@@ -1,14 +1,14 @@
 #include "shell/start_up.h"
 
-#include "braille/braille_table.h"
-#include "lessons/key_capture.h"
-#include "lessons/key_catalogue.h"
+#include "core/braille_table.h"
+#include "core/key_capture.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "platform/resources.h"
 #include "settings/settings_store.h"
 #include "shell/help_pause.h"
 #include "shell/layout.h"
 #include "shell/main_menu.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/key_catalogue.h"
 #include "in_process_sim.h"
 #include "lessons/exam_scoring.h"
 #include "lessons/exams.h"
-#include "lessons/key_catalogue.h"
 #include "platform/key_codes.h"
 #include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"

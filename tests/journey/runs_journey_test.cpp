@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/key_catalogue.h"
 #include "in_process_sim.h"
 #include "lessons/drill_selection.h"
-#include "lessons/key_catalogue.h"
 #include "platform/key_codes.h"
 #include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"

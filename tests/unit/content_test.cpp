@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lessons/word_lists.h"
-#include "spelling/spelling_lists.h"
+#include "core/spelling_lists.h"
+#include "core/word_lists.h"
 #include "voice/prompt_catalogue.h"
 
 #ifndef TAVRIN_SOURCE_DIR

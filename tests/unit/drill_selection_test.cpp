@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "core/tutor.h"
 #include "platform/silent.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

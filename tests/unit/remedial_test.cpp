@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/tutor.h"
 #include "platform/silent.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {

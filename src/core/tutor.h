@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "braille/braille_table.h"
-#include "lessons/key_catalogue.h"
-#include "lessons/word_lists.h"
+#include "core/braille_table.h"
+#include "core/key_catalogue.h"
+#include "core/spelling_lists.h"
+#include "core/tutor_session.h"
+#include "core/word_lists.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
-#include "shell/tutor_session.h"
-#include "spelling/spelling_lists.h"
 #include "voice/prompt_catalogue.h"
 #include "voice/speaker.h"
 

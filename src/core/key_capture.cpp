@@ -1,7 +1,7 @@
-#include "lessons/key_capture.h"
+#include "core/key_capture.h"
 
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 
