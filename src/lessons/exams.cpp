@@ -9,8 +9,8 @@
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "lessons/section_screen.h"
 #include "platform/key_codes.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
-#include "lessons/section_screen.h"
+#include "screens/section_screen.h"
 #include "shell/main_menu.h"
 
 namespace tavrin {

@@ -7,8 +7,8 @@
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
-#include "lessons/section_screen.h"
 #include "platform/key_codes.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {

@@ -5,9 +5,9 @@
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "platform/resources.h"
+#include "screens/layout.h"
 #include "settings/settings_store.h"
 #include "shell/help_pause.h"
-#include "shell/layout.h"
 #include "shell/main_menu.h"
 
 namespace tavrin {

@@ -1,4 +1,4 @@
-#include "lessons/section_screen.h"
+#include "screens/section_screen.h"
 
 #include <cctype>
 #include <string>

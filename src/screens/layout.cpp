@@ -1,4 +1,4 @@
-#include "shell/layout.h"
+#include "screens/layout.h"
 
 #include <string>
 
