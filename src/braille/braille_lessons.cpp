@@ -8,7 +8,8 @@
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
-#include "shell/main_menu.h"
+#include "screens/braille_cell.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -35,26 +36,6 @@ char lowerCase(char c) {
 std::string& examWord(TutorSession& s, int block) {
   const int j = std::clamp<int>(s.wordPos, 0, kWordTableSize - 1);
   return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(j)];
-}
-
-// The drawn cell: `block` as high as `Shape1`, a 5 by 7 grid of dot widths, the dots on its odd
-// grid lines; every dot white.
-void layOutCell(Form& f) {
-  Control& shape2 = f("Shape2");
-  Control& block = f("block");
-  block.show();
-  block.setHeight(f("Shape1").height());
-  block.setWidth(block.height() * 5 / 7);
-  block.setTop(shape2.top() + shape2.height() / 3);
-  block.setLeft(block.width() / 2);
-  const double w = block.width() / 5;
-  for (int k = 0; k < 6; ++k) {
-    Control& dot = f("Dot", k);
-    dot.setWidth(w).setHeight(w);
-    dot.setTop(block.top() + w * (2 * (k % 3) + 1));
-    dot.setLeft(block.left() + (k < 3 ? w : 3 * w));
-    dot.setBackColour(colours::kWhite).show();
-  }
 }
 
 // Statistics for the remedial analysis: the cell asked for and, when the chord made another
@@ -234,14 +215,6 @@ void showbraille(Tutor& t) {
   t.timers().setEnabled(TimerId::kRun, true);
   s.part = static_cast<int16_t>(Part::kPractice);
   s.ticksLeft = 1500;
-}
-
-void presentBrailleItem(Tutor& t) {
-  TutorSession& s = t.session;
-  showdots(t);
-  t.form("lblBC").setCaption(BrailleTable::displayText(s.currentItem));
-  t.repaint();
-  t.sayitAsync(BrailleTable::promptKey(s.currentItem));
 }
 
 void startOnRelease(Tutor& t) {

@@ -5,7 +5,8 @@
 #include "braille/braille_lessons.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/help_pause.h"
+#include "screens/braille_cell.h"
+#include "screens/pause_screen.h"
 
 namespace tavrin {
 namespace {
@@ -41,20 +42,6 @@ int16_t dotBitOfKey(int16_t keyCode) {
     default:
       return 0;
   }
-}
-
-void paintDot(Form& form, int dot, Colour colour) {
-  if (Control* d = form.find("Dot", dot - 1)) d->setBackColour(colour);
-}
-
-void paintAllDots(Form& form, Colour colour) {
-  for (int dot = 1; dot <= 6; ++dot) paintDot(form, dot, colour);
-}
-
-void showdots(Tutor& t) {
-  const int cell = t.braille.cellOf(t.session.currentItem);
-  for (int dot = 1; dot <= 6; ++dot)
-    paintDot(t.form, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
 }
 
 void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {

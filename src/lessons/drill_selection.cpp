@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "braille/braille_lessons.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
+#include "screens/braille_cell.h"
 #include "screens/section_screen.h"
 
 namespace tavrin {

@@ -7,7 +7,7 @@
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "shell/main_menu.h"
+#include "screens/menu_screen.h"
 
 namespace tavrin {
 namespace {

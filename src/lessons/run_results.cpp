@@ -5,8 +5,8 @@
 #include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
+#include "screens/menu_screen.h"
 #include "screens/section_screen.h"
-#include "shell/main_menu.h"
 
 namespace tavrin {
 namespace {

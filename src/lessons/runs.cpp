@@ -8,6 +8,7 @@
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
 #include "platform/key_codes.h"
+#include "screens/pause_screen.h"
 #include "screens/section_screen.h"
 
 namespace tavrin {
@@ -201,11 +202,7 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (!t.form("cmdBegin").visible()) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
-  if (s.paused()) {
-    t.form("Image2").hide();
-    s.idleTicks = 0;
-    t.sayitSync("resumed");
-  }
+  if (s.paused()) resumeStep(t);
   t.timers().setEnabled(TimerId::kRun, true);
   switch (keyCode) {
     case vk::kEscape:

@@ -5,7 +5,7 @@
 
 #include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/main_menu.h"
+#include "screens/menu_screen.h"
 
 namespace tavrin {
 
@@ -21,6 +21,17 @@ void lightModifiers(Form& form, int modifiers) {
   if (modifiers & mod::kShift) lightKey(form, 41), lightKey(form, 53);
   if (modifiers & mod::kCtrl) lightKey(form, 54), lightKey(form, 61);
   if (modifiers & mod::kAlt) lightKey(form, 56);
+}
+
+void showBareSectionScreen(Form& f) {
+  hideMenu(f);
+  for (Control* b : f.all("lblBar")) b->hide();
+  f("shpBar").hide();
+  f("Shape1").show();
+  f("Shape2").show();
+  for (Control* k : f.all("kbd")) k->hide();
+  f("lblScore").hide();
+  f("lblTime").hide();
 }
 
 void updatePartBar(Tutor& t) {

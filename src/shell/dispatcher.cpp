@@ -5,6 +5,7 @@
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
+#include "screens/pause_screen.h"
 #include "shell/help_pause.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"

@@ -3,21 +3,9 @@
 #include <string>
 
 #include "core/tutor.h"
+#include "screens/pause_screen.h"
 
 namespace tavrin {
-
-void pauseStep(Tutor& t) {
-  Form& f = t.form;
-  f("Image2").place(0, 0, f.screenWidth(), f.screenHeight()).show();
-  t.sayitAsync("paused");
-  t.session.idleTicks = kPausedAbove + 1;
-}
-
-void resumeStep(Tutor& t) {
-  t.form("Image2").hide();
-  t.session.idleTicks = 0;
-  t.sayitSync("resumed");
-}
 
 void givehelp(Tutor& t) {
   TutorSession& s = t.session;

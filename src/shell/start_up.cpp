@@ -6,9 +6,9 @@
 #include "core/tutor.h"
 #include "platform/resources.h"
 #include "screens/layout.h"
+#include "screens/menu_screen.h"
+#include "screens/pause_screen.h"
 #include "settings/settings_store.h"
-#include "shell/help_pause.h"
-#include "shell/main_menu.h"
 
 namespace tavrin {
 namespace {

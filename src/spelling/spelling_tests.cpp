@@ -5,7 +5,8 @@
 
 #include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/main_menu.h"
+#include "screens/menu_screen.h"
+#include "screens/section_screen.h"
 #include "spelling/spelling_draw.h"
 
 namespace tavrin {

@@ -16,6 +16,7 @@
 #include "platform/key_codes.h"
 #include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
+#include "screens/braille_cell.h"
 #include "sim_session.h"
 
 namespace tavrin {
