@@ -5,8 +5,8 @@
 
 #include "core/tutor.h"
 #include "platform/key_codes.h"
+#include "platform/settings_files.h"
 #include "screens/layout.h"
-#include "settings/settings_store.h"
 #include "shell/start_up.h"
 #include "voice/sound_effects.h"
 

@@ -5,10 +5,10 @@
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "platform/resources.h"
+#include "platform/settings_files.h"
 #include "screens/layout.h"
 #include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
-#include "settings/settings_store.h"
 
 namespace tavrin {
 namespace {
