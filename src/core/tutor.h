@@ -2,6 +2,7 @@
 // The main window's world: the learner's session, the process-wide values, the window's
 // controls, the loaded catalogues and the platform services. Every room of the tutor works on
 // it through plain functions; the window class itself only forwards events.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,6 @@
 #include "voice/speaker.h"
 
 namespace tavrin {
-
-class SettingsScreen;
 
 struct Tutor {
   explicit Tutor(Platform& platform, ProcessValues& process);
@@ -40,7 +39,9 @@ struct Tutor {
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;
   RandomSource random;
-  SettingsScreen* settingsScreen = nullptr;  // owned by the main window
+  // Brings the settings screen in front (the main menu's "Settings" line); set by the main
+  // window, which owns that screen.
+  std::function<void()> openSettings;
 
   // Convenience: the services every room uses.
   Timers& timers() { return platform.timers(); }

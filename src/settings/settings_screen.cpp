@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "platform/settings_files.h"
 #include "screens/layout.h"
-#include "shell/start_up.h"
 #include "voice/sound_effects.h"
 
 namespace tavrin {
@@ -67,7 +66,8 @@ Control& addShape(Form& f, const char* name, int index, double l, double t, doub
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(Tutor& main) : main_(main) {
+SettingsScreen::SettingsScreen(Tutor& main, std::function<void()> onLeave)
+    : main_(main), onLeave_(std::move(onLeave)) {
   Platform& p = main.platform;
   form_.setPainter([&p](Form& f) { p.paint(f); });
   form_.setTextMeasurer(&p.textMeasurer());
@@ -244,7 +244,7 @@ void SettingsScreen::saveAndLeave() {
   main_.timers().setEnabled(TimerId::kSettingsEngine, false);
   pending_.reset();
   engine_.reset();
-  Form_Activate(main_);
+  onLeave_();
   if (!saved) main_.sayitAsync("saveerror");
 }
 
@@ -320,10 +320,6 @@ void SettingsScreen::speakNext() {
     speakAsync(text);
   else
     speakSync(text);
-}
-
-void openSettingsScreen(Tutor& t) {
-  if (t.settingsScreen) t.settingsScreen->open();
 }
 
 }  // namespace tavrin

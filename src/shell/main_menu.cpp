@@ -8,7 +8,6 @@
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
 #include "screens/section_screen.h"
-#include "settings/settings_screen.h"
 #include "shell/dispatcher.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_tests.h"
@@ -39,7 +38,7 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
       case 6:
         if (t.engine) t.engine->setPriority(2);
         t.process.activeScreen = kSettingsScreenName;
-        openSettingsScreen(t);
+        if (t.openSettings) t.openSettings();
         return;
       case 7:
         leaveByExitLine(t);

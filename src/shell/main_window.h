@@ -5,14 +5,15 @@
 
 #include "core/tutor.h"
 #include "settings/settings_screen.h"
+#include "shell/start_up.h"
 
 namespace tavrin {
 
 class MainWindow {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
-      : tutor_(platform, process), settings_(tutor_) {
-    tutor_.settingsScreen = &settings_;
+      : tutor_(platform, process), settings_(tutor_, [this] { Form_Activate(tutor_); }) {
+    tutor_.openSettings = [this] { settings_.open(); };
   }
 
   void load();
