@@ -7,7 +7,7 @@
 
 #include "bench_util.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;

@@ -14,10 +14,10 @@
 #include "braille/braille_lessons.h"
 #include "in_process_sim.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
 #include "screens/braille_cell.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

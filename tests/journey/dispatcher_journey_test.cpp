@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "in_process_sim.h"
-#include "platform/sim/script_runner.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

@@ -17,8 +17,8 @@
 #include "lessons/exam_scoring.h"
 #include "lessons/exams.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

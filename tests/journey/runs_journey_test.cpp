@@ -11,9 +11,9 @@
 #include "in_process_sim.h"
 #include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

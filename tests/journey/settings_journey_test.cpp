@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "in_process_sim.h"
-#include "platform/sim/script_runner.h"
 #include "settings/settings_screen.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/script_runner.h"
 #include "sim_session.h"
 #include "spelling/spelling_draw.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

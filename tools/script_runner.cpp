@@ -1,4 +1,4 @@
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 #include <algorithm>
 #include <cctype>
