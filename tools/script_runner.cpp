@@ -115,21 +115,14 @@ void ScriptRunner::start() {
 }
 
 void ScriptRunner::drainPostedKeys() {
-  while (window_ && !window_->ending() && platform_.hasPostedKey()) {
-    auto [code, mods] = platform_.takePostedKey();
-    window_->keyDown(code, mods);
-  }
+  if (window_) platform_.deliverPostedKeys(*window_);
 }
 
 void ScriptRunner::advanceTo(int64_t target) {
-  while (window_ && !window_->ending()) {
-    drainPostedKeys();
-    auto due = platform_.schedule().nextDue();
-    if (!due || *due > std::max(target, platform_.now())) break;
-    if (*due > platform_.now()) platform_.advanceBy(*due - platform_.now());
-    if (auto id = platform_.schedule().takeDue(platform_.now())) window_->timer(*id);
-  }
-  if (platform_.now() < target) platform_.advanceBy(target - platform_.now());
+  if (window_)
+    platform_.runUntil(*window_, target);
+  else if (platform_.now() < target)
+    platform_.advanceBy(target - platform_.now());
 }
 
 bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {

@@ -128,7 +128,8 @@ void buildMainWindow(Form& f) {
   Control& highlight = shape(f, "Shape3", -1, 2400, 1560, 5055, 495, kRed);
   highlight.setBorderColour(kYellow).setBorderWidth(3).hide();
   for (int m = 0; m <= 6; ++m)
-    label(f, "lblMenu", m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack);
+    label(f, "lblMenu", m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
+        .setClickable(true);
   // White text straight on the dark screen: an opaque white box would hide it.
   label(f, "lblScore", -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
   label(f, "lblTime", -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
@@ -154,12 +155,13 @@ void buildMainWindow(Form& f) {
     Control& b = f.add(ControlKind::kButton, "kbd", k.index);
     b.place(k.left, k.top, k.width, k.height).setFont({"Arial", k.font, true});
     b.setCaption(k.caption).setBackColour(kButtonFace).setForeColour(kBlack);
-    b.setAlign(Align::kCentre);
+    b.setAlign(Align::kCentre).setClickable(true);
   }
 
   Control& begin = f.add(ControlKind::kButton, "cmdBegin");
   begin.place(840, 4320, 7695, 795).setFont({"Arial", 24, true}).setBackColour(kYellow);
   begin.setForeColour(kBlack).setAlign(Align::kCentre).setCaption("Press the space bar to begin");
+  begin.setClickable(true);
   Control& hideButton = f.add(ControlKind::kButton, "cmdhide");
   hideButton.place(2520, 5880, 4335, 495).setFont({"Arial", 12, true}).setBackColour(kButtonFace);
   hideButton.setAlign(Align::kCentre).setCaption("Press F12 to exit").hide();

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "platform/programme.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/trace.h"
 #include "platform/silent.h"
-#include "shell/main_window.h"
 
 namespace tavrin {
 namespace {
@@ -279,9 +279,8 @@ std::string SdlPlatform::layoutName() const {
   return *unitedStates_ ? "us" : "gb";
 }
 
-void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
-  if (!window.tutor().isActiveScreen()) return;
-  const Form& f = window.tutor().form;
+void SdlPlatform::clickAt(int x, int y, Programme& window) {
+  const Form& f = window.activeForm();
   const auto& controls = f.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     const Control& c = *it;
@@ -289,7 +288,7 @@ void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
     int cx = toPixels(c.left()), cy = toPixels(c.top());
     if (x < cx || y < cy || x >= cx + toPixels(c.width()) || y >= cy + toPixels(c.height()))
       continue;
-    if (c.name() == "lblMenu" || c.name() == "kbd" || c.name() == "cmdBegin") {
+    if (c.clickable()) {
       window.click(c.name(), c.index());
       return;
     }
@@ -316,7 +315,7 @@ void SdlPlatform::retryAudioDevice(int64_t now) {
   }
 }
 
-void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
+void SdlPlatform::handleEvent(const SDL_Event& e, Programme& window) {
   if (handleAudioDeviceEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT:
@@ -351,7 +350,7 @@ void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
   }
 }
 
-void SdlPlatform::run(MainWindow& window) {
+void SdlPlatform::run(Programme& window) {
   // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
   // welcome, timed from the tutor's start, comes half a second after the window shows.
   SDL_ShowWindow(window_);

@@ -19,7 +19,7 @@ typedef struct _XDisplay Display;
 
 namespace tavrin {
 
-class MainWindow;
+class Programme;
 
 class SdlPlatform : public Platform, public Keyboard {
  public:
@@ -35,9 +35,9 @@ class SdlPlatform : public Platform, public Keyboard {
   void setEngineFactory(EngineFactory f) { engineFactory_ = std::move(f); }
   void setSound(SoundOutput* sound) { sound_ = sound; }
 
-  // Shows the window and runs the event loop until the tutor ends or the desktop closes the
+  // Shows the window and runs the event loop until the programme ends or the desktop closes the
   // window.
-  void run(MainWindow& window);
+  void run(Programme& window);
 
   // Platform.
   std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
@@ -79,8 +79,8 @@ class SdlPlatform : public Platform, public Keyboard {
  private:
   bool openWindow(std::string* error);
   void prepareFramebuffer();
-  void handleEvent(const SDL_Event& e, MainWindow& window);
-  void clickAt(int x, int y, MainWindow& window);
+  void handleEvent(const SDL_Event& e, Programme& window);
+  void clickAt(int x, int y, Programme& window);
   void retryAudioDevice(int64_t now);
   Display* xDisplay() const;
   bool hasWindowManager() const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/programme.h"
 #include "platform/timer_schedule.h"
 
 namespace tavrin {
@@ -90,9 +91,13 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void press(int16_t keyCode) { held_.insert(keyCode); }
   void releaseKey(int16_t keyCode) { held_.erase(keyCode); }
   void toggleCapsLock() { capsLock_ = !capsLock_; }
-  bool hasPostedKey() const { return !posted_.empty(); }
-  std::pair<int16_t, int16_t> takePostedKey();
   TimerSchedule& schedule() { return schedule_; }
+
+  // The event loop's steps, as the real one takes them: keys the keyboard capture posted, in
+  // order; then every timer due up to `target`, with the clock moved on to each, posted keys
+  // first each time; then the clock at `target`. Nothing once the programme has ended.
+  void deliverPostedKeys(Programme& programme);
+  void runUntil(Programme& programme, int64_t target);
   bool quitRequested() const { return quit_; }
 
   // A transcript line at the current virtual time.
