@@ -19,10 +19,6 @@ constexpr const char* kPracticeInstruction =
     "Practice: use SDF and JKL for the Braille dots. \rPress the escape key when done";
 constexpr int kExamWords = 5000;
 
-bool inPart(const TutorSession& s, Part p) {
-  return s.part == static_cast<int16_t>(p);
-}
-
 // Counts are 16-bit; none can reach the limit in a session, but none ever wraps.
 void bump(int16_t& count) {
   if (count < INT16_MAX) ++count;
@@ -42,8 +38,8 @@ std::string& examWord(TutorSession& s, int block) {
 // cell, a miss. The exercise counts first tries only; the remedial drill counts nothing.
 void recordCell(Tutor& t, int16_t cell) {
   TutorSession& s = t.session;
-  const bool counted = (inPart(s, Part::kExercise) && s.tryNumber == 1) || inPart(s, Part::kTest) ||
-                       inPart(s, Part::kExam);
+  const bool counted = (s.part == Part::kExercise && s.tryNumber == 1) || s.part == Part::kTest ||
+                       s.part == Part::kExam;
   if (!counted || cell < 0 || cell >= kBrailleCells) return;
   getxxb(t);
   if (s.expectedCell < 0 || s.expectedCell >= kBrailleCells) return;
@@ -93,9 +89,9 @@ void presentDue(Tutor& t) {
   TutorSession& s = t.session;
   t.form("lblBC").show();
   if (s.itemPos != 0) return;
-  if (inPart(s, Part::kExam))
+  if (s.part == Part::kExam)
     presentExamWord(t);
-  else if (inPart(s, Part::kExercise) || inPart(s, Part::kTest) || inPart(s, Part::kRemedial))
+  else if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
     presentDrillItem(t);
 }
 
@@ -213,17 +209,17 @@ void showbraille(Tutor& t) {
 
   t.repaint();
   t.timers().setEnabled(TimerId::kRun, true);
-  s.part = static_cast<int16_t>(Part::kPractice);
+  s.part = Part::kPractice;
   s.ticksLeft = 1500;
 }
 
 void startOnRelease(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  s.phase = kPhaseRunning;
+  s.phase = Phase::kRunning;
   f("cmdBegin").hide();
   t.timers().setEnabled(TimerId::kRun, true);
-  if (inPart(s, Part::kPractice)) {
+  if (s.part == Part::kPractice) {
     // As the start on the space bar's key-down leaves it: every release from now on is a
     // chord to echo. Left at 0 (as a run end leaves it) no chord would ever be echoed.
     s.itemPos = 1;
@@ -233,7 +229,7 @@ void startOnRelease(Tutor& t) {
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;
-  f("lblScore").setVisible(!inPart(s, Part::kExam));
+  f("lblScore").setVisible(s.part != Part::kExam);
   brailleLessonLoop(t, vk::kSpace);
 }
 
@@ -248,7 +244,7 @@ void brailleLessonLoop(Tutor& t, int16_t keyCode) {
   if (!chord) return;
   recordCell(t, chord->cell);
   s.chordBits = 0;
-  switch (static_cast<Part>(s.part)) {
+  switch (s.part) {
     case Part::kPractice:
       echo(t, chord->text);
       break;

@@ -53,7 +53,7 @@ void removeCapture(Tutor& t) {
 bool captureKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (!t.session.hookHandle) return false;
   auto synthetic = capturedKeyCode(keyCode, modifiers);
-  if (!synthetic || t.process.hookRedirect != 1) return false;
+  if (!synthetic || !t.process.hookRedirect) return false;
   t.keyboard().postKeyDown(*synthetic, modifiers);
   return true;
 }

@@ -33,9 +33,9 @@ bool rejectedBrailleCell(int cell) {
 int sectionCandidate(Tutor& t) {
   TutorSession& s = t.session;
   switch (s.section) {
-    case 1:
+    case Section::kLetters:
       return nearestIn(26 * t.random.next() + 65, 65, 90);
-    case 2: {
+    case Section::kPunctuation: {
       int c = 33;
       for (int i = 0; i < kMaxRedraws; ++i) {
         c = nearestIn(91 * t.random.next() + 33, 33, 123);
@@ -43,13 +43,13 @@ int sectionCandidate(Tutor& t) {
       }
       return c;
     }
-    case 3:
+    case Section::kShortcuts:
       // A fresh capture with every draw, so that the keyboard stays the tutor's while the
       // desktop's own shortcuts are drilled.
       removeCapture(t);
       installCapture(t);
       return nearestIn(48 * t.random.next() + 33, 33, 80);
-    case 4: {
+    case Section::kBraille: {
       int c = 0;
       for (int i = 0; i < kMaxRedraws; ++i) {
         int cell = nearestIn(63 * t.random.next() + 1, 1, 63);
@@ -76,7 +76,8 @@ std::string chooseletter(Tutor& t) {
   TutorSession& s = t.session;
   if (s.drawsSinceSpace < INT16_MAX) ++s.drawsSinceSpace;
   int c = ' ';
-  if (s.drawsSinceSpace == 5 && (s.section == 1 || s.section == 2)) {
+  if (s.drawsSinceSpace == 5 &&
+      (s.section == Section::kLetters || s.section == Section::kPunctuation)) {
     s.drawsSinceSpace = 0;
   } else {
     for (int i = 0; i < kMaxRedraws; ++i) {
@@ -113,7 +114,7 @@ const Shortcut& shortcutOfItem(const Tutor& t) {
 void lightItem(Tutor& t) {
   TutorSession& s = t.session;
   if (s.currentItem.empty()) return;
-  if (s.section == 3) {
+  if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
     const int button = t.keys.record(sc.keyCode).button;
     if (button > 0) lightKey(t.form, button);
@@ -137,21 +138,19 @@ void presentItem(Tutor& t) {
   if (s.currentItem.empty()) return;
   Control& bc = t.form("lblBC");
   const auto code = static_cast<unsigned char>(s.currentItem[0]);
-  if (s.section == 1 || s.section == 2) {
+  if (s.section == Section::kLetters || s.section == Section::kPunctuation) {
     lightItem(t);
-    if (s.section == 1)
+    if (s.section == Section::kLetters)
       bc.setCaption(std::string(1, static_cast<char>(std::toupper(code))));
     else
       bc.setCaption(code == '&' ? "&&" : s.currentItem.substr(0, 1));
     t.sayitAsync("a_" + std::to_string(code));
-  } else if (s.section == 3) {
+  } else if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
-    if (s.part == static_cast<int16_t>(Part::kExercise) ||
-        s.part == static_cast<int16_t>(Part::kRemedial))
-      lightItem(t);
+    if (s.part == Part::kExercise || s.part == Part::kRemedial) lightItem(t);
     bc.setCaption(sc.label);
     sayShortcut(t, sc);
-  } else if (s.section == 4) {
+  } else if (s.section == Section::kBraille) {
     // Section 4 presents its items as the Braille lessons do (dots, display text, prompt).
     presentBrailleItem(t);
   }
@@ -160,7 +159,7 @@ void presentItem(Tutor& t) {
 void drawAndPresent(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     for (char& ch : s.currentItem)
       ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   presentItem(t);

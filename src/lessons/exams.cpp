@@ -184,11 +184,11 @@ void examSetUp(Tutor& t) {
 
 void examStart(Tutor& t) {
   TutorSession& s = t.session;
-  if (s.section == 1) {
+  if (s.section == Section::kLetters) {
     s.wordPos = wordIndex(s.wordPos);
     t.form("lblBC").show();
     presentWord(t);
-  } else if (s.section == 2) {
+  } else if (s.section == Section::kPunctuation) {
     for (int n = 1; n <= kProverbs; ++n) proverbRow(t, n).answer.clear();
     s.correctCount = 0;
     s.attemptCount = 0;
@@ -200,13 +200,13 @@ void examStart(Tutor& t) {
 void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (s.section != 1 && s.section != 2) return;
+  if (s.section != Section::kLetters && s.section != Section::kPunctuation) return;
   f("lblTitle").hide();
-  f("lblBC").setVisible(s.section != 2);
+  f("lblBC").setVisible(s.section != Section::kPunctuation);
   f("lblScore").hide();
   f("lblTime").show();
   clearKeys(f);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     wordExamKey(t, keyCode);
   else
     proverbExamKey(t, keyCode, modifiers);
@@ -214,7 +214,7 @@ void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 void scoreWords(Tutor& t) {
   TutorSession& s = t.session;
-  const int block = s.section == 4 ? kBrailleWordsBlock : kTypedWordsBlock;
+  const int block = s.section == Section::kBraille ? kBrailleWordsBlock : kTypedWordsBlock;
   int16_t correct = 0;
   int16_t attempts = 0;
   const int last = std::min<int>(s.wordPos - 1, kExamWords);

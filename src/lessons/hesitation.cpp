@@ -15,7 +15,7 @@ namespace tavrin {
 namespace {
 
 bool isExam(const TutorSession& s) {
-  return s.part == static_cast<int16_t>(Part::kExam);
+  return s.part == Part::kExam;
 }
 
 std::string clockText(int32_t seconds) {
@@ -75,18 +75,19 @@ void shortcutHints(Tutor& t) {
 void characterHints(Tutor& t) {
   TutorSession& s = t.session;
   std::string target;
-  if (isExam(s) && s.section == 1)
+  if (isExam(s) && s.section == Section::kLetters)
     target = characterAt(examWord(s), s.itemPos);
-  else if (isExam(s) && s.section == 2)
+  else if (isExam(s) && s.section == Section::kPunctuation)
     target = characterAt(proverbText(t), s.itemPos);
   else
     target = s.currentItem.substr(0, 1);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     for (char& c : target) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool space = target.empty() || target == " ";
 
   // The whole proverb typed: only Enter is left to press.
-  if (isExam(s) && s.section == 2 && s.itemPos > static_cast<int>(proverbText(t).size())) {
+  if (isExam(s) && s.section == Section::kPunctuation &&
+      s.itemPos > static_cast<int>(proverbText(t).size())) {
     if (s.hesitationTicks == 2) t.sayitAsync("k_enter");
     ++s.hesitationTicks;
     if (s.hesitationTicks > 20) s.hesitationTicks = 1;
@@ -124,14 +125,14 @@ void characterHints(Tutor& t) {
 void Timer1_Timer(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
-  if (s.section == 3 && s.hesitationTicks < 10) s.hesitationTicks = 10;
+  if (s.section == Section::kShortcuts && s.hesitationTicks < 10) s.hesitationTicks = 10;
   // A paused run loses no time and gives no hints.
   if (s.paused()) return;
-  if (s.phase == kPhaseSkip) {
+  if (s.phase == Phase::kSkip) {
     feedback(t);
     return;
   }
-  if (s.part == static_cast<int16_t>(Part::kPractice) || s.phase != kPhaseRunning) return;
+  if (s.part == Part::kPractice || s.phase != Phase::kRunning) return;
   if (s.ticksLeft > 0) --s.ticksLeft;
   if (s.ticksLeft <= 0) {
     feedback(t);
@@ -142,9 +143,9 @@ void Timer1_Timer(Tutor& t) {
   t.form("lblScore")
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.attemptCount));
-  if (s.section == 4)
+  if (s.section == Section::kBraille)
     brailleHints(t);
-  else if (s.section == 3)
+  else if (s.section == Section::kShortcuts)
     shortcutHints(t);
   else
     characterHints(t);

@@ -77,7 +77,7 @@ int keyCodeOnButton(const KeyCatalogue& keys, int button) {
 
 // The characters drilled for a weak key.
 std::string charactersOf(const Tutor& t, int keyCode) {
-  if (t.session.section == 1) return std::string(1, static_cast<char>(keyCode));
+  if (t.session.section == Section::kLetters) return std::string(1, static_cast<char>(keyCode));
   if (keyCode == ' ') return " ";
   const KeyRecord& r = t.keys.record(keyCode);
   return r.caption + r.shiftedCaption;
@@ -90,7 +90,7 @@ void getremedy(Tutor& t) {
   s.remedialKeys.clear();
   s.correctCount = 0;
   s.attemptCount = 0;
-  if (s.section == 1) foldExamWords(t);
+  if (s.section == Section::kLetters) foldExamWords(t);
 
   long total = 0;
   long right = 0;
@@ -115,11 +115,11 @@ void getremedy(Tutor& t) {
     s.remedialKeys += charactersOf(t, code);
   }
 
-  if (total < kLeastAttempts) s.runCompleted = 0;
+  if (total < kLeastAttempts) s.runCompleted = false;
   if (!s.runCompleted) {
     t.sayitSync("remedya");
     s.remedialKeys.clear();
-    s.section = 0;
+    s.section = Section::kMenu;
     return;
   }
 

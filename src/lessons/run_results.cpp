@@ -14,10 +14,6 @@ namespace {
 constexpr const char* kCancelLine = "\rPress the escape key to cancel";
 constexpr const char* kPressKeyLegend = "Press a key when I say it";
 
-int16_t partOf(Part p) {
-  return static_cast<int16_t>(p);
-}
-
 std::string scoreText(const TutorSession& s) {
   return "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount);
 }
@@ -41,30 +37,30 @@ void waitForFirstRun(Tutor& t) {
   s.secondsLeft = 60;
   s.runSeconds = 60;
   s.ticksLeft = 300;
-  s.phase = kPhaseWaiting;
+  s.phase = Phase::kWaiting;
 }
 
 // End of practice: nothing to report; the exercise waits for the space bar.
 void setUpExercise(Tutor& t) {
   TutorSession& s = t.session;
-  s.part = partOf(Part::kExercise);
+  s.part = Part::kExercise;
   updatePartBar(t);
   setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
   waitForFirstRun(t);
-  t.sayitAsync("exercise" + std::to_string(s.section));
+  t.sayitAsync("exercise" + std::to_string(number(s.section)));
 }
 
 void returnToMenu(Tutor& t) {
   showmenu(t);
   t.repaint();
-  t.session.section = 0;
-  t.session.part = 0;
+  t.session.section = Section::kMenu;
+  t.session.part = Part::kNone;
   t.sayitSync("menu");
 }
 
 // Speaks an introduction: heard to the end after a run that ran out of time, queued after Esc.
 void sayIntroduction(Tutor& t, const std::string& key) {
-  if (t.session.phase == kPhaseRunning)
+  if (t.session.phase == Phase::kRunning)
     t.sayitSync(key);
   else
     t.sayitAsync(key);
@@ -75,9 +71,9 @@ void report(Tutor& t, const RunFigures& figures) {
   TutorSession& s = t.session;
   t.repaint();
   const char* endPrompt = "endofexercise";
-  if (s.part == partOf(Part::kTest)) endPrompt = "endoftest";
-  if (s.part == partOf(Part::kExam)) endPrompt = "endofexam";
-  if (s.part == partOf(Part::kRemedial)) endPrompt = "endofremedy";
+  if (s.part == Part::kTest) endPrompt = "endoftest";
+  if (s.part == Part::kExam) endPrompt = "endofexam";
+  if (s.part == Part::kRemedial) endPrompt = "endofremedy";
   f("lblScore").setCaption(scoreText(s));
   t.sayitSync(endPrompt);
   f("lblScore").setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm").show();
@@ -96,12 +92,12 @@ bool setUpRemedial(Tutor& t) {
   f("lblTitle").hide();
   f("lblPart").hide();
   t.repaint();
-  if (s.section == 4)
+  if (s.section == Section::kBraille)
     getremedyb(t);
   else
     getremedy(t);
   if (s.remedialKeys.empty()) {
-    s.section = 0;
+    s.section = Section::kMenu;
     showmenu(t);
     return false;
   }
@@ -114,14 +110,14 @@ bool setUpRemedial(Tutor& t) {
 
 void setUpExam(Tutor& t) {
   TutorSession& s = t.session;
-  if (s.section == 2)
+  if (s.section == Section::kPunctuation)
     setPartTexts(t, "Exam: type proverbs with punctuation.",
                  "Type the proverb and press the enter key");
   else
     setPartTexts(t, "Exam: type words, feedback at the end.",
                  "Type the word followed by the space bar");
   t.repaint();
-  sayIntroduction(t, "exam" + std::to_string(s.section));
+  sayIntroduction(t, "exam" + std::to_string(number(s.section)));
   examSetUp(t);
   s.wordPos = 0;
   t.timers().setEnabled(TimerId::kRun, true);
@@ -136,7 +132,7 @@ void setUpNextRun(Tutor& t) {
   s.correctCount = 0;
   s.attemptCount = 0;
   s.hesitationTicks = 0;
-  s.phase = kPhaseWaiting;
+  s.phase = Phase::kWaiting;
   s.secondsLeft = s.runSeconds;
   s.ticksLeft = static_cast<int16_t>(s.runSeconds * 5);
   updatePartBar(t);
@@ -171,17 +167,19 @@ void feedback(Tutor& t) {
   f("lblBC").setCaption("");
   t.repaint();
   s.drawsSinceSpace = 0;
-  if ((s.section == 1 || s.section == 2) && s.phase != kPhaseSkip) s.runCompleted = -1;
+  if ((s.section == Section::kLetters || s.section == Section::kPunctuation) &&
+      s.phase != Phase::kSkip)
+    s.runCompleted = true;
 
-  if (s.part == partOf(Part::kPractice)) {
+  if (s.part == Part::kPractice) {
     setUpExercise(t);
     return;
   }
 
   // An item left with a wrong try counts once more.
   if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
-  if (s.part == partOf(Part::kExam)) {
-    if (s.section == 2) {
+  if (s.part == Part::kExam) {
+    if (s.section == Section::kPunctuation) {
       proscore(t);
       f("lblPart").hide();
     } else {
@@ -190,8 +188,8 @@ void feedback(Tutor& t) {
   }
   const RunFigures figures =
       runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
-  if (s.part == partOf(Part::kExam)) f("lblScore").setCaption(scoreText(s)).show();
-  const bool skipped = s.phase == kPhaseSkip;
+  if (s.part == Part::kExam) f("lblScore").setCaption(scoreText(s)).show();
+  const bool skipped = s.phase == Phase::kSkip;
   if (s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1)))
     report(t, figures);
 
@@ -202,18 +200,18 @@ void feedback(Tutor& t) {
     t.sayitAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
   } else {
     s.runSeconds = 60;
-    ++s.part;
-    if (s.part > partOf(Part::kRemedial) || (s.part == partOf(Part::kExam) && s.section == 3)) {
+    s.part = static_cast<Part>(number(s.part) + 1);
+    if (s.part > Part::kRemedial || (s.part == Part::kExam && s.section == Section::kShortcuts)) {
       returnToMenu(t);
       return;
     }
-    if (s.part == partOf(Part::kTest)) {
+    if (s.part == Part::kTest) {
       setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
       t.repaint();
-      sayIntroduction(t, "test" + std::to_string(s.section));
-    } else if (s.part == partOf(Part::kExam)) {
+      sayIntroduction(t, "test" + std::to_string(number(s.section)));
+    } else if (s.part == Part::kExam) {
       setUpExam(t);
-    } else if (s.part == partOf(Part::kRemedial)) {
+    } else if (s.part == Part::kRemedial) {
       setUpRemedial(t);
       return;
     }

@@ -24,10 +24,10 @@ void bump(int16_t& count) {
 }
 
 void sizeItemLabel(Tutor& t) {
-  if (t.session.section == 4) return;
+  if (t.session.section == Section::kBraille) return;
   Control& bc = t.form("lblBC");
   bc.setFontSize(bc.height() / 40);
-  if (t.session.part < partOf(Part::kExam)) bc.setFontSize(bc.height() / 30);
+  if (t.session.part < Part::kExam) bc.setFontSize(bc.height() / 30);
 }
 
 void startPractice(Tutor& t) {
@@ -36,11 +36,11 @@ void startPractice(Tutor& t) {
   f("lblScore").hide();
   sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
-  t.sayitAsync(s.section == 4 ? "ppromptb" : "pprompt");
+  t.sayitAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
   s.itemPos = 1;
   s.tryNumber = 1;
   f("cmdBegin").hide();
-  s.phase = kPhaseRunning;
+  s.phase = Phase::kRunning;
 }
 
 // The space bar starts a timed run of the exercise, test, exam or remedial part.
@@ -48,13 +48,12 @@ void startRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f("lblScore").hide();
-  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kTest) ||
-      s.part == partOf(Part::kRemedial))
+  if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
     f("lblScore").show();
   sizeItemLabel(t);
   f("lblPart").hide();
   f("lblTime").show();
-  if (s.part == partOf(Part::kExam)) {
+  if (s.part == Part::kExam) {
     examStart(t);
   } else {
     f("lblBC").show();
@@ -63,12 +62,12 @@ void startRun(Tutor& t) {
   s.itemPos = 1;
   s.tryNumber = 1;
   f("cmdBegin").hide();
-  s.phase = kPhaseRunning;
+  s.phase = Phase::kRunning;
 }
 
 // Starts the part the begin button was waiting for.
 void startPart(Tutor& t) {
-  if (t.session.part == partOf(Part::kPractice))
+  if (t.session.part == Part::kPractice)
     startPractice(t);
   else
     startRun(t);
@@ -81,7 +80,7 @@ bool escapeEndsPart(Tutor& t, int16_t keyCode) {
   if (keyCode != vk::kEscape) return false;
   clearKeys(t.form);
   t.repaint();
-  t.session.phase = kPhaseSkip;
+  t.session.phase = Phase::kSkip;
   return true;
 }
 
@@ -98,8 +97,8 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   // With the right Shift held, Ctrl and Alt are dropped.
   if (t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
   if (keyCode == vk::kCapsLock) {
-    s.capsState = s.capsState ? 0 : -1;
-    if (s.capsState) lightKey(f, 28);
+    s.practiceCapsLock = !s.practiceCapsLock;
+    if (s.practiceCapsLock) lightKey(f, 28);
   }
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
@@ -108,7 +107,7 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
     return;
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
-  if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.capsState))
+  if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.practiceCapsLock))
     key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
   t.sayitAsync(key);
   lightKey(f, t.keys.record(keyCode).button);
@@ -119,23 +118,27 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
 // right Shift rule of section 3 and the lower-casing of section 1.
 bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
   TutorSession& s = t.session;
-  if (s.section == 3) {
+  if (s.section == Section::kShortcuts) {
     // Holding the right Shift key drops Ctrl and Alt.
     if (exercise && t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
     const Shortcut& sc = shortcutOfItem(t);
     return keyCode == sc.keyCode && modifiers == sc.modifiers;
   }
-  return typedText(t, keyCode, modifiers, exercise && s.section == 1) == s.currentItem;
+  return typedText(t, keyCode, modifiers, exercise && s.section == Section::kLetters) ==
+         s.currentItem;
 }
 
 // One count of (expected button, pressed button) for the remedial analysis; sections 1 and 2.
 void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
-  if ((s.section != 1 && s.section != 2) || s.currentItem.empty()) return;
+  if ((s.section != Section::kLetters && s.section != Section::kPunctuation) ||
+      s.currentItem.empty())
+    return;
   const int expected = t.keys.character(static_cast<unsigned char>(s.currentItem[0])).button;
   int pressed = t.keys.record(keyCode).button;
   // Section 2 counts a wrong character in column 0, unless the space bar was expected.
-  if (s.section == 2 && expected != 57 && typedText(t, keyCode, modifiers, false) != s.currentItem)
+  if (s.section == Section::kPunctuation && expected != 57 &&
+      typedText(t, keyCode, modifiers, false) != s.currentItem)
     pressed = 0;
   if (expected < 0 || expected >= kConfusionButtons || pressed < 0 || pressed >= kConfusionButtons)
     return;
@@ -174,7 +177,7 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
   t.playit("keybad");
   bump(s.tryNumber);
   // The hesitation prompts repeat the item within a second.
-  s.hesitationTicks = s.section == 3 ? 28 : 2;
+  s.hesitationTicks = s.section == Section::kShortcuts ? 28 : 2;
   lightItem(t);
 }
 
@@ -206,7 +209,7 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   t.timers().setEnabled(TimerId::kRun, true);
   switch (keyCode) {
     case vk::kEscape:
-      s.phase = kPhaseSkip;
+      s.phase = Phase::kSkip;
       return;
     // The captured Esc, F1 and F12 have already been acted on by the window's dispatcher, at
     // once or, in the shortcuts section, on the second press in a row. Acting again here
@@ -219,7 +222,7 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     default:
       break;
   }
-  if (s.phase != kPhaseWaiting) return;
+  if (s.phase != Phase::kWaiting) return;
   if (keyCode == vk::kSpace)
     startPart(t);
   else
@@ -229,18 +232,18 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
 void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (s.phase == kPhaseWaiting) {
+  if (s.phase == Phase::kWaiting) {
     escapeEndsPart(t, keyCode);
     return;
   }
-  if (s.phase != kPhaseRunning) return;
-  if (s.part == partOf(Part::kPractice)) {
+  if (s.phase != Phase::kRunning) return;
+  if (s.part == Part::kPractice) {
     nameKey(t, keyCode, modifiers);
     return;
   }
   if (escapeEndsPart(t, keyCode)) return;
   f("cmdBegin").hide();
-  if (s.part == partOf(Part::kExam)) {
+  if (s.part == Part::kExam) {
     examKeyDown(t, keyCode, modifiers);
     return;
   }
@@ -248,13 +251,13 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   f("lblTitle").hide();
   f("lblScore").show();
   f("lblTime").show();
-  if (s.part == partOf(Part::kTest)) f("lblBC").show();
+  if (s.part == Part::kTest) f("lblBC").show();
   // A modifier pressed alone answers nothing.
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) return;
   clearKeys(f);
-  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kRemedial))
+  if (s.part == Part::kExercise || s.part == Part::kRemedial)
     judgeExercise(t, keyCode, modifiers);
-  else if (s.part == partOf(Part::kTest))
+  else if (s.part == Part::kTest)
     judgeTest(t, keyCode, modifiers);
 }
 

@@ -50,7 +50,7 @@ void showmenu(Tutor& t) {
     line.setTop(1.5 * partTop + 1.5 * m * lineHeight);
     line.setCaption(kCaptions[m]);
   }
-  t.session.phase = kPhaseMenu;
+  t.session.phase = Phase::kMenu;
   t.session.menuIndex = -1;
   f("lblTime").hide();
   f("lblScore").hide();

@@ -37,12 +37,12 @@ void showBareSectionScreen(Form& f) {
 void updatePartBar(Tutor& t) {
   Form& f = t.form;
   for (Control* b : f.all("lblBar")) b->show().setBackColour(colours::kWhite);
-  if (t.session.section == 3) {
+  if (t.session.section == Section::kShortcuts) {
     f("lblBar", 3).hide();
     f("lblBar", 4).hide();
   }
   f("lblTitle").hide();
-  int index = t.session.part - 1;
+  int index = number(t.session.part) - 1;
   if (Control* current = f.find("lblBar", index)) {
     current->setBackColour(colours::kYellow);
     f("shpBar").place(current->left(), current->top(), current->width(), current->height());
@@ -71,14 +71,15 @@ void showkeys(Tutor& t) {
   bc.setFontSize(bc.height() / 40).setCaption("").setAlign(Align::kCentre).show();
   static constexpr const char* kTitles[] = {"1: Letter keys", "2: Letters and punctuation",
                                             "3: Shortcuts and other keys"};
-  if (s.section >= 1 && s.section <= 3) f("lblTitle").setCaption(kTitles[s.section - 1]);
+  if (s.section >= Section::kLetters && s.section <= Section::kShortcuts)
+    f("lblTitle").setCaption(kTitles[number(s.section) - 1]);
   f("Label5").setCaption("Press keys and I'll tell you what they are");
   f("lblPart").setCaption(
       "Practice: Press keys and I'll tell you what they are.\rPress the escape key when done");
   f("lblPart").show();
-  s.part = 1;
+  s.part = Part::kPractice;
   updatePartBar(t);
-  t.sayitAsync("practice" + std::to_string(s.section));
+  t.sayitAsync("practice" + std::to_string(number(s.section)));
   t.timers().setEnabled(TimerId::kRun, true);
   s.ticksLeft = 1500;
   for (int range : {15, 29, 43}) {

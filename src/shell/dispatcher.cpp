@@ -19,7 +19,7 @@ namespace {
 bool twoPressRule(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kSynEscape && s.shortcutPending == 1) {
-    s.phase = kPhaseSkip;
+    s.phase = Phase::kSkip;
     return true;
   }
   if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
@@ -77,9 +77,9 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   s.idleTicks = 0;
   // Space bar presses that do not come from the keyboard (the on-screen space bar) stop here.
   if (keyCode == vk::kSpace && !t.keyboard().isKeyDown(vk::kSpace)) return;
-  if (modifiers == 0 && s.section == 3 && twoPressRule(t, keyCode)) return;
+  if (modifiers == 0 && s.section == Section::kShortcuts && twoPressRule(t, keyCode)) return;
   if (keyCode == vk::kSynEscape) {
-    s.phase = kPhaseSkip;
+    s.phase = Phase::kSkip;
     return;
   }
   if (keyCode == vk::kSynF1 || keyCode == vk::kF1) {
@@ -90,10 +90,10 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     goback(t);
     return;
   }
-  if (s.phase != kPhaseMenu) {
-    if (s.section == 5)
+  if (s.phase != Phase::kMenu) {
+    if (s.section == Section::kSpelling)
       spellingKeyDown(t, keyCode, modifiers);
-    else if (s.section != 4)
+    else if (s.section != Section::kBraille)
       runKeyDown(t, keyCode, modifiers);
     return;
   }
@@ -112,7 +112,7 @@ void kbd_Click(Tutor& t, int16_t button) {
     auto key = t.keys.keyOfCharacter("`");
     code = key ? key->keyCode : 0;
   }
-  if (t.session.section == 4) {
+  if (t.session.section == Section::kBraille) {
     txtperkins_KeyDown(t, code, 0);
   } else {
     Form_KeyDown(t, code, 0);

@@ -15,8 +15,11 @@ void givehelp(Tutor& t) {
   }
   s.idleTicks = 0;
   std::string key;
-  if (s.section != 0) {
-    key = "help" + std::to_string(s.section) + std::to_string(s.part);
+  if (s.section == Section::kSpelling) {
+    // The spelling menu (kind 0) and each kind of test have their own help.
+    key = "help" + std::to_string(number(s.section)) + std::to_string(s.spellKind);
+  } else if (s.section != Section::kMenu) {
+    key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
   } else if (s.menuIndex >= 0 && s.menuIndex <= 4) {
     key = "help" + std::to_string(s.menuIndex + 1) + "0";
   } else {
@@ -30,7 +33,8 @@ void Timer3_Timer(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
   ++s.idleTicks;
-  if (s.idleTicks == 60 && s.part == 1 && (s.section == 1 || s.section == 2))
+  if (s.idleTicks == 60 && s.part == Part::kPractice &&
+      (s.section == Section::kLetters || s.section == Section::kPunctuation))
     t.sayitAsync("pprompt");
   if (s.idleTicks == 120) {
     t.repaint();

@@ -18,35 +18,35 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   TutorSession& s = t.session;
   if (t.keyClickOn()) t.playit("keyok");
   if (keyCode == vk::kSynF12) {
-    s.section = 0;
+    s.section = Section::kMenu;
     goback(t);
     return;
   }
   if (keyCode == vk::kEnter && s.menuIndex == -1) return;
   if (keyCode == vk::kEnter) {
-    s.phase = kPhaseWaiting;
-    s.section = static_cast<int16_t>(s.menuIndex + 1);
-    t.process.hookRedirect = 0;
-    if (s.section < 4) {
-      t.process.hookRedirect = 1;
+    s.phase = Phase::kWaiting;
+    s.section = static_cast<Section>(s.menuIndex + 1);
+    t.process.hookRedirect = false;
+    if (s.section < Section::kBraille) {
+      t.process.hookRedirect = true;
       installCapture(t);
       showkeys(t);
     } else {
       removeCapture(t);
     }
     switch (s.section) {
-      case 6:
+      case Section::kSettings:
         if (t.engine) t.engine->setPriority(2);
         t.process.activeScreen = kSettingsScreenName;
         if (t.openSettings) t.openSettings();
         return;
-      case 7:
+      case Section::kExit:
         leaveByExitLine(t);
         return;
-      case 4:
+      case Section::kBraille:
         showbraille(t);
         return;
-      case 5:
+      case Section::kSpelling:
         showspelling(t);
         return;
       default:

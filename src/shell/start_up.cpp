@@ -76,7 +76,7 @@ void Form_Load(Tutor& t) {
   t.form("Label5").setTop(top);
   t.session.exitKeyDelay = 1;
   t.session.exitKeySpeed = 31;
-  t.process.hookRedirect = 0;
+  t.process.hookRedirect = false;
   showmenu(t);
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
@@ -90,8 +90,8 @@ void Timer2_Timer(Tutor& t) {
 }
 
 void Form_Activate(Tutor& t) {
-  if (t.session.section != 6) return;
-  t.session.section = 0;
+  if (t.session.section != Section::kSettings) return;
+  t.session.section = Section::kMenu;
   showmenu(t);
   applyVoiceSettings(t);
   t.process.syncSpeech = 1;
@@ -106,10 +106,10 @@ void goback(Tutor& t) {
   }
   t.timers().setEnabled(TimerId::kRun, false);
   s.idleTicks = 0;
-  if (s.section != 0) {
+  if (s.section != Section::kMenu) {
     showmenu(t);
     t.repaint();
-    s.section = 0;
+    s.section = Section::kMenu;
     t.sayitSync("menu");
     return;
   }
@@ -121,7 +121,7 @@ void goback(Tutor& t) {
 }
 
 void leaveByExitLine(Tutor& t) {
-  t.session.section = 7;
+  t.session.section = Section::kExit;
   removeCapture(t);
   t.sayitSync("goodbye");
   t.session.ending = true;

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
                                        "   Straight spelling test"};
 
-// `phase` while question 10 is on the screen; answering it ends the test.
-constexpr int16_t kLastQuestionPhase = 11;
+// `spellQuestion` while question 10 is on the screen; answering it ends the test.
+constexpr int16_t kAnsweringLastQuestion = 11;
 constexpr std::size_t kLongestTypedWord = 20;
 
 const SpellPair& pairOf(const Tutor& t) {
@@ -82,11 +82,12 @@ void showQuestionNumber(Tutor& t, int16_t n) {
   t.form("lblTime").setCaption("Q. " + std::to_string(n)).show();
 }
 
-// Presents question `phase` of the running test and moves `phase` on to wait for its answer.
+// Presents question `spellQuestion` of the running test and moves `spellQuestion` on to wait
+// for its answer.
 void presentQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  const int16_t n = s.phase;
+  const int16_t n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
       f("imgTick").hide();
@@ -138,7 +139,7 @@ void presentQuestion(Tutor& t) {
     default:
       return;
   }
-  ++s.phase;
+  ++s.spellQuestion;
   s.menuIndex = -1;
   f("Shape3").hide();
 }
@@ -166,7 +167,7 @@ void skipQuestion(Tutor& t) {
     spellWith(t, correct, 1);
     sayText(t, correct, 1);
   }
-  --s.phase;
+  --s.spellQuestion;
   presentQuestion(t);
 }
 
@@ -181,7 +182,8 @@ void placeMark(Tutor& t, const char* picture) {
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
   t.form("lblScore")
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.phase - 1));
+      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
+                  std::to_string(s.spellQuestion - 1));
 }
 
 void praise(Tutor& t) {
@@ -258,9 +260,8 @@ void endTest(Tutor& t) {
               " out of 10, maybe you'd like to try again",
           1);
   s.menuIndex = -1;
-  s.phase = 1;
+  s.spellQuestion = 1;
   s.correctCount = 0;
-  s.part = 0;
   showspelling(t);
   t.form("lblTitle").show();
 }
@@ -272,7 +273,6 @@ void startTest(Tutor& t) {
   const int16_t kind = static_cast<int16_t>(s.menuIndex + 1);
   const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
   s.spellKind = chosen ? kind : kSpellNone;
-  s.part = s.spellKind;
   s.correctCount = 0;
   for (Control* m : f.all("lblMenu")) m->hide();
   f("lblTitle").hide();
@@ -301,9 +301,9 @@ void menuKey(Tutor& t, int16_t keyCode) {
   if (keyCode == vk::kEscape) {
     t.sayitSync("menu");
     showmenu(t);
-    s.phase = 0;
-    s.section = 0;
-    s.part = 0;
+    s.phase = Phase::kMenu;
+    s.section = Section::kMenu;
+    s.part = Part::kNone;
     return;
   }
   if (keyCode == vk::kEnter) {
@@ -367,7 +367,7 @@ void testKey(Tutor& t, int16_t keyCode) {
       return;
     }
     judgeAnswer(t);
-    if (s.phase == kLastQuestionPhase)
+    if (s.spellQuestion == kAnsweringLastQuestion)
       endTest(t);
     else
       presentQuestion(t);
@@ -420,10 +420,11 @@ void showspelling(Tutor& t) {
 
   s.askedList = "\t";
   say(t, "spellmenu", 0);
-  // The spelling section keeps its test kind as its part: none at its menu, whatever part a
-  // keyboard section left behind.
+  // The section has no parts (a keyboard section may have left one behind): its test kind is
+  // its own, none at its menu.
+  s.part = Part::kNone;
   s.spellKind = kSpellNone;
-  s.part = kSpellNone;
+  s.spellQuestion = 1;
   s.menuIndex = -1;
 }
 
@@ -435,10 +436,13 @@ void spellit(Tutor& t, std::string_view word) {
 void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   Control& big = t.form("lblBC");
   big.setFontSize(big.height() / 60);
-  const int16_t phase = t.session.phase;
-  if (phase == 1)
+  // A skip asked for by the captured Esc of the keyboard sections stops the section too, until
+  // F12 takes the learner back to the main menu.
+  if (t.session.phase != Phase::kWaiting) return;
+  const int16_t question = t.session.spellQuestion;
+  if (question == 1)
     menuKey(t, keyCode);
-  else if (phase >= 2 && phase <= kLastQuestionPhase)
+  else if (question >= 2 && question <= kAnsweringLastQuestion)
     testKey(t, keyCode);
 }
 

@@ -105,7 +105,7 @@ TEST(DispatcherState, KeyCountCountsMenuKeysAndRestartsAtTheBeginButton) {
   sim.run("key enter\nkey space\n");
   // The begin button handled the space bar: the run begins counting from 0.
   EXPECT_EQ(sim.session().keyCount, 0);
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
 }
 
 TEST(DispatcherState, KeyCodesOutsideTheTablesAreIgnored) {

@@ -225,14 +225,14 @@ TEST(SpellingJourney, EnterBeforeChoosingHidesTheMenuAndStartsNothingUntilALineI
   EXPECT_TRUE(l.heard().empty());
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(l.control("lblMenu", i).visible());
   EXPECT_FALSE(l.control("lblTitle").visible());
-  EXPECT_EQ(l.session().phase, 1);
+  EXPECT_EQ(l.session().spellQuestion, 1);
   EXPECT_EQ(l.session().spellKind, 0);
   l.presses("down enter");
   auto heard = l.heard();
   EXPECT_TRUE(Learner::has(heard, "[spell1]"));
   EXPECT_TRUE(Learner::has(heard, "say sync main \"Question 1\" [q1]"));
   EXPECT_EQ(l.session().spellKind, kSpellRightOrWrong);
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
 }
 
 TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
@@ -244,7 +244,7 @@ TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
   EXPECT_EQ(l.heard(), (std::vector<std::string>{
                            "say async main \"Use the arrow keys to choose your answer then press "
                            "the enter key.\" [spellprompt]"}));
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
   EXPECT_FALSE(l.control("lblScore").visible());
 }
 
@@ -344,7 +344,7 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   l.presses("down enter");
   l.answersRight();
   l.answersRight();
-  ASSERT_EQ(l.session().phase, 4);
+  ASSERT_EQ(l.session().spellQuestion, 4);
   const int16_t skipped = l.session().spellRow;
   const SpellPair skippedPair = l.pair();
   l.heard();
@@ -366,7 +366,7 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   EXPECT_TRUE(framed);
   EXPECT_EQ(shownAtSkip, skippedPair.correct);
   EXPECT_NE(l.session().spellRow, skipped);
-  EXPECT_EQ(l.session().phase, 4);
+  EXPECT_EQ(l.session().spellQuestion, 4);
   EXPECT_EQ(l.session().correctCount, 2);
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 2 / 2");
   EXPECT_EQ(l.control("lblTime").caption(), "Q. 3");
@@ -393,8 +393,8 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
             "say sync main \"That's the end of the test. You scored 10 out of 10, maybe you'd "
             "like to try again\"");
   EXPECT_NE(heard[4].find("[spellmenu]"), std::string::npos);
-  EXPECT_EQ(l.session().phase, 1);
-  EXPECT_EQ(l.session().part, 0);
+  EXPECT_EQ(l.session().spellQuestion, 1);
+  EXPECT_EQ(l.session().spellKind, kSpellNone);
   EXPECT_EQ(l.session().menuIndex, -1);
   EXPECT_EQ(l.session().correctCount, 0);
   EXPECT_EQ(l.session().askedList, "\t");
@@ -406,7 +406,7 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
   // A new test can begin at once.
   l.presses("down down enter");
   EXPECT_EQ(l.session().spellKind, kSpellMultipleChoice);
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
 }
 
 TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
@@ -429,7 +429,7 @@ TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
   EXPECT_TRUE(Learner::has(heard,
                            "say sync main \"That's the end of the test. You scored 7 out "
                            "of 10, maybe you'd like to try again\""));
-  EXPECT_EQ(l.session().phase, 1);
+  EXPECT_EQ(l.session().spellQuestion, 1);
   EXPECT_EQ(l.control("Label5").caption(),
             "Use the arrow keys to choose, then press the enter key");
 }
@@ -493,7 +493,7 @@ TEST(SpellingJourney, StraightSpellingEditing) {
   EXPECT_EQ(heard[1], "say sync main \"No that's wrong. The correct spelling is \" [wrong]");
   EXPECT_EQ(heard[2], "say sync main \"" + spelledOut(word) + "\"");
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 0 / 1");
-  EXPECT_EQ(l.session().phase, 3);
+  EXPECT_EQ(l.session().spellQuestion, 3);
 }
 
 TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
@@ -510,7 +510,7 @@ TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
   EXPECT_EQ(heard[1], "say sync main \"" + word + "\"");
   EXPECT_EQ(heard[2], "say sync main \"Question 1\" [q1]");
   EXPECT_EQ(l.session().typedWord, "");
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
   EXPECT_NE(l.word(), word);
 }
 

@@ -66,7 +66,7 @@ struct Draws : ::testing::Test {
 
   // Character codes of `n` draws of one run in `section`.
   std::vector<int> run(int section, int n) {
-    s.section = static_cast<int16_t>(section);
+    s.section = static_cast<Section>(section);
     s.drawsSinceSpace = 0;
     std::vector<int> codes;
     for (int i = 0; i < n; ++i) {
@@ -80,7 +80,7 @@ struct Draws : ::testing::Test {
   // Counts of `n` draws, each made as if nothing had been drawn before (no repeat to avoid,
   // no forced space bar): the section's own weights, plus the remedial mix.
   std::map<int, int> freshDraws(int section, int n) {
-    s.section = static_cast<int16_t>(section);
+    s.section = static_cast<Section>(section);
     std::map<int, int> counts;
     for (int i = 0; i < n; ++i) {
       s.lastItemCode = 0;
@@ -177,7 +177,7 @@ TEST_F(Draws, RemedialListReplacesFiftyNineDrawsInAHundred) {
 
 TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
   s.remedialKeys = "Q";
-  s.section = 1;
+  s.section = Section::kLetters;
   for (int i = 0; i < 2000; ++i) {
     s.lastItemCode = 'Q';
     s.drawsSinceSpace = 0;

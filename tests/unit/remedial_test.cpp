@@ -77,12 +77,12 @@ struct Analysis : ::testing::Test {
   }
   // A section 1 learner entering the remedial part after a completed run, with nothing counted.
   void reset() {
-    s.section = 1;
-    s.part = 5;
-    s.phase = 1;
+    s.section = Section::kLetters;
+    s.part = Part::kRemedial;
+    s.phase = Phase::kWaiting;
     s.wordPos = 0;
     s.firstUnscoredWord = 1;
-    s.runCompleted = -1;
+    s.runCompleted = true;
     for (auto& row : s.confusionCounts) row.fill(0);
     platform.speech->heard.clear();
   }
@@ -102,8 +102,8 @@ TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
   getremedy(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
   EXPECT_TRUE(s.remedialKeys.empty());
-  EXPECT_EQ(s.section, 0);
-  EXPECT_EQ(s.runCompleted, 0);
+  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_FALSE(s.runCompleted);
 }
 
 TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
@@ -113,7 +113,7 @@ TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   EXPECT_EQ(s.attemptCount, 19);
   EXPECT_EQ(s.correctCount, 15);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
-  EXPECT_EQ(s.runCompleted, 0);
+  EXPECT_FALSE(s.runCompleted);
   EXPECT_TRUE(s.remedialKeys.empty());
   // Twenty would have been enough: the flag stays cleared until a run completes again.
   press(kF, kF, 1);
@@ -122,11 +122,11 @@ TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
 }
 
 TEST_F(Analysis, TwentyAttemptsWithoutACompletedRunAreTooLittle) {
-  s.runCompleted = 0;
+  s.runCompleted = false;
   press(kF, kF, 20);
   getremedy(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
-  EXPECT_EQ(s.section, 0);
+  EXPECT_EQ(s.section, Section::kMenu);
 }
 
 struct AccuracyCase {
@@ -167,7 +167,7 @@ TEST_F(Analysis, NinetyPercentOffersTheWeakKeys) {
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
   EXPECT_TRUE(tutor.form("lblBC").visible());
-  EXPECT_EQ(s.section, 1);
+  EXPECT_EQ(s.section, Section::kLetters);
 }
 
 TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
@@ -228,7 +228,7 @@ class WeakCharacters : public Analysis, public ::testing::WithParamInterface<Sec
 
 TEST_P(WeakCharacters, ComeFromTheKeyOnTheButton) {
   const SectionCase c = GetParam();
-  s.section = static_cast<int16_t>(c.section);
+  s.section = static_cast<Section>(c.section);
   press(kF, kF, 200);
   press(c.button, c.button, 2);
   press(c.button, 0, 2);
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Remedial, WeakCharacters,
                                            SectionCase{2, kSemicolon, ""}));
 
 TEST_F(Analysis, SeveralWeakKeysInButtonOrder) {
-  s.section = 2;
+  s.section = Section::kPunctuation;
   press(kF, kF, 200);
   press(kS, 0, 2);
   press(kOne, 0, 3);
@@ -278,7 +278,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   EXPECT_EQ(s.firstUnscoredWord, 1);
   // Section 2 does not read the words.
   reset();
-  s.section = 2;
+  s.section = Section::kPunctuation;
   press(kF, kF, 30);
   s.wordPos = 3;
   getremedy(tutor);
@@ -290,8 +290,8 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
 struct Braille : Analysis {
   void SetUp() override {
     Analysis::SetUp();
-    s.section = 4;
-    s.runCompleted = 0;  // the Braille analysis does not look at it
+    s.section = Section::kBraille;
+    s.runCompleted = false;  // the Braille analysis does not look at it
   }
   void cell(int c, int asked, int missed) {
     s.brailleCellCounts[size_t(c)].asked = static_cast<int16_t>(asked);
