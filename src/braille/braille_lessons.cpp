@@ -78,8 +78,7 @@ void presentExamWord(Tutor& t) {
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
-  t.process.syncSpeech = 1;
-  t.sayit2(word);
+  t.sayTextSync(word);
   showdots(t);
 }
 
@@ -97,7 +96,7 @@ void presentDue(Tutor& t) {
 
 void echo(Tutor& t, const std::string& text) {
   if (text.empty()) {
-    t.sayitAsync("notdefined");
+    t.sayPromptAsync("notdefined");
     return;
   }
   announceBraille(t, text);
@@ -116,8 +115,7 @@ void judgeExercise(Tutor& t, const std::string& text) {
     presentDue(t);
     return;
   }
-  t.process.syncSpeech = 1;
-  t.playit("keybad");
+  t.playitSync("keybad");
   s.hesitationTicks = 2;
   bump(s.tryNumber);
 }
@@ -171,7 +169,7 @@ void announceBraille(Tutor& t, std::string_view text) {
   t.form("lblBC").setCaption(BrailleTable::displayText(text));
   // The caption is on the screen before the voice starts.
   t.repaint();
-  t.sayitSync(BrailleTable::promptKey(text));
+  t.sayPromptSync(BrailleTable::promptKey(text));
 }
 
 void showbraille(Tutor& t) {
@@ -185,7 +183,7 @@ void showbraille(Tutor& t) {
   f("Label5").setCaption(kLegend);
   f("lblPart").setCaption(kPracticeInstruction).show();
 
-  t.sayitAsync("practice4");
+  t.sayPromptAsync("practice4");
 
   for (Control* b : f.all("lblBar")) b->show().setBackColour(colours::kWhite);
   Control& practiceBar = f("lblBar", 0);

@@ -46,21 +46,42 @@ struct Tutor {
   // Convenience: the services every room uses.
   Timers& timers() { return platform.timers(); }
   Keyboard& keyboard() { return platform.keyboard(); }
-  int16_t& syncSpeech() { return process.syncSpeech; }
   bool isActiveScreen() const { return process.activeScreen == kMainScreenName; }
 
-  void sayit(std::string_view key) { speaker.sayit(key); }
-  void sayit2(std::string_view text) { speaker.sayit2(text); }
-  // sayit with syncSpeech set first (1: heard to the end before going on; 0: queued).
-  void sayitSync(std::string_view key) {
-    process.syncSpeech = 1;
-    speaker.sayit(key);
+  // Speaking and sounds. While `syncSpeech` is above 0 the next prompt or text is heard to its
+  // end before the tutor goes on (and takes one off it); sounds then play to their end too but
+  // take nothing off. The Sync and Async forms set it to 1 or 0 first.
+  void setNextSpeechSync(bool sync) { process.syncSpeech = sync ? 1 : 0; }
+  // A prompt of the catalogue by its key; a key the catalogue lacks is silence.
+  void sayPrompt(std::string_view key) { speaker.sayPrompt(key); }
+  void sayPromptSync(std::string_view key) {
+    setNextSpeechSync(true);
+    sayPrompt(key);
   }
-  void sayitAsync(std::string_view key) {
-    process.syncSpeech = 0;
-    speaker.sayit(key);
+  void sayPromptAsync(std::string_view key) {
+    setNextSpeechSync(false);
+    sayPrompt(key);
   }
+  // Literal text, as it stands.
+  void sayText(std::string_view text) { speaker.sayText(text); }
+  void sayTextSync(std::string_view text) {
+    setNextSpeechSync(true);
+    sayText(text);
+  }
+  void sayTextAsync(std::string_view text) {
+    setNextSpeechSync(false);
+    sayText(text);
+  }
+  // A built-in sound by name. After playitSync the next speech is heard to its end as well.
   void playit(std::string_view name);
+  void playitSync(std::string_view name) {
+    setNextSpeechSync(true);
+    playit(name);
+  }
+  void playitAsync(std::string_view name) {
+    setNextSpeechSync(false);
+    playit(name);
+  }
   bool keyClickOn() const { return process.settings.keyClick == "On"; }
   // Redraws the window at once.
   void repaint() { form.repaint(); }

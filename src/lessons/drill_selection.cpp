@@ -127,10 +127,10 @@ void lightItem(Tutor& t) {
 }
 
 void sayShortcut(Tutor& t, const Shortcut& sc) {
-  if (sc.modifiers & mod::kShift) t.sayitSync("k_shift");
-  if (sc.modifiers & mod::kCtrl) t.sayitSync("k_ctrl");
-  if (sc.modifiers & mod::kAlt) t.sayitSync("k_alt");
-  t.sayitAsync(t.keys.record(sc.keyCode).promptKey);
+  if (sc.modifiers & mod::kShift) t.sayPromptSync("k_shift");
+  if (sc.modifiers & mod::kCtrl) t.sayPromptSync("k_ctrl");
+  if (sc.modifiers & mod::kAlt) t.sayPromptSync("k_alt");
+  t.sayPromptAsync(t.keys.record(sc.keyCode).promptKey);
 }
 
 void presentItem(Tutor& t) {
@@ -144,7 +144,7 @@ void presentItem(Tutor& t) {
       bc.setCaption(std::string(1, static_cast<char>(std::toupper(code))));
     else
       bc.setCaption(code == '&' ? "&&" : s.currentItem.substr(0, 1));
-    t.sayitAsync("a_" + std::to_string(code));
+    t.sayPromptAsync("a_" + std::to_string(code));
   } else if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
     if (s.part == Part::kExercise || s.part == Part::kRemedial) lightItem(t);

@@ -63,8 +63,7 @@ void presentWord(Tutor& t) {
   t.form("lblBC").setCaption(word);
   // The learner sees the word while hearing it.
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(word);
+  t.sayTextSync(word);
   s.hesitationTicks = 0;
   if (!word.empty()) lightCharacterKey(t, word[0]);
 }
@@ -88,8 +87,7 @@ void presentProverb(Tutor& t, int n) {
   const double width = t.form.textWidth(text, Font{});
   if (width > 0) label.setFontSize(6 * label.width() / width);
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(text);
+  t.sayTextSync(text);
 }
 
 void wordExamKey(Tutor& t, int16_t keyCode) {
@@ -152,8 +150,7 @@ void proverbExamKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   const auto pos = static_cast<size_t>(std::max<int>(s.itemPos, 0));
   if (pos >= 1 && pos < proverb.size() && proverb[pos - 1] == ' ') {
     const size_t end = proverb.find_first_of(" .,", pos);
-    t.process.syncSpeech = 0;
-    t.sayit2(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    t.sayTextAsync(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
   }
   bump(s.itemPos);
 }

@@ -52,11 +52,11 @@ void brailleHints(Tutor& t) {
   if (s.hesitationTicks >= 30) s.hesitationTicks = 0;
   if (s.currentItem.empty()) return;
   if (s.hesitationTicks == 10)
-    t.sayitAsync(s.currentItem == " " ? std::string("k_space")
-                                      : BrailleTable::promptKey(s.currentItem));
+    t.sayPromptAsync(s.currentItem == " " ? std::string("k_space")
+                                          : BrailleTable::promptKey(s.currentItem));
   if (s.hesitationTicks == 20) {
     const int cell = t.braille.cellOf(s.currentItem);
-    if (cell > 0) t.sayitAsync("b_" + std::to_string(cell));
+    if (cell > 0) t.sayPromptAsync("b_" + std::to_string(cell));
   }
 }
 
@@ -88,7 +88,7 @@ void characterHints(Tutor& t) {
   // The whole proverb typed: only Enter is left to press.
   if (isExam(s) && s.section == Section::kPunctuation &&
       s.itemPos > static_cast<int>(proverbText(t).size())) {
-    if (s.hesitationTicks == 2) t.sayitAsync("k_enter");
+    if (s.hesitationTicks == 2) t.sayPromptAsync("k_enter");
     ++s.hesitationTicks;
     if (s.hesitationTicks > 20) s.hesitationTicks = 1;
     return;
@@ -100,21 +100,21 @@ void characterHints(Tutor& t) {
   if (isExam(s) && s.hesitationTicks == 2) s.hesitationTicks = 5;
   int16_t& h = s.hesitationTicks;
   if (h == 5)
-    t.sayitAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
+    t.sayPromptAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
   if (h == 10) {
     if (key->shifted)
-      t.sayitAsync("k_shift");
+      t.sayPromptAsync("k_shift");
     else
       h = 20;
   }
   if (h == 15 && !key->baseCaption.empty())
-    t.sayitAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
+    t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
   if (!space) {
-    if (h == 20) t.sayitAsync(hint.hand);
-    if (h == 25) t.sayitAsync(hint.finger);
-    if (h == 30) t.sayitAsync(hint.row);
+    if (h == 20) t.sayPromptAsync(hint.hand);
+    if (h == 25) t.sayPromptAsync(hint.finger);
+    if (h == 30) t.sayPromptAsync(hint.row);
   } else if (h == 20) {
-    t.sayitAsync("thumbs");
+    t.sayPromptAsync("thumbs");
   }
   ++h;
   if (h > 50) h = 1;

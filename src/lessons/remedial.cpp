@@ -117,7 +117,7 @@ void getremedy(Tutor& t) {
 
   if (total < kLeastAttempts) s.runCompleted = false;
   if (!s.runCompleted) {
-    t.sayitSync("remedya");
+    t.sayPromptSync("remedya");
     s.remedialKeys.clear();
     s.section = Section::kMenu;
     return;
@@ -125,14 +125,14 @@ void getremedy(Tutor& t) {
 
   const int accuracy = percentOf(right, total);
   showScore(t, accuracy);
-  t.sayitSync("overall");
-  t.sayitSync(std::to_string(accuracy));
-  t.sayitAsync("percent");
+  t.sayPromptSync("overall");
+  t.sayPromptSync(std::to_string(accuracy));
+  t.sayPromptAsync("percent");
   if (accuracy >= kKeyboardPass) {
-    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
     return;
   }
-  t.sayitAsync("remedyb");
+  t.sayPromptAsync("remedyb");
   t.form("lblBC").hide();
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
@@ -164,18 +164,17 @@ void getremedyb(Tutor& t) {
   if (asked > 0) {
     accuracy = percentOf(asked - missed, asked);
     showScore(t, accuracy);
-    t.process.syncSpeech = 0;
-    t.sayit2("overall");
-    t.sayit2(std::to_string(accuracy));
-    t.sayit2("percent");
+    t.sayTextAsync("overall");
+    t.sayTextAsync(std::to_string(accuracy));
+    t.sayTextAsync("percent");
   }
   if (asked < kLeastBrailleAttempts) {
-    t.sayitAsync("remedya");
+    t.sayPromptAsync("remedya");
     s.remedialKeys.clear();
   } else if (accuracy >= kBraillePass) {
-    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
   } else {
-    t.sayitAsync("remedyb1");
+    t.sayPromptAsync("remedyb1");
     s.remedialKeys.clear();
     t.form("lblBC").hide();
   }

@@ -47,7 +47,7 @@ void setUpExercise(Tutor& t) {
   updatePartBar(t);
   setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
   waitForFirstRun(t);
-  t.sayitAsync("exercise" + std::to_string(number(s.section)));
+  t.sayPromptAsync("exercise" + std::to_string(number(s.section)));
 }
 
 void returnToMenu(Tutor& t) {
@@ -55,15 +55,15 @@ void returnToMenu(Tutor& t) {
   t.repaint();
   t.session.section = Section::kMenu;
   t.session.part = Part::kNone;
-  t.sayitSync("menu");
+  t.sayPromptSync("menu");
 }
 
 // Speaks an introduction: heard to the end after a run that ran out of time, queued after Esc.
 void sayIntroduction(Tutor& t, const std::string& key) {
   if (t.session.phase == Phase::kRunning)
-    t.sayitSync(key);
+    t.sayPromptSync(key);
   else
-    t.sayitAsync(key);
+    t.sayPromptAsync(key);
 }
 
 void report(Tutor& t, const RunFigures& figures) {
@@ -75,12 +75,11 @@ void report(Tutor& t, const RunFigures& figures) {
   if (s.part == Part::kExam) endPrompt = "endofexam";
   if (s.part == Part::kRemedial) endPrompt = "endofremedy";
   f("lblScore").setCaption(scoreText(s));
-  t.sayitSync(endPrompt);
+  t.sayPromptSync(endPrompt);
   f("lblScore").setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm").show();
   f("lblBC").setCaption(std::to_string(figures.accuracy) + " %").show();
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(resultSentence(s.correctCount, s.attemptCount, figures));
+  t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
 }
 
 // The remedial part: the analysis decides whether there is anything to drill. Returns false
@@ -197,7 +196,7 @@ void feedback(Tutor& t) {
   if (skipped) s.runSeconds = 180;
   s.runSeconds = static_cast<int16_t>(s.runSeconds + 60);
   if (s.runSeconds == 120 || s.runSeconds == 180) {
-    t.sayitAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
+    t.sayPromptAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
   } else {
     s.runSeconds = 60;
     s.part = static_cast<Part>(number(s.part) + 1);

@@ -36,7 +36,7 @@ void startPractice(Tutor& t) {
   f("lblScore").hide();
   sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
-  t.sayitAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
+  t.sayPromptAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
   s.itemPos = 1;
   s.tryNumber = 1;
   f("cmdBegin").hide();
@@ -103,13 +103,13 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
     lightModifiers(f, bit);
-    t.sayitAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
+    t.sayPromptAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
     return;
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
   if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.practiceCapsLock))
     key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
-  t.sayitAsync(key);
+  t.sayPromptAsync(key);
   lightKey(f, t.keys.record(keyCode).button);
   lightModifiers(f, modifiers);
 }
@@ -173,8 +173,7 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
     moveOn(t);
     return;
   }
-  t.process.syncSpeech = 0;
-  t.playit("keybad");
+  t.playitAsync("keybad");
   bump(s.tryNumber);
   // The hesitation prompts repeat the item within a second.
   s.hesitationTicks = s.section == Section::kShortcuts ? 28 : 2;
@@ -226,7 +225,7 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (keyCode == vk::kSpace)
     startPart(t);
   else
-    t.sayitAsync("press");
+    t.sayPromptAsync("press");
 }
 
 void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {

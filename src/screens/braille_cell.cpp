@@ -42,7 +42,7 @@ void presentBrailleItem(Tutor& t) {
   showdots(t);
   t.form("lblBC").setCaption(BrailleTable::displayText(s.currentItem));
   t.repaint();
-  t.sayitAsync(BrailleTable::promptKey(s.currentItem));
+  t.sayPromptAsync(BrailleTable::promptKey(s.currentItem));
 }
 
 }  // namespace tavrin

@@ -7,14 +7,14 @@ namespace tavrin {
 void pauseStep(Tutor& t) {
   Form& f = t.form;
   f("Image2").place(0, 0, f.screenWidth(), f.screenHeight()).show();
-  t.sayitAsync("paused");
+  t.sayPromptAsync("paused");
   t.session.idleTicks = kPausedAbove + 1;
 }
 
 void resumeStep(Tutor& t) {
   t.form("Image2").hide();
   t.session.idleTicks = 0;
-  t.sayitSync("resumed");
+  t.sayPromptSync("resumed");
 }
 
 }  // namespace tavrin

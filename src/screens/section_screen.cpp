@@ -79,7 +79,7 @@ void showkeys(Tutor& t) {
   f("lblPart").show();
   s.part = Part::kPractice;
   updatePartBar(t);
-  t.sayitAsync("practice" + std::to_string(number(s.section)));
+  t.sayPromptAsync("practice" + std::to_string(number(s.section)));
   t.timers().setEnabled(TimerId::kRun, true);
   s.ticksLeft = 1500;
   for (int range : {15, 29, 43}) {

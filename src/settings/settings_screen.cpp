@@ -237,7 +237,7 @@ void SettingsScreen::saveAndLeave() {
   ProcessValues& pv = main_.process;
   // A store that cannot be written keeps the settings for this run; the learner is told.
   const bool saved = main_.platform.settingsStorage().save(pv.settings);
-  pv.syncSpeech = 0;
+  main_.setNextSpeechSync(false);
   queue_.clear();
   if (engine_) engine_->setPriority(2);
   pv.activeScreen = kMainScreenName;
@@ -245,7 +245,7 @@ void SettingsScreen::saveAndLeave() {
   pending_.reset();
   engine_.reset();
   onLeave_();
-  if (!saved) main_.sayitAsync("saveerror");
+  if (!saved) main_.sayPromptAsync("saveerror");
 }
 
 void SettingsScreen::showValues(bool opening) {

@@ -46,8 +46,8 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
       s.shortcutPending = 0;
       return false;
   }
-  t.sayitSync(name);
-  t.sayitAsync(reminder);
+  t.sayPromptSync(name);
+  t.sayPromptAsync(reminder);
   return true;
 }
 

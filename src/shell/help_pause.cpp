@@ -26,7 +26,7 @@ void givehelp(Tutor& t) {
     // Nothing, Settings or Exit highlighted: describe the opening menu.
     key = "help0";
   }
-  t.sayitAsync(key);
+  t.sayPromptAsync(key);
 }
 
 void Timer3_Timer(Tutor& t) {
@@ -35,12 +35,11 @@ void Timer3_Timer(Tutor& t) {
   ++s.idleTicks;
   if (s.idleTicks == 60 && s.part == Part::kPractice &&
       (s.section == Section::kLetters || s.section == Section::kPunctuation))
-    t.sayitAsync("pprompt");
+    t.sayPromptAsync("pprompt");
   if (s.idleTicks == 120) {
     t.repaint();
-    t.process.syncSpeech = 1;
-    t.playit("snore");
-    t.sayitSync("wakey");
+    t.playitSync("snore");
+    t.sayPromptSync("wakey");
   }
   if (s.idleTicks == 240) pauseStep(t);
 }

@@ -75,13 +75,12 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (s.menuIndex > 6) s.menuIndex = 0;
   if (s.menuIndex < 0) s.menuIndex = 6;
   highlightMenuLine(t, s.menuIndex);
-  t.process.syncSpeech = 0;
   if (s.menuIndex == 5)
-    t.sayit2("Settings");
+    t.sayTextAsync("Settings");
   else if (s.menuIndex == 6)
-    t.sayit("exit");
+    t.sayPromptAsync("exit");
   else
-    t.sayit("section" + std::to_string(s.menuIndex + 1));
+    t.sayPromptAsync("section" + std::to_string(s.menuIndex + 1));
 }
 
 void lblMenu_Click(Tutor& t, int16_t line) {

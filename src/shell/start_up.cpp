@@ -86,7 +86,7 @@ void Form_Load(Tutor& t) {
 void Timer2_Timer(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
-  t.sayitAsync("welcome");
+  t.sayPromptAsync("welcome");
 }
 
 void Form_Activate(Tutor& t) {
@@ -94,8 +94,7 @@ void Form_Activate(Tutor& t) {
   t.session.section = Section::kMenu;
   showmenu(t);
   applyVoiceSettings(t);
-  t.process.syncSpeech = 1;
-  t.sayit2("Main menu");
+  t.sayTextSync("Main menu");
 }
 
 void goback(Tutor& t) {
@@ -110,10 +109,10 @@ void goback(Tutor& t) {
     showmenu(t);
     t.repaint();
     s.section = Section::kMenu;
-    t.sayitSync("menu");
+    t.sayPromptSync("menu");
     return;
   }
-  t.sayitSync("goodbye");
+  t.sayPromptSync("goodbye");
   removeCapture(t);
   // The desktop's keyboard delay and repeat rate are the learner's own: left untouched.
   s.ending = true;
@@ -123,7 +122,7 @@ void goback(Tutor& t) {
 void leaveByExitLine(Tutor& t) {
   t.session.section = Section::kExit;
   removeCapture(t);
-  t.sayitSync("goodbye");
+  t.sayPromptSync("goodbye");
   t.session.ending = true;
   t.platform.quit();
 }

@@ -35,25 +35,17 @@ const std::string& shownSpelling(const Tutor& t) {
   return t.session.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
 }
 
-void say(Tutor& t, std::string_view promptKey, int16_t sync) {
-  t.process.syncSpeech = sync;
-  t.sayit(promptKey);
-}
-
-void sayText(Tutor& t, std::string_view text, int16_t sync) {
-  t.process.syncSpeech = sync;
-  t.sayit2(text);
-}
-
-void spellWith(Tutor& t, std::string_view word, int16_t sync) {
-  t.process.syncSpeech = sync;
+// Spells the word out, heard to its end or queued. An empty word says nothing, yet the next
+// speech is heard as `sync` says.
+void spellWith(Tutor& t, std::string_view word, bool sync) {
+  t.setNextSpeechSync(sync);
   spellit(t, word);
 }
 
-// A right or wrong sound: one of six, drawn afresh each time.
-void playJudgement(Tutor& t, const char* stem) {
+// A right or wrong sound ("pos" or "neg"): one of six, drawn afresh each time.
+std::string judgementSound(Tutor& t, const char* stem) {
   const int k = static_cast<int>(std::floor(6 * t.random.next())) + 1;
-  t.playit(std::string(stem) + std::to_string(k));
+  return std::string(stem) + std::to_string(k);
 }
 
 // Frames line `line` with the highlight, drawn behind it: the frame stands higher than the
@@ -101,9 +93,9 @@ void presentQuestion(Tutor& t) {
       showQuestionNumber(t, n);
       f("lblBC").setCaption(shownSpelling(t)).show();
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, pairOf(t).correct, 1);
-      spellWith(t, shownSpelling(t), 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextSync(pairOf(t).correct);
+      spellWith(t, shownSpelling(t), false);
       break;
     }
     case kSpellMultipleChoice: {
@@ -118,8 +110,8 @@ void presentQuestion(Tutor& t) {
       showQuestionNumber(t, n);
       f("lblBC").setCaption("");
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, pair.correct, 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextAsync(pair.correct);
       break;
     }
     case kSpellStraight: {
@@ -131,8 +123,8 @@ void presentQuestion(Tutor& t) {
       f("lblMenu", 1).show();
       f("lblBC").setCaption("");
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, wordOf(t), 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextAsync(wordOf(t));
       s.typedWord.clear();
       break;
     }
@@ -152,8 +144,8 @@ void skipQuestion(Tutor& t) {
     const std::string word = wordOf(t);
     f("lblBC").setCaption(word);
     t.repaint();
-    spellWith(t, word, 1);
-    sayText(t, word, 1);
+    spellWith(t, word, true);
+    t.sayTextSync(word);
   } else {
     const std::string& correct = pairOf(t).correct;
     if (s.spellKind == kSpellRightOrWrong) {
@@ -163,9 +155,9 @@ void skipQuestion(Tutor& t) {
       s.rightChoice = f("lblMenu", 0).caption() == correct ? 1 : 2;
       highlightLine(t, s.rightChoice - 1);
     }
-    say(t, "passed", 1);
-    spellWith(t, correct, 1);
-    sayText(t, correct, 1);
+    t.sayPromptSync("passed");
+    spellWith(t, correct, true);
+    t.sayTextSync(correct);
   }
   --s.spellQuestion;
   presentQuestion(t);
@@ -192,9 +184,8 @@ void praise(Tutor& t) {
 }
 
 void sayCorrect(Tutor& t) {
-  t.process.syncSpeech = 1;
-  playJudgement(t, "pos");
-  t.sayit("correct");
+  t.playitSync(judgementSound(t, "pos"));
+  t.sayPrompt("correct");
 }
 
 void judgeAnswer(Tutor& t) {
@@ -218,13 +209,12 @@ void judgeAnswer(Tutor& t) {
       placeMark(t, "imgCross");
       t.repaint();
       if (s.spellKind == kSpellRightOrWrong) {
-        t.process.syncSpeech = 1;
-        playJudgement(t, "neg");
+        t.playitSync(judgementSound(t, "neg"));
         return;
       }
-      playJudgement(t, "neg");
-      say(t, "wrong", 1);
-      spellWith(t, pairOf(t).correct, 1);
+      t.playit(judgementSound(t, "neg"));
+      t.sayPromptSync("wrong");
+      spellWith(t, pairOf(t).correct, true);
       return;
     }
     case kSpellStraight: {
@@ -239,9 +229,9 @@ void judgeAnswer(Tutor& t) {
       showScore(t);
       f("lblBC").setCaption(word);
       t.repaint();
-      playJudgement(t, "neg");
-      say(t, "wrong", 1);
-      spellWith(t, word, 1);
+      t.playit(judgementSound(t, "neg"));
+      t.sayPromptSync("wrong");
+      spellWith(t, word, true);
       return;
     }
     default:
@@ -252,13 +242,10 @@ void judgeAnswer(Tutor& t) {
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
   if (s.correctCount == 10) {
-    t.process.syncSpeech = 1;
-    t.playit("hal");
+    t.playitSync("hal");
   }
-  sayText(t,
-          "That's the end of the test. You scored " + std::to_string(s.correctCount) +
-              " out of 10, maybe you'd like to try again",
-          1);
+  t.sayTextSync("That's the end of the test. You scored " + std::to_string(s.correctCount) +
+                " out of 10, maybe you'd like to try again");
   s.menuIndex = -1;
   s.spellQuestion = 1;
   s.correctCount = 0;
@@ -299,7 +286,7 @@ void startTest(Tutor& t) {
 void menuKey(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
-    t.sayitSync("menu");
+    t.sayPromptSync("menu");
     showmenu(t);
     s.phase = Phase::kMenu;
     s.section = Section::kMenu;
@@ -313,7 +300,7 @@ void menuKey(Tutor& t, int16_t keyCode) {
   if (keyCode < vk::kSpace || keyCode > vk::kDown) return;
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 2);
   highlightLine(t, s.menuIndex);
-  say(t, "spell" + std::to_string(s.menuIndex + 1), 0);
+  t.sayPromptAsync("spell" + std::to_string(s.menuIndex + 1));
 }
 
 void chooseAnswerLine(Tutor& t, int16_t keyCode) {
@@ -321,9 +308,9 @@ void chooseAnswerLine(Tutor& t, int16_t keyCode) {
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 1);
   highlightLine(t, s.menuIndex);
   if (s.spellKind == kSpellRightOrWrong)
-    say(t, s.menuIndex == 0 ? "ch1" : "ch2", 0);
+    t.sayPromptAsync(s.menuIndex == 0 ? "ch1" : "ch2");
   else
-    spellWith(t, lowerCased(t.form("lblMenu", s.menuIndex).caption()), 0);
+    spellWith(t, lowerCased(t.form("lblMenu", s.menuIndex).caption()), false);
 }
 
 void showTyped(Tutor& t) {
@@ -337,18 +324,18 @@ void typingKey(Tutor& t, int16_t keyCode) {
     s.typedWord += static_cast<char>(keyCode);
     if (s.typedWord.size() > kLongestTypedWord) s.typedWord.clear();
     showTyped(t);
-    say(t, "a_" + std::to_string(keyCode + 32), 0);
+    t.sayPromptAsync("a_" + std::to_string(keyCode + 32));
   } else if (keyCode == vk::kSpace) {
-    sayText(t, wordOf(t), 1);
+    t.sayTextSync(wordOf(t));
     const std::string typed = t.form("lblBC").caption();
     if (!typed.empty()) {
-      say(t, "youhave", 0);
-      spellWith(t, typed, 0);
+      t.sayPromptAsync("youhave");
+      spellWith(t, typed, false);
     }
   } else if (keyCode == vk::kBackspace && !s.typedWord.empty()) {
-    say(t, "k_delete", 1);
+    t.sayPromptSync("k_delete");
     const std::string removed = lowerCased(s.typedWord.substr(s.typedWord.size() - 1));
-    say(t, "a_" + std::to_string(static_cast<unsigned char>(removed[0])), 0);
+    t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(removed[0])));
     s.typedWord.pop_back();
     showTyped(t);
   }
@@ -363,7 +350,7 @@ void testKey(Tutor& t, int16_t keyCode) {
   if (keyCode == vk::kEnter) {
     if (s.spellKind == kSpellStraight) s.menuIndex = 0;
     if (s.menuIndex == -1) {
-      say(t, "spellprompt", 0);
+      t.sayPromptAsync("spellprompt");
       return;
     }
     judgeAnswer(t);
@@ -378,7 +365,7 @@ void testKey(Tutor& t, int16_t keyCode) {
     return;
   }
   if (s.spellKind == kSpellRightOrWrong && keyCode == vk::kSpace) {
-    spellWith(t, shownSpelling(t), 0);
+    spellWith(t, shownSpelling(t), false);
     return;
   }
   if (keyCode >= vk::kSpace && keyCode <= vk::kDown) chooseAnswerLine(t, keyCode);
@@ -419,7 +406,7 @@ void showspelling(Tutor& t) {
   big.place(0, 0, f.screenWidth(), panel.height());
 
   s.askedList = "\t";
-  say(t, "spellmenu", 0);
+  t.sayPromptAsync("spellmenu");
   // The section has no parts (a keyboard section may have left one behind): its test kind is
   // its own, none at its menu.
   s.part = Part::kNone;
@@ -430,7 +417,7 @@ void showspelling(Tutor& t) {
 
 void spellit(Tutor& t, std::string_view word) {
   if (word.empty()) return;
-  t.sayit2(spelledOut(word));
+  t.sayText(spelledOut(word));
 }
 
 void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
