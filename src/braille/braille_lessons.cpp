@@ -41,7 +41,7 @@ void recordCell(Tutor& t, int16_t cell) {
   const bool counted = (s.part == Part::kExercise && s.tryNumber == 1) || s.part == Part::kTest ||
                        s.part == Part::kExam;
   if (!counted || cell < 0 || cell >= kBrailleCells) return;
-  getxxb(t);
+  setExpectedBrailleCell(t);
   if (s.expectedCell < 0 || s.expectedCell >= kBrailleCells) return;
   BrailleCellCount& row = s.brailleCellCounts[static_cast<size_t>(s.expectedCell)];
   bump(row.asked);

@@ -99,7 +99,7 @@ std::string chooseletter(Tutor& t) {
   return std::string(1, static_cast<char>(c));
 }
 
-void getxxb(Tutor& t) {
+void setExpectedBrailleCell(Tutor& t) {
   TutorSession& s = t.session;
   s.expectedCell =
       s.currentItem.empty() ? 0 : static_cast<int16_t>(t.braille.cellOf(s.currentItem));

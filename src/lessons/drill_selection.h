@@ -16,7 +16,7 @@ struct Shortcut;
 std::string chooseletter(Tutor& tutor);
 
 // `expectedCell` becomes the Braille cell that produces `currentItem` (0 when none does).
-void getxxb(Tutor& tutor);
+void setExpectedBrailleCell(Tutor& tutor);
 
 // Sections 1 to 3, right after a new `currentItem` is stored: lights its key (and Shift, or
 // in section 3 the shortcut's keys outside the test), shows it in `lblBC` and speaks it.

@@ -225,7 +225,7 @@ void scoreWords(Tutor& t) {
   s.firstUnscoredWord = s.wordPos;
 }
 
-void proscore(Tutor& t) {
+void scoreProverbAnswers(Tutor& t) {
   // The run's counts start at 0 with the run and hold the answers already scored when their
   // proverb came up again; the answers still waiting are added to them.
   for (int n = 1; n <= kProverbs; ++n) {

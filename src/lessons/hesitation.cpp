@@ -122,7 +122,7 @@ void characterHints(Tutor& t) {
 
 }  // namespace
 
-void Timer1_Timer(Tutor& t) {
+void onRunTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
   if (s.section == Section::kShortcuts && s.hesitationTicks < 10) s.hesitationTicks = 10;

@@ -85,7 +85,7 @@ std::string charactersOf(const Tutor& t, int keyCode) {
 
 }  // namespace
 
-void getremedy(Tutor& t) {
+void findWeakKeys(Tutor& t) {
   TutorSession& s = t.session;
   s.remedialKeys.clear();
   s.correctCount = 0;
@@ -140,7 +140,7 @@ void getremedy(Tutor& t) {
   s.remedialKeys.clear();
 }
 
-void getremedyb(Tutor& t) {
+void findWeakBrailleCells(Tutor& t) {
   TutorSession& s = t.session;
   s.attemptCount = 0;
   s.correctCount = 0;

@@ -92,9 +92,9 @@ bool setUpRemedial(Tutor& t) {
   f("lblPart").hide();
   t.repaint();
   if (s.section == Section::kBraille)
-    getremedyb(t);
+    findWeakBrailleCells(t);
   else
-    getremedy(t);
+    findWeakKeys(t);
   if (s.remedialKeys.empty()) {
     s.section = Section::kMenu;
     showmenu(t);
@@ -179,7 +179,7 @@ void feedback(Tutor& t) {
   if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
   if (s.part == Part::kExam) {
     if (s.section == Section::kPunctuation) {
-      proscore(t);
+      scoreProverbAnswers(t);
       f("lblPart").hide();
     } else {
       scoreWords(t);

@@ -29,7 +29,7 @@ void givehelp(Tutor& t) {
   t.sayPromptAsync(key);
 }
 
-void Timer3_Timer(Tutor& t) {
+void onIdleTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
   ++s.idleTicks;

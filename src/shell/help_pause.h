@@ -7,6 +7,6 @@ struct Tutor;
 
 void givehelp(Tutor& tutor);
 // Every 500 ms while the main window is in front.
-void Timer3_Timer(Tutor& tutor);
+void onIdleTick(Tutor& tutor);
 
 }  // namespace tavrin

@@ -59,13 +59,13 @@ void MainWindow::timer(TimerId id) {
   if (ending()) return;
   switch (id) {
     case TimerId::kRun:
-      Timer1_Timer(tutor_);
+      onRunTick(tutor_);
       break;
     case TimerId::kWelcome:
-      Timer2_Timer(tutor_);
+      onWelcomeTick(tutor_);
       break;
     case TimerId::kIdle:
-      Timer3_Timer(tutor_);
+      onIdleTick(tutor_);
       break;
     case TimerId::kSettingsEngine:
       settings_.engineTick();

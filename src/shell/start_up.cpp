@@ -83,7 +83,7 @@ void Form_Load(Tutor& t) {
   t.timers().setEnabled(TimerId::kIdle, true);
 }
 
-void Timer2_Timer(Tutor& t) {
+void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
   t.sayPromptAsync("welcome");

@@ -216,7 +216,7 @@ TEST_F(Draws, GetxxbFindsTheCellOfTheItem) {
   for (const Case& c : cases) {
     s.currentItem = c.item;
     s.expectedCell = 99;
-    getxxb(tutor);
+    setExpectedBrailleCell(tutor);
     EXPECT_EQ(s.expectedCell, c.cell) << '"' << c.item << '"';
   }
 }

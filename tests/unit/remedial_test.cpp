@@ -99,7 +99,7 @@ struct Analysis : ::testing::Test {
 };
 
 TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
   EXPECT_TRUE(s.remedialKeys.empty());
   EXPECT_EQ(s.section, Section::kMenu);
@@ -109,7 +109,7 @@ TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
 TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   press(kF, kF, 15);
   press(kQ, kW, 4);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 19);
   EXPECT_EQ(s.correctCount, 15);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
@@ -117,14 +117,14 @@ TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   EXPECT_TRUE(s.remedialKeys.empty());
   // Twenty would have been enough: the flag stays cleared until a run completes again.
   press(kF, kF, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
 }
 
 TEST_F(Analysis, TwentyAttemptsWithoutACompletedRunAreTooLittle) {
   s.runCompleted = false;
   press(kF, kF, 20);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
   EXPECT_EQ(s.section, Section::kMenu);
 }
@@ -142,7 +142,7 @@ TEST_P(AccuracyRounding, HalvesGoToTheEvenNeighbour) {
   // Spread over keys so that no key is weak: at most one wrong press each.
   press(kF, kF, c.right);
   for (int i = 0; i < c.wrong; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   const std::string percent = std::to_string(c.percent);
   EXPECT_EQ(caption("lblBC"), percent + " %");
   EXPECT_EQ(caption("lblScore"),
@@ -160,7 +160,7 @@ TEST_F(Analysis, NinetyPercentOffersTheWeakKeys) {
   press(kF, kF, 84);
   press(kQ, kQ, 4);
   press(kQ, kW, 2);  // Q wrong 2 of 6: weak
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 90);
   EXPECT_EQ(s.correctCount, 88);
   // 88 of 90 is 98 percent; weak keys make a remedial exercise.
@@ -176,7 +176,7 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 8; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(caption("lblBC"), "90 %");
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
@@ -187,7 +187,7 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 9; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(caption("lblBC"), "89 %");
   EXPECT_EQ(heard().back(), "async remedyb");
   EXPECT_TRUE(s.remedialKeys.empty());
@@ -209,7 +209,7 @@ TEST_P(WeakKeys, NeedTwoWrongAndAThirdOfThePresses) {
   press(kF, kF, 200);
   press(kQ, kQ, c.presses - c.wrong);
   press(kQ, kW, c.wrong);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, c.weak ? "Q" : "");
 }
 
@@ -232,7 +232,7 @@ TEST_P(WeakCharacters, ComeFromTheKeyOnTheButton) {
   press(kF, kF, 200);
   press(c.button, c.button, 2);
   press(c.button, 0, 2);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, c.characters);
 }
 
@@ -249,7 +249,7 @@ TEST_F(Analysis, SeveralWeakKeysInButtonOrder) {
   press(kS, 0, 2);
   press(kOne, 0, 3);
   press(kA, 0, 2);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, "1!aAsS");
 }
 
@@ -263,7 +263,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   s.wordTable.blocks[2][3] = "QQ";
   s.wordPos = 3;
   s.firstUnscoredWord = 3;
-  getremedy(tutor);
+  findWeakKeys(tutor);
   const auto& m = s.confusionCounts;
   EXPECT_EQ(m[kA][kA], 1);
   EXPECT_EQ(m[47][47], 1);  // B
@@ -281,7 +281,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   s.section = Section::kPunctuation;
   press(kF, kF, 30);
   s.wordPos = 3;
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 30);
   EXPECT_EQ(s.wordPos, 3);
 }
@@ -302,13 +302,13 @@ struct Braille : Analysis {
 TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
   cell(1, 40, 0);  // a
   cell(3, 8, 2);   // b
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(s.remedialKeys, "");
   EXPECT_EQ(heard().back(), "async remedyc");
 
   cell(1, 40, 0);
   cell(3, 7, 2);
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(s.remedialKeys, std::string(tutor.braille.text(3)));
   EXPECT_EQ(s.attemptCount, 47);
   EXPECT_EQ(s.correctCount, 45);
@@ -320,7 +320,7 @@ TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
 TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
   cell(1, 5, 1);
   s.wordPos = 12;
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard(), (std::vector<std::string>{"async overall", "async 80", "async percent",
                                                "async remedya"}));
   EXPECT_TRUE(s.remedialKeys.empty());
@@ -331,13 +331,13 @@ TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
 }
 
 TEST_F(Braille, NothingAskedSaysOnlyTooLittle) {
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"async remedya"});
 }
 
 TEST_F(Braille, BelowEightyPercentNeedsMorePractice) {
   cell(1, 10, 3);  // weak, but 70 percent overall
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard().back(), "async remedyb1");
   EXPECT_TRUE(s.remedialKeys.empty());
   EXPECT_FALSE(tutor.form("lblBC").visible());
