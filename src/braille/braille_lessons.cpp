@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/control_names.h"
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
@@ -71,8 +72,8 @@ void presentExamWord(Tutor& t) {
   s.wordPos = static_cast<int16_t>(s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1);
   const std::string word = examWord(s, 1);
   s.itemPos = 1;
-  Control& bc = f("lblBC");
-  bc.setFontSize(f("block").height() / 40);
+  Control& bc = f(control::kItem);
+  bc.setFontSize(f(control::kBrailleBlock).height() / 40);
   const Font windowFont{bc.font().face, kWindowFontSize, bc.font().bold};
   bc.setFontSize(fittedWordFontSize(bc.font().size, kWindowFontSize, bc.width(),
                                     f.textWidth(word, windowFont)));
@@ -86,7 +87,7 @@ void presentExamWord(Tutor& t) {
 // the next item or word is presented. Practice has nothing to present.
 void presentDue(Tutor& t) {
   TutorSession& s = t.session;
-  t.form("lblBC").show();
+  t.form(control::kItem).show();
   if (s.itemPos != 0) return;
   if (s.part == Part::kExam)
     presentExamWord(t);
@@ -166,7 +167,7 @@ double fittedWordFontSize(double labelSize, double windowFontSize, double labelW
 }
 
 void announceBraille(Tutor& t, std::string_view text) {
-  t.form("lblBC").setCaption(BrailleTable::displayText(text));
+  t.form(control::kItem).setCaption(BrailleTable::displayText(text));
   // The caption is on the screen before the voice starts.
   t.repaint();
   t.sayPromptSync(BrailleTable::promptKey(text));
@@ -176,33 +177,33 @@ void showbraille(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
-  f("cmdhide").show();
-  f("cmdBegin").show();
+  f(control::kExitButton).show();
+  f(control::kBeginButton).show();
 
-  f("lblTitle").setCaption("4: Braille introduction");
-  f("Label5").setCaption(kLegend);
-  f("lblPart").setCaption(kPracticeInstruction).show();
+  f(control::kTitle).setCaption("4: Braille introduction");
+  f(control::kMessage).setCaption(kLegend);
+  f(control::kPartText).setCaption(kPracticeInstruction).show();
 
   t.sayPromptAsync("practice4");
 
-  for (Control* b : f.all("lblBar")) b->show().setBackColour(colours::kWhite);
-  Control& practiceBar = f("lblBar", 0);
+  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
+  Control& practiceBar = f(control::kPartBar, 0);
   practiceBar.setBackColour(colours::kYellow);
-  f("shpBar")
+  f(control::kPartBarFrame)
       .place(practiceBar.left(), practiceBar.top(), practiceBar.width(), practiceBar.height())
       .show();
 
-  f("txtperkins").show();
-  f.setFocus(&f("txtperkins"));
+  f(control::kChordEntry).show();
+  f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
 
-  f("Shape1").setBackColour(colours::kWhite);
-  f("Shape2").setBackColour(colours::kWhite);
+  f(control::kLowerPanel).setBackColour(colours::kWhite);
+  f(control::kBarPanel).setBackColour(colours::kWhite);
   layOutCell(f);
 
-  Control& bc = f("lblBC");
-  bc.place(0, 0, f.screenWidth(), f("Shape1").height()).setAlign(Align::kCentre);
+  Control& bc = f(control::kItem);
+  bc.place(0, 0, f.screenWidth(), f(control::kLowerPanel).height()).setAlign(Align::kCentre);
   bc.setFontSize(bc.height() / 30).setCaption("").show();
 
   t.repaint();
@@ -215,7 +216,7 @@ void startOnRelease(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   s.phase = Phase::kRunning;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, true);
   if (s.part == Part::kPractice) {
     // As the start on the space bar's key-down leaves it: every release from now on is a
@@ -223,17 +224,17 @@ void startOnRelease(Tutor& t) {
     s.itemPos = 1;
     return;
   }
-  f("lblTime").show();
+  f(control::kClock).show();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;
-  f("lblScore").setVisible(s.part != Part::kExam);
+  f(control::kScore).setVisible(s.part != Part::kExam);
   brailleLessonLoop(t, vk::kSpace);
 }
 
 void brailleLessonLoop(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
-  t.form("lblBC").show();
+  t.form(control::kItem).show();
   if (s.itemPos == 0) {
     presentDue(t);
     return;

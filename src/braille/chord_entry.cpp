@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "braille/braille_lessons.h"
+#include "core/control_names.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/braille_cell.h"
@@ -51,8 +52,8 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
   }
   Form& f = t.form;
-  f("lblPart").hide();
-  f("lblTitle").hide();
+  f(control::kPartText).hide();
+  f(control::kTitle).hide();
   s.chordBits = static_cast<int16_t>(s.chordBits & ~kSpaceChord);
   const bool practice = s.part == Part::kPractice;
   if (s.chordBits == 0 && practice) paintAllDots(f, colours::kWhite);
@@ -99,7 +100,7 @@ void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
 
 std::optional<CompletedChord> completeChord(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
-  t.form("txtperkins").setCaption("");
+  t.form(control::kChordEntry).setCaption("");
   const bool exam = s.part == Part::kExam;
   // No chord in progress: a further key of a chord already completed, or a key that is not a
   // dot key. Only a finished exam word takes such a release (as an empty letter).

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/control_names.h"
 #include "platform/ui/form.h"
 
 namespace tavrin {
@@ -342,7 +343,7 @@ std::optional<CharacterKey> KeyCatalogue::keyOfCharacter(std::string_view charac
 void KeyCatalogue::captionButtons(Form& form) const {
   for (const KeyRecord& r : records_) {
     if (r.caption.empty()) continue;
-    if (Control* button = form.find("kbd", r.button)) button->setCaption(r.caption);
+    if (Control* button = form.find(control::kKey, r.button)) button->setCaption(r.caption);
   }
 }
 

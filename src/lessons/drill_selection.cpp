@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
@@ -136,7 +137,7 @@ void sayShortcut(Tutor& t, const Shortcut& sc) {
 void presentItem(Tutor& t) {
   TutorSession& s = t.session;
   if (s.currentItem.empty()) return;
-  Control& bc = t.form("lblBC");
+  Control& bc = t.form(control::kItem);
   const auto code = static_cast<unsigned char>(s.currentItem[0]);
   if (s.section == Section::kLetters || s.section == Section::kPunctuation) {
     lightItem(t);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/control_names.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
@@ -60,7 +61,7 @@ void lightCharacterKey(Tutor& t, char c) {
 void presentWord(Tutor& t) {
   TutorSession& s = t.session;
   const std::string& word = wordIn(s, 1, s.wordPos);
-  t.form("lblBC").setCaption(word);
+  t.form(control::kItem).setCaption(word);
   // The learner sees the word while hearing it.
   t.repaint();
   t.sayTextSync(word);
@@ -81,7 +82,7 @@ void presentProverb(Tutor& t, int n) {
   std::snprintf(number, sizeof number, "%03d", n);
   s.currentItem = number;
   const std::string& text = proverbRow(t, n).text;
-  Control& label = t.form("lblPart");
+  Control& label = t.form(control::kPartText);
   label.setCaption(text).show();
   // Measured in the window's own font; an empty text keeps the label's size.
   const double width = t.form.textWidth(text, Font{});
@@ -183,7 +184,7 @@ void examStart(Tutor& t) {
   TutorSession& s = t.session;
   if (s.section == Section::kLetters) {
     s.wordPos = wordIndex(s.wordPos);
-    t.form("lblBC").show();
+    t.form(control::kItem).show();
     presentWord(t);
   } else if (s.section == Section::kPunctuation) {
     for (int n = 1; n <= kProverbs; ++n) proverbRow(t, n).answer.clear();
@@ -198,10 +199,10 @@ void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (s.section != Section::kLetters && s.section != Section::kPunctuation) return;
-  f("lblTitle").hide();
-  f("lblBC").setVisible(s.section != Section::kPunctuation);
-  f("lblScore").hide();
-  f("lblTime").show();
+  f(control::kTitle).hide();
+  f(control::kItem).setVisible(s.section != Section::kPunctuation);
+  f(control::kScore).hide();
+  f(control::kClock).show();
   clearKeys(f);
   if (s.section == Section::kLetters)
     wordExamKey(t, keyCode);

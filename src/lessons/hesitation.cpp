@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/braille_table.h"
+#include "core/control_names.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
@@ -139,8 +140,8 @@ void onRunTick(Tutor& t) {
     return;
   }
   s.secondsLeft = static_cast<int32_t>(std::nearbyint(s.ticksLeft / 5.0));
-  t.form("lblTime").setCaption(clockText(s.secondsLeft));
-  t.form("lblScore")
+  t.form(control::kClock).setCaption(clockText(s.secondsLeft));
+  t.form(control::kScore)
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.attemptCount));
   if (s.section == Section::kBraille)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/control_names.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
@@ -34,10 +35,10 @@ int percentOf(long right, long total) {
 
 void showScore(Tutor& t, int accuracy) {
   const TutorSession& s = t.session;
-  t.form("lblScore")
+  t.form(control::kScore)
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.attemptCount));
-  t.form("lblBC").setCaption(std::to_string(accuracy) + " %").show();
+  t.form(control::kItem).setCaption(std::to_string(accuracy) + " %").show();
 }
 
 // The section 1 exam words count as presses: each letter typed against the letter wanted, and
@@ -133,7 +134,7 @@ void findWeakKeys(Tutor& t) {
     return;
   }
   t.sayPromptAsync("remedyb");
-  t.form("lblBC").hide();
+  t.form(control::kItem).hide();
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
   showmenu(t);
@@ -176,7 +177,7 @@ void findWeakBrailleCells(Tutor& t) {
   } else {
     t.sayPromptAsync("remedyb1");
     s.remedialKeys.clear();
-    t.form("lblBC").hide();
+    t.form(control::kItem).hide();
   }
 }
 

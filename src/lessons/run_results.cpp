@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/control_names.h"
 #include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
@@ -19,17 +20,17 @@ std::string scoreText(const TutorSession& s) {
 }
 
 void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
-  t.form("Label5").setCaption(legend);
-  t.form("lblPart").setCaption(firstLine + kCancelLine).show();
+  t.form(control::kMessage).setCaption(legend);
+  t.form(control::kPartText).setCaption(firstLine + kCancelLine).show();
 }
 
 // The first run of a part waits at the begin button with a clean score and a one-minute clock.
 void waitForFirstRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").setCaption("");
-  f("lblTime").setCaption("0");
-  f("cmdBegin").show();
+  f(control::kScore).setCaption("");
+  f(control::kClock).setCaption("0");
+  f(control::kBeginButton).show();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
@@ -74,10 +75,12 @@ void report(Tutor& t, const RunFigures& figures) {
   if (s.part == Part::kTest) endPrompt = "endoftest";
   if (s.part == Part::kExam) endPrompt = "endofexam";
   if (s.part == Part::kRemedial) endPrompt = "endofremedy";
-  f("lblScore").setCaption(scoreText(s));
+  f(control::kScore).setCaption(scoreText(s));
   t.sayPromptSync(endPrompt);
-  f("lblScore").setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm").show();
-  f("lblBC").setCaption(std::to_string(figures.accuracy) + " %").show();
+  f(control::kScore)
+      .setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm")
+      .show();
+  f(control::kItem).setCaption(std::to_string(figures.accuracy) + " %").show();
   t.repaint();
   t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
 }
@@ -88,8 +91,8 @@ bool setUpRemedial(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   updatePartBar(t);
-  f("lblTitle").hide();
-  f("lblPart").hide();
+  f(control::kTitle).hide();
+  f(control::kPartText).hide();
   t.repaint();
   if (s.section == Section::kBraille)
     findWeakBrailleCells(t);
@@ -102,7 +105,7 @@ bool setUpRemedial(Tutor& t) {
   }
   updatePartBar(t);
   setPartTexts(t, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
-  f("lblBC").hide();
+  f(control::kItem).hide();
   waitForFirstRun(t);
   return true;
 }
@@ -125,8 +128,8 @@ void setUpExam(Tutor& t) {
 void setUpNextRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("cmdBegin").show();
-  f("lblBC").hide();
+  f(control::kBeginButton).show();
+  f(control::kItem).hide();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
@@ -161,9 +164,9 @@ void feedback(Tutor& t) {
   TutorSession& s = t.session;
   clearKeys(f);
   t.timers().setEnabled(TimerId::kRun, false);
-  Control& partLabel = f("lblPart");
+  Control& partLabel = f(control::kPartText);
   partLabel.setFontSize(partLabel.height() / 100);
-  f("lblBC").setCaption("");
+  f(control::kItem).setCaption("");
   t.repaint();
   s.drawsSinceSpace = 0;
   if ((s.section == Section::kLetters || s.section == Section::kPunctuation) &&
@@ -180,14 +183,14 @@ void feedback(Tutor& t) {
   if (s.part == Part::kExam) {
     if (s.section == Section::kPunctuation) {
       scoreProverbAnswers(t);
-      f("lblPart").hide();
+      f(control::kPartText).hide();
     } else {
       scoreWords(t);
     }
   }
   const RunFigures figures =
       runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
-  if (s.part == Part::kExam) f("lblScore").setCaption(scoreText(s)).show();
+  if (s.part == Part::kExam) f(control::kScore).setCaption(scoreText(s)).show();
   const bool skipped = s.phase == Phase::kSkip;
   if (s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1)))
     report(t, figures);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/control_names.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
@@ -14,10 +15,6 @@
 namespace tavrin {
 namespace {
 
-int16_t partOf(Part p) {
-  return static_cast<int16_t>(p);
-}
-
 // Counts are 16-bit; a run cannot reach the limit, but a count never wraps.
 void bump(int16_t& count) {
   if (count < INT16_MAX) ++count;
@@ -25,7 +22,7 @@ void bump(int16_t& count) {
 
 void sizeItemLabel(Tutor& t) {
   if (t.session.section == Section::kBraille) return;
-  Control& bc = t.form("lblBC");
+  Control& bc = t.form(control::kItem);
   bc.setFontSize(bc.height() / 40);
   if (t.session.part < Part::kExam) bc.setFontSize(bc.height() / 30);
 }
@@ -33,13 +30,13 @@ void sizeItemLabel(Tutor& t) {
 void startPractice(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").hide();
+  f(control::kScore).hide();
   sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
   t.sayPromptAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
   s.itemPos = 1;
   s.tryNumber = 1;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   s.phase = Phase::kRunning;
 }
 
@@ -47,21 +44,21 @@ void startPractice(Tutor& t) {
 void startRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").hide();
+  f(control::kScore).hide();
   if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
-    f("lblScore").show();
+    f(control::kScore).show();
   sizeItemLabel(t);
-  f("lblPart").hide();
-  f("lblTime").show();
+  f(control::kPartText).hide();
+  f(control::kClock).show();
   if (s.part == Part::kExam) {
     examStart(t);
   } else {
-    f("lblBC").show();
+    f(control::kItem).show();
     drawAndPresent(t);
   }
   s.itemPos = 1;
   s.tryNumber = 1;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   s.phase = Phase::kRunning;
 }
 
@@ -89,7 +86,7 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (escapeEndsPart(t, keyCode)) return;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, false);
   t.timers().setEnabled(TimerId::kRun, true);
   clearKeys(f);
@@ -201,7 +198,7 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
 }
 
 void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
-  if (!t.form("cmdBegin").visible()) return;
+  if (!t.form(control::kBeginButton).visible()) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
   if (s.paused()) resumeStep(t);
@@ -241,16 +238,16 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
     return;
   }
   if (escapeEndsPart(t, keyCode)) return;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   if (s.part == Part::kExam) {
     examKeyDown(t, keyCode, modifiers);
     return;
   }
-  f("lblPart").hide();
-  f("lblTitle").hide();
-  f("lblScore").show();
-  f("lblTime").show();
-  if (s.part == Part::kTest) f("lblBC").show();
+  f(control::kPartText).hide();
+  f(control::kTitle).hide();
+  f(control::kScore).show();
+  f(control::kClock).show();
+  if (s.part == Part::kTest) f(control::kItem).show();
   // A modifier pressed alone answers nothing.
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) return;
   clearKeys(f);

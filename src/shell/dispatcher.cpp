@@ -1,6 +1,7 @@
 #include "shell/dispatcher.h"
 
 #include "braille/braille_lessons.h"
+#include "core/control_names.h"
 #include "core/tutor.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
@@ -70,7 +71,7 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     pauseStep(t);
     return;
   }
-  if (t.form("cmdBegin").visible() && keyCode == vk::kSpace) {
+  if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {
     cmdBegin_Click(t);
     return;
   }

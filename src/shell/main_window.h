@@ -23,7 +23,7 @@ class MainWindow : public Programme {
   // Programme. Key codes outside 0..255 are dropped here and never reach a table.
   void keyDown(int keyCode, int16_t modifiers) override;
   void keyUp(int keyCode, int16_t modifiers) override;
-  void click(std::string_view control, int index) override;
+  void click(std::string_view name, int index) override;
   void timer(TimerId id) override;
   Form& activeForm() override { return tutor_.isActiveScreen() ? tutor_.form : settings_.form(); }
   bool ending() const override { return tutor_.session.ending; }

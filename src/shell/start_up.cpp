@@ -1,6 +1,7 @@
 #include "shell/start_up.h"
 
 #include "core/braille_table.h"
+#include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
@@ -69,11 +70,11 @@ void Form_Load(Tutor& t) {
   init(t);
   t.form.setBackColour(colours::kBlack);
   // The status line sits at the very bottom of the screen.
-  Control& exitHint = t.form("Label3");
+  Control& exitHint = t.form(control::kExitHint);
   double top = t.form.screenHeight() - exitHint.height();
   exitHint.setTop(top);
-  t.form("Label4").setTop(top);
-  t.form("Label5").setTop(top);
+  t.form(control::kHelpHint).setTop(top);
+  t.form(control::kMessage).setTop(top);
   t.session.exitKeyDelay = 1;
   t.session.exitKeySpeed = 31;
   t.process.hookRedirect = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/control_names.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
@@ -52,8 +53,8 @@ std::string judgementSound(Tutor& t, const char* stem) {
 // line rather than centred on it, so its red shows above the line and at both ends.
 void highlightLine(Tutor& t, int line) {
   Form& f = t.form;
-  Control& l = f("lblMenu", line);
-  Control& h = f("Shape3");
+  Control& l = f(control::kMenuLine, line);
+  Control& h = f(control::kMenuHighlight);
   h.setTop(0.98 * std::nearbyint(l.top() - (h.height() - l.height())));
   h.setLeft(std::nearbyint(l.left() - (h.width() - l.width()) / 2));
   h.show();
@@ -71,7 +72,7 @@ int16_t steppedIndex(int16_t index, int16_t keyCode, int16_t last) {
 }
 
 void showQuestionNumber(Tutor& t, int16_t n) {
-  t.form("lblTime").setCaption("Q. " + std::to_string(n)).show();
+  t.form(control::kClock).setCaption("Q. " + std::to_string(n)).show();
 }
 
 // Presents question `spellQuestion` of the running test and moves `spellQuestion` on to wait
@@ -82,16 +83,16 @@ void presentQuestion(Tutor& t) {
   const int16_t n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
-      f("imgTick").hide();
-      f("imgCross").hide();
-      f("Shape3").hide();
+      f(control::kTick).hide();
+      f(control::kCross).hide();
+      f(control::kMenuHighlight).hide();
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       s.rightChoice = q.choice;
-      f("lblMenu", 0).setCaption("Right");
-      f("lblMenu", 1).setCaption("Wrong");
+      f(control::kMenuLine, 0).setCaption("Right");
+      f(control::kMenuLine, 1).setCaption("Wrong");
       showQuestionNumber(t, n);
-      f("lblBC").setCaption(shownSpelling(t)).show();
+      f(control::kItem).setCaption(shownSpelling(t)).show();
       t.repaint();
       t.sayPromptSync("q" + std::to_string(n));
       t.sayTextSync(pairOf(t).correct);
@@ -99,16 +100,16 @@ void presentQuestion(Tutor& t) {
       break;
     }
     case kSpellMultipleChoice: {
-      f("imgTick").hide();
-      f("imgCross").hide();
-      f("Shape3").hide();
+      f(control::kTick).hide();
+      f(control::kCross).hide();
+      f(control::kMenuHighlight).hide();
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       const SpellPair& pair = pairOf(t);
-      f("lblMenu", 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
-      f("lblMenu", 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
+      f(control::kMenuLine, 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
+      f(control::kMenuLine, 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
       showQuestionNumber(t, n);
-      f("lblBC").setCaption("");
+      f(control::kItem).setCaption("");
       t.repaint();
       t.sayPromptSync("q" + std::to_string(n));
       t.sayTextAsync(pair.correct);
@@ -118,10 +119,10 @@ void presentQuestion(Tutor& t) {
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       showQuestionNumber(t, n);
-      f("lblMenu", 1).setCaption("Space bar = repeat, Esc = skip");
-      f("Shape3").hide();
-      f("lblMenu", 1).show();
-      f("lblBC").setCaption("");
+      f(control::kMenuLine, 1).setCaption("Space bar = repeat, Esc = skip");
+      f(control::kMenuHighlight).hide();
+      f(control::kMenuLine, 1).show();
+      f(control::kItem).setCaption("");
       t.repaint();
       t.sayPromptSync("q" + std::to_string(n));
       t.sayTextAsync(wordOf(t));
@@ -133,7 +134,7 @@ void presentQuestion(Tutor& t) {
   }
   ++s.spellQuestion;
   s.menuIndex = -1;
-  f("Shape3").hide();
+  f(control::kMenuHighlight).hide();
 }
 
 // Esc: the learner is shown and told the answer, and a new question takes the same number.
@@ -142,17 +143,17 @@ void skipQuestion(Tutor& t) {
   Form& f = t.form;
   if (s.spellKind == kSpellStraight) {
     const std::string word = wordOf(t);
-    f("lblBC").setCaption(word);
+    f(control::kItem).setCaption(word);
     t.repaint();
     spellWith(t, word, true);
     t.sayTextSync(word);
   } else {
     const std::string& correct = pairOf(t).correct;
     if (s.spellKind == kSpellRightOrWrong) {
-      if (s.rightChoice != 1) f("lblBC").setCaption(correct);
+      if (s.rightChoice != 1) f(control::kItem).setCaption(correct);
       highlightLine(t, s.rightChoice == 1 ? 0 : 1);
     } else {
-      s.rightChoice = f("lblMenu", 0).caption() == correct ? 1 : 2;
+      s.rightChoice = f(control::kMenuLine, 0).caption() == correct ? 1 : 2;
       highlightLine(t, s.rightChoice - 1);
     }
     t.sayPromptSync("passed");
@@ -164,16 +165,16 @@ void skipQuestion(Tutor& t) {
 }
 
 // Puts the tick or the cross beside the chosen line, a little taller than the highlight.
-void placeMark(Tutor& t, const char* picture) {
+void placeMark(Tutor& t, std::string_view picture) {
   Form& f = t.form;
-  const Control& h = f("Shape3");
+  const Control& h = f(control::kMenuHighlight);
   const double height = 4.0 / 3.0 * h.height();
   f(picture).place(f.screenWidth() / 2, h.top() - 0.2 * h.height(), height, height).show();
 }
 
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
-  t.form("lblScore")
+  t.form(control::kScore)
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.spellQuestion - 1));
 }
@@ -191,22 +192,22 @@ void sayCorrect(Tutor& t) {
 void judgeAnswer(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  f("lblScore").show();
+  f(control::kScore).show();
   switch (s.spellKind) {
     case kSpellRightOrWrong:
     case kSpellMultipleChoice: {
       const bool right = s.spellKind == kSpellRightOrWrong
                              ? s.rightChoice == s.menuIndex + 1
-                             : f("lblMenu", s.menuIndex).caption() == pairOf(t).correct;
+                             : f(control::kMenuLine, s.menuIndex).caption() == pairOf(t).correct;
       if (right) {
         praise(t);
-        placeMark(t, "imgTick");
+        placeMark(t, control::kTick);
         t.repaint();
         sayCorrect(t);
         return;
       }
       showScore(t);
-      placeMark(t, "imgCross");
+      placeMark(t, control::kCross);
       t.repaint();
       if (s.spellKind == kSpellRightOrWrong) {
         t.playitSync(judgementSound(t, "neg"));
@@ -227,7 +228,7 @@ void judgeAnswer(Tutor& t) {
         return;
       }
       showScore(t);
-      f("lblBC").setCaption(word);
+      f(control::kItem).setCaption(word);
       t.repaint();
       t.playit(judgementSound(t, "neg"));
       t.sayPromptSync("wrong");
@@ -250,31 +251,31 @@ void endTest(Tutor& t) {
   s.spellQuestion = 1;
   s.correctCount = 0;
   showspelling(t);
-  t.form("lblTitle").show();
+  t.form(control::kTitle).show();
 }
 
 void startTest(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  f("lblPart").hide();
+  f(control::kPartText).hide();
   const int16_t kind = static_cast<int16_t>(s.menuIndex + 1);
   const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
   s.spellKind = chosen ? kind : kSpellNone;
   s.correctCount = 0;
-  for (Control* m : f.all("lblMenu")) m->hide();
-  f("lblTitle").hide();
+  for (Control* m : f.all(control::kMenuLine)) m->hide();
+  f(control::kTitle).hide();
   switch (s.spellKind) {
     case kSpellRightOrWrong:
-      f("lblMenu", 0).setCaption("Right").show();
-      f("lblMenu", 1).setCaption("Wrong").show();
-      f("lblBC").setTop(0);
+      f(control::kMenuLine, 0).setCaption("Right").show();
+      f(control::kMenuLine, 1).setCaption("Wrong").show();
+      f(control::kItem).setTop(0);
       break;
     case kSpellMultipleChoice:
-      f("lblMenu", 0).show();
-      f("lblMenu", 1).show();
+      f(control::kMenuLine, 0).show();
+      f(control::kMenuLine, 1).show();
       break;
     case kSpellStraight:
-      f("Label5").setCaption("Type the word and press the enter key");
+      f(control::kMessage).setCaption("Type the word and press the enter key");
       break;
     default:
       // No line was chosen: nothing starts, and the menu keys still choose one.
@@ -310,11 +311,11 @@ void chooseAnswerLine(Tutor& t, int16_t keyCode) {
   if (s.spellKind == kSpellRightOrWrong)
     t.sayPromptAsync(s.menuIndex == 0 ? "ch1" : "ch2");
   else
-    spellWith(t, lowerCased(t.form("lblMenu", s.menuIndex).caption()), false);
+    spellWith(t, lowerCased(t.form(control::kMenuLine, s.menuIndex).caption()), false);
 }
 
 void showTyped(Tutor& t) {
-  t.form("lblBC").setCaption(lowerCased(t.session.typedWord)).show();
+  t.form(control::kItem).setCaption(lowerCased(t.session.typedWord)).show();
   t.repaint();
 }
 
@@ -327,7 +328,7 @@ void typingKey(Tutor& t, int16_t keyCode) {
     t.sayPromptAsync("a_" + std::to_string(keyCode + 32));
   } else if (keyCode == vk::kSpace) {
     t.sayTextSync(wordOf(t));
-    const std::string typed = t.form("lblBC").caption();
+    const std::string typed = t.form(control::kItem).caption();
     if (!typed.empty()) {
       t.sayPromptAsync("youhave");
       spellWith(t, typed, false);
@@ -377,31 +378,35 @@ void showspelling(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
-  f("cmdhide").hide();
-  f("cmdBegin").hide();
+  f(control::kExitButton).hide();
+  f(control::kBeginButton).hide();
 
-  f("lblTitle").setCaption("5: Spelling Tests");
-  f("Label5").setCaption("Use the arrow keys to choose, then press the enter key");
-  f("lblPart").setCaption("Choose the style of spelling test").show();
+  f(control::kTitle).setCaption("5: Spelling Tests");
+  f(control::kMessage).setCaption("Use the arrow keys to choose, then press the enter key");
+  f(control::kPartText).setCaption("Choose the style of spelling test").show();
 
-  f("Shape1").setBackColour(colours::kWhite);
-  f("Shape2").setBackColour(colours::kWhite);
-  f("lblBC").hide();
+  f(control::kLowerPanel).setBackColour(colours::kWhite);
+  f(control::kBarPanel).setBackColour(colours::kWhite);
+  f(control::kItem).hide();
 
-  for (int i = 0; i < 3; ++i) f("lblMenu", i).setCaption(kMenuLines[i]);
+  for (int i = 0; i < 3; ++i) f(control::kMenuLine, i).setCaption(kMenuLines[i]);
 
-  const Control& panel = f("Shape1");
+  const Control& panel = f(control::kLowerPanel);
   const double lineHeight = panel.height() / 3;
   for (int i = 0; i < 3; ++i) {
-    f("lblMenu", i)
-        .place(2000, f("Shape2").top() + 1000 + i * lineHeight, f.screenWidth() - 4000, lineHeight)
+    f(control::kMenuLine, i)
+        .place(2000, f(control::kBarPanel).top() + 1000 + i * lineHeight, f.screenWidth() - 4000,
+               lineHeight)
         .show();
-    f("lblMenu", i).setFontSize(f("lblMenu", 0).height() / 40);
+    f(control::kMenuLine, i).setFontSize(f(control::kMenuLine, 0).height() / 40);
   }
 
-  f("Shape3").setLeft(500).setWidth(f.screenWidth() - 1000).setHeight(0.4 * panel.height());
+  f(control::kMenuHighlight)
+      .setLeft(500)
+      .setWidth(f.screenWidth() - 1000)
+      .setHeight(0.4 * panel.height());
 
-  Control& big = f("lblBC");
+  Control& big = f(control::kItem);
   big.setFontSize(big.height() / 60).setCaption("").setAlign(Align::kCentre).hide();
   big.place(0, 0, f.screenWidth(), panel.height());
 
@@ -421,7 +426,7 @@ void spellit(Tutor& t, std::string_view word) {
 }
 
 void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
-  Control& big = t.form("lblBC");
+  Control& big = t.form(control::kItem);
   big.setFontSize(big.height() / 60);
   // A skip asked for by the captured Esc of the keyboard sections stops the section too, until
   // F12 takes the learner back to the main menu.
