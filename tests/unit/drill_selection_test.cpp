@@ -8,51 +8,13 @@
 #include <string>
 
 #include "core/tutor.h"
-#include "platform/silent.h"
+#include "fake_platform.h"
 
 namespace tavrin {
 namespace {
 
-// Just enough machine for the draw: a keyboard that counts capture changes.
-class DrawPlatform : public Platform, public Keyboard, public Timers, public TextMeasurer {
- public:
-  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view) override { return nullptr; }
-  SoundOutput& sound() override { return sound_; }
-  Timers& timers() override { return *this; }
-  Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
-  TextMeasurer& textMeasurer() override { return *this; }
-  int screenWidthPixels() const override { return 1920; }
-  int screenHeightPixels() const override { return 1080; }
-  void paint(Form&) override {}
-  uint64_t clockSeed() override { return 1; }
-  void quit() override {}
-
-  bool isKeyDown(int16_t) const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void switchCapsLockOff() override {}
-  bool grab() override {
-    ++grabs;
-    return true;
-  }
-  void release() override { ++releases; }
-  void postKeyDown(int16_t, int16_t) override {}
-  std::string layoutName() const override { return "gb"; }
-
-  void setEnabled(TimerId, bool) override {}
-  bool isEnabled(TimerId) const override { return false; }
-  double textWidthTwips(std::string_view text, const Font&) override { return text.size() * 100.0; }
-
-  int grabs = 0;
-  int releases = 0;
-
- private:
-  SilentSoundOutput sound_;
-  MemorySettingsStorage storage_;
-};
-
 struct Draws : ::testing::Test {
-  DrawPlatform platform;
+  FakePlatform platform;
   ProcessValues process;
   Tutor tutor{platform, process};
   TutorSession& s = tutor.session;

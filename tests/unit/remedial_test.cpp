@@ -8,65 +8,17 @@
 #include <vector>
 
 #include "core/tutor.h"
-#include "platform/silent.h"
+#include "fake_platform.h"
 #include "shell/start_up.h"
 
 namespace tavrin {
 namespace {
 
-// Keeps what the tutor says: the prompt key (or the literal text) and whether it was waited for.
-class RecordingSpeech : public SilentSpeechEngine {
- public:
-  void speak(std::string_view text, int flags, std::string_view label) override {
-    std::string said(label.empty() ? stripSpeechMarkup(text) : label);
-    heard.push_back((flags == kSpeakSync ? "sync " : "async ") + said);
-  }
-  std::vector<std::string> heard;
-};
-
-// Just enough machine for a loaded main window.
-class QuietPlatform : public Platform, public Keyboard, public Timers, public TextMeasurer {
- public:
-  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view) override {
-    auto engine = std::make_unique<RecordingSpeech>();
-    speech = engine.get();
-    return engine;
-  }
-  SoundOutput& sound() override { return sound_; }
-  Timers& timers() override { return *this; }
-  Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
-  TextMeasurer& textMeasurer() override { return *this; }
-  int screenWidthPixels() const override { return 1920; }
-  int screenHeightPixels() const override { return 1080; }
-  void paint(Form&) override {}
-  uint64_t clockSeed() override { return 7; }
-  void quit() override {}
-
-  bool isKeyDown(int16_t) const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void switchCapsLockOff() override {}
-  bool grab() override { return true; }
-  void release() override {}
-  void postKeyDown(int16_t, int16_t) override {}
-  std::string layoutName() const override { return "gb"; }
-
-  void setEnabled(TimerId, bool) override {}
-  bool isEnabled(TimerId) const override { return false; }
-  double textWidthTwips(std::string_view text, const Font&) override { return text.size() * 100.0; }
-
-  RecordingSpeech* speech = nullptr;
-
- private:
-  SilentSoundOutput sound_;
-  MemorySettingsStorage storage_;
-};
-
 // Buttons: Q 15, W 16, A 29, S 30, F 32, the 1 key 1, the semicolon key 38, space bar 57.
 constexpr int kQ = 15, kW = 16, kA = 29, kS = 30, kF = 32, kOne = 1, kSemicolon = 38, kSpace = 57;
 
 struct Analysis : ::testing::Test {
-  QuietPlatform platform;
+  FakePlatform platform;
   ProcessValues process;
   Tutor tutor{platform, process};
   TutorSession& s = tutor.session;
