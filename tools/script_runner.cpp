@@ -235,10 +235,10 @@ void ScriptRunner::dump(std::string_view names) {
   }
 }
 
-bool ScriptRunner::handleLine(std::string_view raw) {
+bool ScriptRunner::handleLine(std::string_view scriptLine) {
   ++lineNumber_;
   if (done_) return false;
-  std::string_view line = stripComment(raw);
+  std::string_view line = stripComment(scriptLine);
   auto args = words(line);
   if (args.empty()) return true;
   std::string verb = args[0];

@@ -60,7 +60,8 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (const int16_t dot = dotBitOfKey(keyCode); dot != 0) {
     s.chordBits = static_cast<int16_t>(s.chordBits | dot);
     // Dot n is bit n - 1, so its number is the bit's width.
-    if (practice) paintDot(f, std::bit_width(static_cast<unsigned>(dot)), colours::kRed);
+    if (practice)
+      paintDot(f, static_cast<int>(std::bit_width(static_cast<unsigned>(dot))), colours::kRed);
   } else if (keyCode == vk::kSpace) {
     s.chordBits = kSpaceChord;
   }

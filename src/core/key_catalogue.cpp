@@ -163,7 +163,7 @@ constexpr CharacterRow kCharacterRows[] = {
     {'>', 51, 1}, {'/', 52, 0},  {'?', 52, 1},
 };
 
-constexpr Shortcut kNoShortcut{};
+const Shortcut kNoShortcut{};
 
 struct ShortcutRow {
   std::string_view label;

@@ -20,7 +20,7 @@
 namespace tavrin {
 
 struct Tutor {
-  explicit Tutor(Platform& platform, ProcessValues& process);
+  explicit Tutor(Platform& p, ProcessValues& values);
 
   Platform& platform;
   ProcessValues& process;

@@ -103,7 +103,7 @@ std::string chooseletter(Tutor& t) {
 void setExpectedBrailleCell(Tutor& t) {
   TutorSession& s = t.session;
   s.expectedCell =
-      s.currentItem.empty() ? 0 : static_cast<int16_t>(t.braille.cellOf(s.currentItem));
+      static_cast<int16_t>(s.currentItem.empty() ? 0 : t.braille.cellOf(s.currentItem));
 }
 
 const Shortcut& shortcutOfItem(const Tutor& t) {
@@ -127,11 +127,11 @@ void lightItem(Tutor& t) {
   if (e.needsShift) lightModifiers(t.form, mod::kShift);
 }
 
-void sayShortcut(Tutor& t, const Shortcut& sc) {
-  if (sc.modifiers & mod::kShift) t.sayPromptSync("k_shift");
-  if (sc.modifiers & mod::kCtrl) t.sayPromptSync("k_ctrl");
-  if (sc.modifiers & mod::kAlt) t.sayPromptSync("k_alt");
-  t.sayPromptAsync(t.keys.record(sc.keyCode).promptKey);
+void sayShortcut(Tutor& t, const Shortcut& shortcut) {
+  if (shortcut.modifiers & mod::kShift) t.sayPromptSync("k_shift");
+  if (shortcut.modifiers & mod::kCtrl) t.sayPromptSync("k_ctrl");
+  if (shortcut.modifiers & mod::kAlt) t.sayPromptSync("k_alt");
+  t.sayPromptAsync(t.keys.record(shortcut.keyCode).promptKey);
 }
 
 void presentItem(Tutor& t) {

@@ -30,7 +30,8 @@ int16_t toCount(long value) {
 }
 
 int percentOf(long right, long total) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(right) / total * 100));
+  return static_cast<int>(
+      std::nearbyint(static_cast<double>(right) / static_cast<double>(total) * 100));
 }
 
 void showScore(Tutor& t, int accuracy) {

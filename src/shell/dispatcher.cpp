@@ -111,7 +111,7 @@ void kbd_Click(Tutor& t, int16_t button) {
   // too, so resolve it by its key rather than by the highest code.
   if (button == 0) {
     auto key = t.keys.keyOfCharacter("`");
-    code = key ? key->keyCode : 0;
+    code = key ? key->keyCode : int16_t{0};
   }
   if (t.session.section == Section::kBraille) {
     txtperkins_KeyDown(t, code, 0);

@@ -7,8 +7,8 @@
 int main() {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 2;
-  int result = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync,
-                             CurrentTime);
+  int result =
+      XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
   if (result == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
   XCloseDisplay(d);
   std::printf("%s\n", result == GrabSuccess ? "grabbed" : "held by another client");

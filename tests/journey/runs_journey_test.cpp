@@ -30,15 +30,6 @@ std::string toExercise(int section) {
   return s + "wait 400\n";
 }
 
-// The prompt key of a transcript line ("say ... [key]"), or the literal text when it has none.
-std::string spoken(const std::string& line) {
-  if (line.find(" say ") == std::string::npos) return {};
-  if (line.back() == ']')
-    return line.substr(line.rfind('[') + 1, line.size() - line.rfind('[') - 2);
-  auto open = line.find('"');
-  return line.substr(open + 1, line.rfind('"') - open - 1);
-}
-
 // The shared in-process harness, with the helpers these journeys need.
 struct Sim : journey::InProcessSim {
   using InProcessSim::InProcessSim;

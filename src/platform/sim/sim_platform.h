@@ -74,7 +74,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
 
   // Keyboard.
-  bool isKeyDown(int16_t keyCode) const override { return held_.count(keyCode) > 0; }
+  bool isKeyDown(int16_t keyCode) const override { return held_.contains(keyCode); }
   bool capsLockOn() const override { return capsLock_; }
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;

@@ -198,7 +198,8 @@ class Form {
   void setPainter(std::function<void(Form&)> painter) { painter_ = std::move(painter); }
 
   double textWidth(std::string_view text, const Font& font) const {
-    return measurer_ ? measurer_->textWidthTwips(text, font) : text.size() * font.size * 10.0;
+    return measurer_ ? measurer_->textWidthTwips(text, font)
+                     : static_cast<double>(text.size()) * font.size * 10.0;
   }
   void setTextMeasurer(TextMeasurer* m) { measurer_ = m; }
 
