@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/drill_draw.h"
 #include "core/tutor.h"
-#include "lessons/drill_selection.h"
 #include "platform/key_codes.h"
 #include "screens/braille_cell.h"
 #include "screens/section_screen.h"

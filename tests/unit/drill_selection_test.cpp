@@ -1,5 +1,5 @@
 // The random draw of drill items, checked statistically over many draws with fixed seeds.
-#include "lessons/drill_selection.h"
+#include "core/drill_draw.h"
 
 #include <gtest/gtest.h>
 
