@@ -49,9 +49,10 @@ format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 # The static analysis of .clang-tidy over src/ and tools/; any finding fails it. It needs only
-# the compile commands, not a build.
+# the compile commands and the generated sources, not a build.
 tidy: deps
 	cmake -S . -B $(BUILD_TIDY) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_TESTS=OFF
+	cmake --build $(BUILD_TIDY) --target generated_sources
 	run-clang-tidy -p $(BUILD_TIDY) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
 	  "$$PWD/(src|tools)/"
 

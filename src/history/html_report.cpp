@@ -1,6 +1,7 @@
 #include "history/html_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -79,7 +80,7 @@ double average(const std::vector<const RunRecord*>& runs, size_t from, size_t to
 }
 
 std::string rounded(double v) {
-  return std::to_string(static_cast<long>(v + 0.5));
+  return std::to_string(std::lround(v));
 }
 
 // What a chart shows, said in words.

@@ -28,7 +28,7 @@ constexpr size_t kMaxVoices = 100;
 // behind that waits as text, not as sound: a learner typing faster than the tutor can talk
 // builds a queue of minutes of speech, which as samples would hold megabytes. Synthesis is
 // hundreds of times faster than speech, so the next utterance is always ready in time.
-constexpr uint64_t kSynthesisAheadSamples = 2 * kMixerSampleRate;
+constexpr uint64_t kSynthesisAheadSamples = uint64_t{2} * kMixerSampleRate;
 constexpr std::chrono::seconds kRoomTimeout{2};
 constexpr int kFemaleVariants = 5;
 constexpr int kMaleVariants = 7;

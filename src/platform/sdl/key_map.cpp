@@ -2,13 +2,16 @@
 
 namespace tavrin {
 
-int16_t virtualKeyFromScancode(SDL_Scancode sc, bool us) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return int16_t(65 + (sc - SDL_SCANCODE_A));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return int16_t(49 + (sc - SDL_SCANCODE_1));
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return int16_t(112 + (sc - SDL_SCANCODE_F1));
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
-    return int16_t(97 + (sc - SDL_SCANCODE_KP_1));
-  switch (sc) {
+int16_t virtualKeyFromScancode(SDL_Scancode scancode, bool unitedStates) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return int16_t(65 + (scancode - SDL_SCANCODE_A));
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return int16_t(49 + (scancode - SDL_SCANCODE_1));
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    return int16_t(112 + (scancode - SDL_SCANCODE_F1));
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    return int16_t(97 + (scancode - SDL_SCANCODE_KP_1));
+  switch (scancode) {
     case SDL_SCANCODE_0:
       return 48;
     case SDL_SCANCODE_KP_0:
@@ -93,9 +96,9 @@ int16_t virtualKeyFromScancode(SDL_Scancode sc, bool us) {
     case SDL_SCANCODE_SLASH:
       return 191;
     case SDL_SCANCODE_APOSTROPHE:
-      return us ? 222 : 192;
+      return unitedStates ? 222 : 192;
     case SDL_SCANCODE_GRAVE:
-      return us ? 192 : 223;
+      return unitedStates ? 192 : 223;
     case SDL_SCANCODE_LEFTBRACKET:
       return 219;
     case SDL_SCANCODE_RIGHTBRACKET:
@@ -103,24 +106,24 @@ int16_t virtualKeyFromScancode(SDL_Scancode sc, bool us) {
     // The key beside Enter: "\" on a US keyboard, "#" on a UK one (X11 reports both here).
     case SDL_SCANCODE_BACKSLASH:
     case SDL_SCANCODE_NONUSHASH:
-      return us ? 220 : 222;
+      return unitedStates ? 220 : 222;
     // The key left of Z on an ISO keyboard.
     case SDL_SCANCODE_NONUSBACKSLASH:
-      return us ? 226 : 220;
+      return unitedStates ? 226 : 220;
     default:
       return 0;
   }
 }
 
-int16_t modifierBits(uint16_t m) {
+int16_t modifierBits(uint16_t sdlModifiers) {
   int16_t bits = 0;
-  if (m & KMOD_SHIFT) bits |= 1;
-  if (m & KMOD_CTRL) bits |= 2;
-  if (m & KMOD_ALT) bits |= 4;
+  if (sdlModifiers & KMOD_SHIFT) bits |= 1;
+  if (sdlModifiers & KMOD_CTRL) bits |= 2;
+  if (sdlModifiers & KMOD_ALT) bits |= 4;
   return bits;
 }
 
-int scancodesOfVirtualKey(int16_t keyCode, bool us, SDL_Scancode out[2]) {
+int scancodesOfVirtualKey(int16_t keyCode, bool unitedStates, SDL_Scancode out[2]) {
   switch (keyCode) {
     case 16:
       out[0] = SDL_SCANCODE_LSHIFT, out[1] = SDL_SCANCODE_RSHIFT;
@@ -145,7 +148,8 @@ int scancodesOfVirtualKey(int16_t keyCode, bool us, SDL_Scancode out[2]) {
   }
   int n = 0;
   for (int sc = 0; sc < SDL_NUM_SCANCODES && n < 2; ++sc)
-    if (virtualKeyFromScancode(SDL_Scancode(sc), us) == keyCode) out[n++] = SDL_Scancode(sc);
+    if (virtualKeyFromScancode(SDL_Scancode(sc), unitedStates) == keyCode)
+      out[n++] = SDL_Scancode(sc);
   return n;
 }
 

@@ -367,15 +367,14 @@ bool SqliteHistoryStore::keepRun(const RunRecord& run) {
       sqlite3_bind_int(st, i++, v);
     if (!stepInsert(st)) return false;
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    for (const Mistake& m : run.mistakes) {
+    return std::ranges::all_of(run.mistakes, [&](const Mistake& m) {
       sqlite3_bind_int64(insertMistake_, 1, id);
       bindText(insertMistake_, 2, m.expected);
       bindText(insertMistake_, 3, m.typed);
       sqlite3_bind_int(insertMistake_, 4, m.count);
       sqlite3_bind_int(insertMistake_, 5, m.expectedCell);
-      if (!stepInsert(insertMistake_)) return false;
-    }
-    return true;
+      return stepInsert(insertMistake_);
+    });
   });
 }
 
@@ -387,13 +386,12 @@ bool SqliteHistoryStore::keepSpellingTest(const SpellingRecord& test) {
     sqlite3_bind_int(insertSpelling_, 4, test.outOf);
     if (!stepInsert(insertSpelling_)) return false;
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    for (const MissedWord& w : test.missed) {
+    return std::ranges::all_of(test.missed, [&](const MissedWord& w) {
       sqlite3_bind_int64(insertMissed_, 1, id);
       bindText(insertMissed_, 2, w.word);
       bindText(insertMissed_, 3, w.answer);
-      if (!stepInsert(insertMissed_)) return false;
-    }
-    return true;
+      return stepInsert(insertMissed_);
+    });
   });
 }
 
