@@ -196,12 +196,7 @@ void showbraille(Tutor& t) {
 
   t.sayPromptAsync("practice4");
 
-  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
-  Control& practiceBar = f(control::kPartBar, 0);
-  practiceBar.setBackColour(colours::kYellow);
-  f(control::kPartBarFrame)
-      .place(practiceBar.left(), practiceBar.top(), practiceBar.width(), practiceBar.height())
-      .show();
+  paintPartBar(f, 0, s.coloursSwapped);
 
   f(control::kChordEntry).show();
   f.setFocus(&f(control::kChordEntry));

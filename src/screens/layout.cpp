@@ -131,8 +131,9 @@ void buildMainWindow(Form& f) {
   for (int m = 0; m <= 6; ++m)
     label(f, control::kMenuLine, m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
         .setClickable(true);
-  // White text straight on the dark screen: an opaque white box would hide it.
-  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
+  // White on the dark screen, in a box of its own: what lies behind it (the big item, light after
+  // F4, or the bare screen) changes, and the score must stand out from all of them.
+  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kBlack, kWhite);
   label(f, control::kClock, -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
         Align::kCentre)
       .setCaption("00:00");
@@ -210,6 +211,7 @@ void swapcolours(Tutor& tutor) {
     c.setBackColour(fore);
     c.setForeColour(back);
   }
+  tutor.session.coloursSwapped = !tutor.session.coloursSwapped;
 }
 
 }  // namespace tavrin

@@ -35,21 +35,29 @@ void showBareSectionScreen(Form& f) {
   f(control::kClock).hide();
 }
 
+void paintPartBar(Form& f, int current, bool swapped) {
+  // Dark text on white, the current part on yellow; after F4 light text on black, the current
+  // part's text yellow.
+  for (Control* b : f.all(control::kPartBar)) {
+    const bool isCurrent = b->index() == current;
+    const Colour back = isCurrent ? colours::kYellow : colours::kWindow;
+    const Colour fore = colours::kWindowText;
+    b->show().setBackColour(swapped ? fore : back).setForeColour(swapped ? back : fore);
+  }
+  if (Control* c = f.find(control::kPartBar, current)) {
+    f(control::kPartBarFrame).place(c->left(), c->top(), c->width(), c->height());
+    f(control::kPartBarFrame).show();
+  }
+}
+
 void updatePartBar(Tutor& t) {
   Form& f = t.form;
-  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
+  paintPartBar(f, number(t.session.part) - 1, t.session.coloursSwapped);
   if (t.session.section == Section::kShortcuts) {
     f(control::kPartBar, 3).hide();
     f(control::kPartBar, 4).hide();
   }
   f(control::kTitle).hide();
-  int index = number(t.session.part) - 1;
-  if (Control* current = f.find(control::kPartBar, index)) {
-    current->setBackColour(colours::kYellow);
-    f(control::kPartBarFrame)
-        .place(current->left(), current->top(), current->width(), current->height());
-    f(control::kPartBarFrame).show();
-  }
 }
 
 void showkeys(Tutor& t) {

@@ -18,5 +18,8 @@ void lightModifiers(Form& form, int modifiers);
 void showBareSectionScreen(Form& form);
 // Shows the part bar with the current part's label yellow and framed.
 void updatePartBar(Tutor& tutor);
+// Shows the five part labels in the colour scheme in use, part `current` (0 practice .. 4
+// remedial) highlighted and framed.
+void paintPartBar(Form& form, int current, bool swapped);
 
 }  // namespace tavrin
