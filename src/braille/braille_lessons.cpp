@@ -59,6 +59,8 @@ void presentDrillItem(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
   bump(s.attemptCount);
+  // The last item's dots must not stand beside the new item while it is announced.
+  paintAllDots(t.form, colours::kWhite);
   announceBraille(t, s.currentItem);
   s.tryNumber = 1;
   s.hesitationTicks = 0;
@@ -79,6 +81,8 @@ void presentExamWord(Tutor& t) {
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
+  paintAllDots(f, colours::kWhite);
+  t.repaint();
   t.sayTextSync(word);
   showdots(t);
 }
@@ -203,8 +207,7 @@ void showbraille(Tutor& t) {
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
 
-  f(control::kLowerPanel).setBackColour(colours::kWhite);
-  f(control::kBarPanel).setBackColour(colours::kWhite);
+  paintPanels(f, colours::kWhite);
   layOutCell(f);
 
   Control& bc = f(control::kItem);

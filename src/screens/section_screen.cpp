@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "core/control_names.h"
 #include "core/tutor.h"
@@ -35,6 +36,12 @@ void showBareSectionScreen(Form& f) {
   f(control::kClock).hide();
 }
 
+void paintPanels(Form& f, Colour colour) {
+  // Their edges in the same colour: where the two panels overlap no line crosses the ground.
+  for (std::string_view panel : {control::kLowerPanel, control::kBarPanel})
+    f(panel).setBackColour(colour).setBorderColour(colour);
+}
+
 void paintPartBar(Form& f, int current, bool swapped) {
   // Dark text on white, the current part on yellow; after F4 light text on black, the current
   // part's text yellow.
@@ -65,8 +72,9 @@ void showkeys(Tutor& t) {
   TutorSession& s = t.session;
   f(control::kExitButton).hide();
   hideMenu(f);
-  f(control::kLowerPanel).show().setBackColour(colours::kBlack);
-  f(control::kBarPanel).show().setBackColour(colours::kBlack);
+  paintPanels(f, colours::kBlack);
+  f(control::kLowerPanel).show();
+  f(control::kBarPanel).show();
   for (Control* k : f.all(control::kKey)) k->show();
   f(control::kBeginButton).show();
   f.setFocus(&f(control::kBeginButton));

@@ -1,7 +1,6 @@
 // Every caption a learner can see stands out from what is really drawn behind it: each screen,
 // in both colour schemes, is drawn with the real renderer offscreen and each caption's pixels are
 // measured against the pixels beneath them.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "in_process_sim.h"
+#include "offscreen_canvas.h"
 #include "platform/sdl/font_library.h"
-#include "platform/sdl/form_renderer.h"
 
 namespace tavrin {
 namespace {
@@ -30,33 +29,6 @@ double contrast(Colour a, Colour b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// An offscreen canvas the real renderer draws on.
-class Canvas {
- public:
-  Canvas(int w, int h)
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer_(SDL_CreateSoftwareRenderer(surface_)),
-        painter_(renderer_, fonts_) {}
-  ~Canvas() {
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-  }
-  bool ok() const { return renderer_ != nullptr && fonts_.ok(); }
-  void draw(const Form& form) { painter_.presentIfChanged(form); }
-  Colour at(int x, int y) const {
-    const auto* p = static_cast<const uint32_t*>(surface_->pixels) + y * (surface_->pitch / 4) + x;
-    return Colour::rgb(uint8_t(*p >> 16), uint8_t(*p >> 8), uint8_t(*p));
-  }
-  int width() const { return surface_->w; }
-  int height() const { return surface_->h; }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Renderer* renderer_;
-  FontLibrary fonts_;
-  FormRenderer painter_;
-};
-
 struct Finding {
   double worst = 0;  // the lowest contrast of the caption's pixels
   Colour text, behind;
@@ -65,6 +37,8 @@ struct Finding {
 
 // Measures one caption: it is drawn once in black and once in white to find its pixels (where
 // the two differ by at least half), then without text to find what lies beneath them.
+using journey::Canvas;
+
 Finding measureCaption(Canvas& canvas, Form& form, Control& c) {
   const int x0 = std::max(0, toPixels(c.left())), y0 = std::max(0, toPixels(c.top()));
   const int x1 = std::min(canvas.width(), toPixels(c.left() + c.width()));
