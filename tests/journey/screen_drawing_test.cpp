@@ -124,5 +124,42 @@ TEST(BrailleScreen, HasNoStrayLineOrSpeck) {
   }
 }
 
+TEST(SettingsScreen, ALongVoiceNameShowsWholeOnOneLineAndTheKeysAreOnTheScreen) {
+  FontLibrary fonts;
+  for (auto [w, h] : kScreens) {
+    InProcessSim sim("screen " + std::to_string(w) + " " + std::to_string(h) +
+                     "\nsettings Voice=1\nvoicename 1 English (Great Britain), female 1\n"
+                     "wait 1000\nkey up\nkey up\nkey enter\nwait 200\n");
+    Form& form = sim.runner.window()->activeForm();
+    const Control& voice = form("lblVoice");
+    const Control& speed = form("lblSpeed");
+    ASSERT_EQ(voice.caption(), "1 English (Great Britain), female 1");
+    // The renderer wraps a caption wider than its label: the name must fit in whole pixels.
+    EXPECT_LE(fonts.textWidthPixels(voice.caption(), voice.font()), px(voice.width()))
+        << size(w, h);
+    EXPECT_LE(voice.left() + voice.width(), form("cmdRight", 1).left()) << size(w, h);
+    EXPECT_GE(voice.left(),
+              form("lblOption", 1).left() +
+                  form.textWidth(form("lblOption", 1).caption(), form("lblOption", 1).font()))
+        << size(w, h);
+    // Smaller print only as far as needed.
+    EXPECT_GT(fonts.textWidthPixels(voice.caption(), voice.font()), 0.9 * px(voice.width()))
+        << size(w, h);
+    EXPECT_LE(voice.font().size, speed.font().size);
+    // The keys to use are on the screen's status line.
+    const Control& keys = form("lblKeys");
+    EXPECT_TRUE(keys.visible());
+    EXPECT_NE(keys.caption().find("Esc"), std::string::npos);
+    EXPECT_LE(keys.top() + keys.height(), form.screenHeight() + 1);
+  }
+}
+
+TEST(SettingsScreen, AShortVoiceNameHasThePrintOfTheOtherValues) {
+  InProcessSim sim("wait 1000\nkey up\nkey up\nkey enter\nwait 200\n");
+  Form& form = sim.runner.window()->activeForm();
+  EXPECT_EQ(form("lblVoice").caption(), "0 Virtual voice 1");
+  EXPECT_EQ(form("lblVoice").font().size, form("lblSpeed").font().size);
+}
+
 }  // namespace
 }  // namespace tavrin

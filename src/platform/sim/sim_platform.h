@@ -4,6 +4,7 @@
 // unchanged, so a script of keys gives the transcript a learner would hear.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -58,6 +59,9 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void setScreen(int width, int height) { width_ = width, height_ = height; }
   void setVoices(int count) { voices_ = count; }
   int voices() const { return voices_; }
+  // Names installed voice `index` as a real engine would; unnamed voices are "Virtual voice n".
+  void setVoiceName(int index, std::string name) { voiceNames_[index] = std::move(name); }
+  std::string voiceName(int index) const;
 
   // Platform.
   std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
@@ -115,6 +119,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::string layout_ = "gb";
   int width_ = 1920, height_ = 1080;
   int voices_ = 3;
+  std::map<int, std::string> voiceNames_;
   std::set<int16_t> held_;
   bool capsLock_ = false;
   bool grabbed_ = false;
