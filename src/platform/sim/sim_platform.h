@@ -68,8 +68,10 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   SoundOutput& sound() override { return *this; }
   Timers& timers() override { return schedule_; }
   Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
+  SettingsStorage& settingsStorage() override { return realStorage_ ? *realStorage_ : storage_; }
   MemorySettingsStorage& memoryStorage() { return storage_; }
+  // Keeps the settings in `storage` (a real store, for tests of saving) instead of in memory.
+  void useSettingsStorage(SettingsStorage* storage) { realStorage_ = storage; }
   TextMeasurer& textMeasurer() override { return *this; }
   int screenWidthPixels() const override { return width_; }
   int screenHeightPixels() const override { return height_; }
@@ -128,6 +130,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
   MemorySettingsStorage storage_;
+  SettingsStorage* realStorage_ = nullptr;
   bool fontsTried_ = false;
 };
 
