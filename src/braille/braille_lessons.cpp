@@ -209,6 +209,13 @@ void showbraille(Tutor& t) {
 
   paintPanels(f, colours::kWhite);
   layOutCell(f);
+  // On a narrow screen (4:3) the cell, sized by the screen's height, reaches under the exit
+  // button: the button then starts a little right of the cell and keeps its right end.
+  const Control& cell = f(control::kBrailleBlock);
+  Control& exitButton = f(control::kExitButton);
+  const double clear = cell.left() + cell.width() * 1.1;
+  const double right = exitButton.left() + exitButton.width();
+  if (exitButton.left() < clear && right > clear) exitButton.setLeft(clear).setWidth(right - clear);
 
   Control& bc = f(control::kItem);
   bc.place(0, 0, f.screenWidth(), f(control::kLowerPanel).height()).setAlign(Align::kCentre);

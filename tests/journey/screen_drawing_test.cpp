@@ -124,6 +124,20 @@ TEST(BrailleScreen, HasNoStrayLineOrSpeck) {
   }
 }
 
+TEST(BrailleScreen, TheExitButtonStaysClearOfTheCell) {
+  for (auto [w, h] : kScreens) {
+    InProcessSim sim("screen " + std::to_string(w) + " " + std::to_string(h) + "\n" + kToBraille +
+                     "key space\nwait 200\n");
+    const Control& cell = sim.control("block");
+    const Control& exit = sim.control("cmdhide");
+    ASSERT_TRUE(exit.visible());
+    const bool apart =
+        exit.left() >= cell.left() + cell.width() || exit.top() >= cell.top() + cell.height();
+    EXPECT_TRUE(apart) << size(w, h);
+    EXPECT_LE(exit.left() + exit.width(), w * kTwipsPerPixel) << size(w, h);
+  }
+}
+
 TEST(SettingsScreen, ALongVoiceNameShowsWholeOnOneLineAndTheKeysAreOnTheScreen) {
   FontLibrary fonts;
   for (auto [w, h] : kScreens) {
