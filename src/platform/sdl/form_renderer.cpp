@@ -240,20 +240,20 @@ void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
     }
     case PictureKind::kTick: {
       fillRect(renderer_, x, y, w, h, colours::kWhite);
-      const float t = std::max(4.0f, w / 7.0f), fx = float(x), fy = float(y);
+      const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
       stroke(renderer_,
-             {{fx + w / 6.0f, fy + h / 2.0f},
-              {fx + w * 5 / 12.0f, fy + h * 5 / 6.0f},
-              {fx + w * 5 / 6.0f, fy + h / 6.0f}},
-             t, kTickGreen);
+             {{fx + fw / 6, fy + fh / 2},
+              {fx + fw * 5 / 12, fy + fh * 5 / 6},
+              {fx + fw * 5 / 6, fy + fh / 6}},
+             std::max(4.0f, fw / 7), kTickGreen);
       break;
     }
     case PictureKind::kCross: {
       fillRect(renderer_, x, y, w, h, colours::kWhite);
-      const float t = std::max(4.0f, w / 7.0f), fx = float(x), fy = float(y);
-      const float lo = 1 / 5.0f, hi = 4 / 5.0f;
-      stroke(renderer_, {{fx + w * lo, fy + h * lo}, {fx + w * hi, fy + h * hi}}, t, kCrossRed);
-      stroke(renderer_, {{fx + w * hi, fy + h * lo}, {fx + w * lo, fy + h * hi}}, t, kCrossRed);
+      const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+      const float lo = 1 / 5.0f, hi = 4 / 5.0f, t = std::max(4.0f, fw / 7);
+      stroke(renderer_, {{fx + fw * lo, fy + fh * lo}, {fx + fw * hi, fy + fh * hi}}, t, kCrossRed);
+      stroke(renderer_, {{fx + fw * hi, fy + fh * lo}, {fx + fw * lo, fy + fh * hi}}, t, kCrossRed);
       break;
     }
     case PictureKind::kNone:
