@@ -105,7 +105,7 @@ constexpr int64_t kSimEpochMillis = 1767603600000;
 
 bool isSetupVerb(std::string_view verb) {
   return verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
-         verb == "settings" || verb == "history";
+         verb == "voicename" || verb == "settings" || verb == "history";
 }
 
 }  // namespace
@@ -154,6 +154,10 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
     platform_.setScreen(std::stoi(args[0]), std::stoi(args[1]));
   } else if (verb == "voices" && args.size() == 1) {
     platform_.setVoices(std::stoi(args[0]));
+  } else if (verb == "voicename" && args.size() >= 2) {
+    std::string name = args[1];
+    for (size_t i = 2; i < args.size(); ++i) name += " " + args[i];
+    platform_.setVoiceName(std::stoi(args[0]), name);
   } else if (verb == "history" && args.size() == 1) {
     historyPath_ = args[0];
   } else if (verb == "settings") {

@@ -59,6 +59,8 @@ void presentDrillItem(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
   bump(s.attemptCount);
+  // The last item's dots must not stand beside the new item while it is announced.
+  paintAllDots(t.form, colours::kWhite);
   announceBraille(t, s.currentItem);
   s.tryNumber = 1;
   s.hesitationTicks = 0;
@@ -79,6 +81,8 @@ void presentExamWord(Tutor& t) {
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
+  paintAllDots(f, colours::kWhite);
+  t.repaint();
   t.sayTextSync(word);
   showdots(t);
 }
@@ -196,21 +200,22 @@ void showbraille(Tutor& t) {
 
   t.sayPromptAsync("practice4");
 
-  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
-  Control& practiceBar = f(control::kPartBar, 0);
-  practiceBar.setBackColour(colours::kYellow);
-  f(control::kPartBarFrame)
-      .place(practiceBar.left(), practiceBar.top(), practiceBar.width(), practiceBar.height())
-      .show();
+  paintPartBar(f, 0, s.coloursSwapped);
 
   f(control::kChordEntry).show();
   f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
 
-  f(control::kLowerPanel).setBackColour(colours::kWhite);
-  f(control::kBarPanel).setBackColour(colours::kWhite);
+  paintPanels(f, colours::kWhite);
   layOutCell(f);
+  // On a narrow screen (4:3) the cell, sized by the screen's height, reaches under the exit
+  // button: the button then starts a little right of the cell and keeps its right end.
+  const Control& cell = f(control::kBrailleBlock);
+  Control& exitButton = f(control::kExitButton);
+  const double clear = cell.left() + cell.width() * 1.1;
+  const double right = exitButton.left() + exitButton.width();
+  if (exitButton.left() < clear && right > clear) exitButton.setLeft(clear).setWidth(right - clear);
 
   Control& bc = f(control::kItem);
   bc.place(0, 0, f.screenWidth(), f(control::kLowerPanel).height()).setAlign(Align::kCentre);

@@ -49,6 +49,7 @@ inline constexpr std::string_view kVoiceValue = "lblVoice";
 inline constexpr std::string_view kSpeedValue = "lblSpeed";
 inline constexpr std::string_view kSaveAndExit = "cmdExit";
 inline constexpr std::string_view kFootnote = "lblUser";  // beneath the save button, empty
+inline constexpr std::string_view kKeyHint = "lblKeys";   // the status line: the keys to use
 }  // namespace settings
 
 }  // namespace tavrin::control

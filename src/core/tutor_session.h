@@ -110,6 +110,8 @@ struct TutorSession {
 
   // Set when the program has been told to end; nothing runs after it.
   bool ending = false;
+  // F4 has swapped the labels' colours (an odd number of times): colours given later follow.
+  bool coloursSwapped = false;
 
   bool paused() const { return idleTicks > kPausedAbove; }
 };

@@ -121,9 +121,11 @@ void buildMainWindow(Form& f) {
   shape(f, control::kBarPanel, -1, 0, 2760, 9375, 1095, kBlack);
   shape(f, control::kLowerPanel, -1, 0, 3720, 9375, 3015, kBlack);
   label(f, control::kItem, -1, 960, 1440, 975, 975, 36, true, kBlack, kYellow, Align::kCentre);
-  label(f, control::kLetter, -1, 0, 240, 9255, 735, 159.75, false, kBlack, kWhite, Align::kCentre)
+  // The title and the status line reach from edge to edge of the screen.
+  label(f, control::kLetter, -1, 0, 240, kDesignWidth, 735, 159.75, false, kBlack, kWhite,
+        Align::kCentre)
       .hide();
-  label(f, control::kTitle, -1, 0, 120, 9255, 735, 30, true, kWhite, kBlue, Align::kCentre);
+  label(f, control::kTitle, -1, 0, 120, kDesignWidth, 735, 30, true, kWhite, kBlue, Align::kCentre);
   label(f, control::kPartText, -1, 120, 840, 9015, 1200, 12, true, kBlack, kYellow, Align::kCentre);
   // The menu highlight sits behind the line it frames.
   Control& highlight = shape(f, control::kMenuHighlight, -1, 2400, 1560, 5055, 495, kRed);
@@ -131,8 +133,9 @@ void buildMainWindow(Form& f) {
   for (int m = 0; m <= 6; ++m)
     label(f, control::kMenuLine, m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
         .setClickable(true);
-  // White text straight on the dark screen: an opaque white box would hide it.
-  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
+  // White on the dark screen, in a box of its own: what lies behind it (the big item, light after
+  // F4, or the bare screen) changes, and the score must stand out from all of them.
+  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kBlack, kWhite);
   label(f, control::kClock, -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
         Align::kCentre)
       .setCaption("00:00");
@@ -167,10 +170,11 @@ void buildMainWindow(Form& f) {
   hideButton.place(2520, 5880, 4335, 495).setFont({"Arial", 12, true}).setBackColour(kButtonFace);
   hideButton.setAlign(Align::kCentre).setCaption("Press F12 to exit").hide();
 
+  // The chord entry box only takes the keys: it has no size, so nothing of it is drawn.
   Control& box = f.add(ControlKind::kTextBox, control::kChordEntry);
-  box.place(0, 0, 15, 15).setFont({"Arial", 8.25, false}).hide();
+  box.place(0, 0, 0, 0).setFont({"Arial", 8.25, false}).hide();
 
-  label(f, control::kHelpHint, -1, 0, 6540, 9225, 255, 9.75, true, kNavy, kWhite)
+  label(f, control::kHelpHint, -1, 0, 6540, kDesignWidth, 255, 9.75, true, kNavy, kWhite)
       .setCaption("  F1 = help");
   label(f, control::kExitHint, -1, 6360, 6540, 3015, 255, 9.75, true, kNavy, kWhite, Align::kRight)
       .setCaption("F12 = exit     ");
@@ -210,6 +214,7 @@ void swapcolours(Tutor& tutor) {
     c.setBackColour(fore);
     c.setForeColour(back);
   }
+  tutor.session.coloursSwapped = !tutor.session.coloursSwapped;
 }
 
 }  // namespace tavrin

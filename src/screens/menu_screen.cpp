@@ -48,6 +48,7 @@ void showmenu(Tutor& t) {
   for (int m = 0; m <= 6; ++m) {
     Control& line = f(control::kMenuLine, m);
     line.show().setBackColour(colours::kWhite).setForeColour(colours::kBlack);
+    line.setAlign(Align::kLeft);
     line.setTop(1.5 * partTop + 1.5 * m * lineHeight);
     line.setCaption(kCaptions[m]);
   }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "core/control_names.h"
 #include "core/tutor.h"
@@ -35,21 +36,35 @@ void showBareSectionScreen(Form& f) {
   f(control::kClock).hide();
 }
 
+void paintPanels(Form& f, Colour colour) {
+  // Their edges in the same colour: where the two panels overlap no line crosses the ground.
+  for (std::string_view panel : {control::kLowerPanel, control::kBarPanel})
+    f(panel).setBackColour(colour).setBorderColour(colour);
+}
+
+void paintPartBar(Form& f, int current, bool swapped) {
+  // Dark text on white, the current part on yellow; after F4 light text on black, the current
+  // part's text yellow.
+  for (Control* b : f.all(control::kPartBar)) {
+    const bool isCurrent = b->index() == current;
+    const Colour back = isCurrent ? colours::kYellow : colours::kWindow;
+    const Colour fore = colours::kWindowText;
+    b->show().setBackColour(swapped ? fore : back).setForeColour(swapped ? back : fore);
+  }
+  if (Control* c = f.find(control::kPartBar, current)) {
+    f(control::kPartBarFrame).place(c->left(), c->top(), c->width(), c->height());
+    f(control::kPartBarFrame).show();
+  }
+}
+
 void updatePartBar(Tutor& t) {
   Form& f = t.form;
-  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
+  paintPartBar(f, number(t.session.part) - 1, t.session.coloursSwapped);
   if (t.session.section == Section::kShortcuts) {
     f(control::kPartBar, 3).hide();
     f(control::kPartBar, 4).hide();
   }
   f(control::kTitle).hide();
-  int index = number(t.session.part) - 1;
-  if (Control* current = f.find(control::kPartBar, index)) {
-    current->setBackColour(colours::kYellow);
-    f(control::kPartBarFrame)
-        .place(current->left(), current->top(), current->width(), current->height());
-    f(control::kPartBarFrame).show();
-  }
 }
 
 void showkeys(Tutor& t) {
@@ -57,8 +72,9 @@ void showkeys(Tutor& t) {
   TutorSession& s = t.session;
   f(control::kExitButton).hide();
   hideMenu(f);
-  f(control::kLowerPanel).show().setBackColour(colours::kBlack);
-  f(control::kBarPanel).show().setBackColour(colours::kBlack);
+  paintPanels(f, colours::kBlack);
+  f(control::kLowerPanel).show();
+  f(control::kBarPanel).show();
   for (Control* k : f.all(control::kKey)) k->show();
   f(control::kBeginButton).show();
   f.setFocus(&f(control::kBeginButton));

@@ -1,6 +1,8 @@
 #pragma once
 // The screen of a keyboard section: the 89-button on-screen keyboard, the part bar, the begin
 // button, and lighting and clearing keys.
+#include "platform/ui/colour.h"
+
 namespace tavrin {
 
 struct Tutor;
@@ -16,7 +18,12 @@ void lightModifiers(Form& form, int modifiers);
 // The bare frame of a section screen without the keyboard (Braille, spelling): the menu, bars,
 // keys, score and time hidden, the two frame shapes shown.
 void showBareSectionScreen(Form& form);
+// Fills the two panels behind the keyboard or the Braille and spelling screens with `colour`.
+void paintPanels(Form& form, Colour colour);
 // Shows the part bar with the current part's label yellow and framed.
 void updatePartBar(Tutor& tutor);
+// Shows the five part labels in the colour scheme in use, part `current` (0 practice .. 4
+// remedial) highlighted and framed.
+void paintPartBar(Form& form, int current, bool swapped);
 
 }  // namespace tavrin

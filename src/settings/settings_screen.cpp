@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "core/control_names.h"
@@ -32,8 +33,14 @@ constexpr double kArrowWidth = 735, kLeftArrowLeft = 480, kRightArrowLeft = 8790
 constexpr double kOptionLeft = 1380, kOptionWidth = 2760;
 constexpr double kValueLeft = 3960, kValueWidth = 4740;
 constexpr double kRowFont = 24;
-// A long voice name may shrink to fit its label, down to this share of the row's font.
-constexpr double kSmallestValueFont = 0.5;
+// Between the option's name and its value, and between the value and the right arrow.
+constexpr double kValueGap = 120;
+// A value is fitted into this share of its label's width: the renderer measures in whole
+// pixels, and a value it finds a pixel too wide would wrap and be clipped.
+constexpr double kFitShare = 0.97;
+constexpr double kStatusHeight = 375, kStatusFont = 12;
+constexpr const char* kKeyHintText =
+    "Up, Down = choose     Left, Right = change     Esc = save and exit";
 // A line of text is about this many twips high for each point of its font.
 constexpr double kLineTwipsPerPoint = 20 * 1.15;
 
@@ -118,12 +125,30 @@ void SettingsScreen::build() {
   addLabel(f, control::settings::kFootnote, -1, 0, exitTop + 1020, kSettingsDesignWidth, 375, 12,
            kBlack, kWhite, Align::kCentre)
       .setOpaque(false);
+  // The status line at the foot of the screen, as on the main screen: the keys to use.
+  addLabel(f, control::settings::kKeyHint, -1, 0, kSettingsDesignHeight - kStatusHeight,
+           kSettingsDesignWidth, kStatusHeight, kStatusFont, kNavy, kWhite, Align::kCentre)
+      .setCaption(kKeyHintText);
 
   // Scaled to the screen as the main window is; the picture box then covers the whole screen.
   f.setScreenSize(main_.platform.screenWidthPixels() * kTwipsPerPixel,
                   main_.platform.screenHeightPixels() * kTwipsPerPixel);
   resizescreen(f, f.screenWidth() / kSettingsDesignWidth, f.screenHeight() / kSettingsDesignHeight);
   f(control::settings::kBackground).place(0, 0, f.screenWidth(), f.screenHeight());
+  // The values take all the row from just after the longest option name to the right arrow, so
+  // a long voice name keeps the print of the other values wherever it can.
+  double nameWidth = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Control& name = f(control::settings::kRowName, i);
+    nameWidth = std::max(nameWidth, f.textWidth(name.caption(), name.font()));
+  }
+  const double horizontal = f.screenWidth() / kSettingsDesignWidth;
+  const double valueLeft =
+      f(control::settings::kRowName, 0).left() + nameWidth + kValueGap * horizontal;
+  const double valueRight = f(control::settings::kRightArrow, 0).left() - kValueGap * horizontal;
+  if (valueRight > valueLeft)
+    for (std::string_view name : kValueLabels)
+      f(name).setLeft(valueLeft).setWidth(valueRight - valueLeft);
   valueFontSizes_.clear();
   valueTops_.clear();
   for (std::string_view name : kValueLabels) {
@@ -270,12 +295,12 @@ void SettingsScreen::showValues(bool opening) {
   for (size_t i = 0; i < 3; ++i) {
     Control& c = form_(kValueLabels[i]);
     c.setCaption(values[i]);
-    // A long voice name gets a smaller print rather than running off its row.
+    // A voice name too long for its row gets a smaller print, just small enough to show whole.
     Font font = c.font();
     font.size = valueFontSizes_[i];
+    const double room = c.width() * kFitShare;
     const double width = form_.textWidth(values[i], font);
-    if (width > c.width() && width > 0)
-      font.size = std::max(font.size * kSmallestValueFont, font.size * c.width() / width);
+    if (width > room) font.size = std::floor(font.size * room / width * 4) / 4;
     c.setFontSize(font.size);
     // Smaller print stays in the middle of its row.
     c.setTop(valueTops_[i] + (valueFontSizes_[i] - font.size) * kLineTwipsPerPoint / 2);

@@ -13,6 +13,15 @@
 namespace tavrin {
 namespace {
 
+// The spelling lines' layout: each line's box is this share of the line pitch; the rest is a
+// gap, which the highlight's frame (this share of a line's height on each side) fills part of.
+// The first line starts this share of a pitch below the big word.
+constexpr double kLineShare = 0.8;
+constexpr double kFrameShare = 0.1;
+constexpr double kFirstLineGap = 0.2;
+// The lines keep this share of the screen's width free at either side.
+constexpr double kLineIndent = 0.07;
+
 constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
                                        "   Straight spelling test"};
 
@@ -49,15 +58,15 @@ std::string judgementSound(Tutor& t, const char* stem) {
   return std::string(stem) + std::to_string(k);
 }
 
-// Frames line `line` with the highlight, drawn behind it: the frame stands higher than the
-// line rather than centred on it, so its red shows above the line and at both ends.
+// Frames line `line` with the highlight: drawn behind the line's white box and larger than it
+// on every side, it shows as a red frame round the line, inside the gap to its neighbours.
 void highlightLine(Tutor& t, int line) {
   Form& f = t.form;
   Control& l = f(control::kMenuLine, line);
-  Control& h = f(control::kMenuHighlight);
-  h.setTop(0.98 * std::nearbyint(l.top() - (h.height() - l.height())));
-  h.setLeft(std::nearbyint(l.left() - (h.width() - l.width()) / 2));
-  h.show();
+  const double margin = std::nearbyint(l.height() * kFrameShare);
+  f(control::kMenuHighlight)
+      .place(l.left() - margin, l.top() - margin, l.width() + 2 * margin, l.height() + 2 * margin)
+      .show();
   t.repaint();
 }
 
@@ -164,12 +173,12 @@ void skipQuestion(Tutor& t) {
   presentQuestion(t);
 }
 
-// Puts the tick or the cross beside the chosen line, a little taller than the highlight.
+// Puts the tick or the cross in the chosen line's frame, right of the middle, as tall as the
+// frame.
 void placeMark(Tutor& t, std::string_view picture) {
   Form& f = t.form;
   const Control& h = f(control::kMenuHighlight);
-  const double height = 4.0 / 3.0 * h.height();
-  f(picture).place(f.screenWidth() / 2, h.top() - 0.2 * h.height(), height, height).show();
+  f(picture).place(f.screenWidth() / 2, h.top(), h.height(), h.height()).show();
 }
 
 void showScore(Tutor& t) {
@@ -276,6 +285,8 @@ void startTest(Tutor& t) {
   s.correctCount = 0;
   t.history.spellingTestStarted();
   for (Control* m : f.all(control::kMenuLine)) m->hide();
+  // The answers stand in the middle of their frames, clear of its sides.
+  for (int i = 0; i < 2; ++i) f(control::kMenuLine, i).setAlign(Align::kCentre);
   f(control::kTitle).hide();
   switch (s.spellKind) {
     case kSpellRightOrWrong:
@@ -398,26 +409,25 @@ void showspelling(Tutor& t) {
   f(control::kMessage).setCaption("Use the arrow keys to choose, then press the enter key");
   f(control::kPartText).setCaption("Choose the style of spelling test").show();
 
-  f(control::kLowerPanel).setBackColour(colours::kWhite);
-  f(control::kBarPanel).setBackColour(colours::kWhite);
+  paintPanels(f, colours::kWhite);
   f(control::kItem).hide();
 
   for (int i = 0; i < 3; ++i) f(control::kMenuLine, i).setCaption(kMenuLines[i]);
 
+  // Three lines in the white panel below the big word (which reaches down as far as the lower
+  // panel is high), with gaps between them for the highlight's frame. All of it scales with
+  // the screen.
   const Control& panel = f(control::kLowerPanel);
-  const double lineHeight = panel.height() / 3;
+  const double pitch = panel.height() / 3;
+  const double firstTop = panel.height() + kFirstLineGap * pitch;
   for (int i = 0; i < 3; ++i) {
     f(control::kMenuLine, i)
-        .place(2000, f(control::kBarPanel).top() + 1000 + i * lineHeight, f.screenWidth() - 4000,
-               lineHeight)
+        .place(kLineIndent * f.screenWidth(), firstTop + i * pitch,
+               (1 - 2 * kLineIndent) * f.screenWidth(), kLineShare * pitch)
+        .setFontSize(pitch / 40)
+        .setAlign(Align::kLeft)
         .show();
-    f(control::kMenuLine, i).setFontSize(f(control::kMenuLine, 0).height() / 40);
   }
-
-  f(control::kMenuHighlight)
-      .setLeft(500)
-      .setWidth(f.screenWidth() - 1000)
-      .setHeight(0.4 * panel.height());
 
   Control& big = f(control::kItem);
   big.setFontSize(big.height() / 60).setCaption("").setAlign(Align::kCentre).hide();

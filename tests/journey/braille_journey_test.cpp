@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "braille/braille_lessons.h"
+#include "core/braille_table.h"
 #include "in_process_sim.h"
 #include "platform/key_codes.h"
 #include "platform/ui/colour.h"
@@ -415,6 +416,24 @@ TEST(BrailleExercise, TenFirstTriesAtSWithThreeMissesAreCounted) {
   EXPECT_EQ(sim.asked(14), 10);
   EXPECT_EQ(sim.missed(14), 3);
   EXPECT_EQ(sim.session().correctCount, 7);
+}
+
+TEST(BrailleExercise, TheNextItemIsAnnouncedWithoutTheLastItemsDots) {
+  Sim sim("seed 7\n" + waitingFor(2));
+  sim.press(vk::kSpace);
+  // What each repaint shows: the item's caption and the dots beside it.
+  std::vector<std::pair<std::string, std::string>> shown;
+  sim.tutor().form.setPainter(
+      [&](Form& f) { shown.emplace_back(f("lblBC").caption(), sim.dots()); });
+  for (int i = 0; i < 5; ++i) {
+    shown.clear();
+    sim.answer();
+    // The new item is on the screen while it is announced; the cell beside it is blank, not the
+    // cell just typed. Its own dots follow once it has been said.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().first, BrailleTable::displayText(sim.session().currentItem));
+    EXPECT_EQ(shown.front().second, "......") << "item " << i;
+  }
 }
 
 TEST(BrailleExercise, TheNumberSignIsMetOnlyByItsOwnCell) {

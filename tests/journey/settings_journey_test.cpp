@@ -1,10 +1,14 @@
 // Journeys through the settings screen: a learner changes key click, voice and speed by ear,
 // and leaves with Escape or the save-and-exit row.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "in_process_sim.h"
+#include "platform/posix/posix_settings_storage.h"
 #include "settings/settings_screen.h"
 #include "sim_session.h"
 #include "tools/script_runner.h"
@@ -212,6 +216,32 @@ TEST(SettingsState, ASaveThatFailsKeepsTheSettingsAndSaysSo) {
   const std::string t = sim.out.str();
   EXPECT_NE(t.find("say sync main \"Main menu\""), std::string::npos) << t;
   EXPECT_NE(t.find("\"The settings could not be saved.\" [saveerror]"), std::string::npos) << t;
+}
+
+// The real store, with its folder beneath a regular file: no one, not even the super-user, can
+// create it.
+TEST(SettingsState, AFolderNoOneCanWriteKeepsTheSettingsForTheSessionAndSaysSo) {
+  char name[] = "/tmp/tavrin-settings-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const std::filesystem::path folder = name;
+  std::ofstream(folder / "file") << "a regular file\n";
+  PosixStoreOptions options;
+  options.procRoot = (folder / "no-proc").string();
+  options.sysRoot = (folder / "no-sys").string();
+  options.userConfigFolder = (folder / "file" / "config").string();
+  PosixSettingsStorage store(options);
+  InProcess sim;
+  sim.runner.platform().useSettingsStorage(&store);
+  sim.run(kOpen + keys("down", 3) + keys("left") + keys("esc") + "wait 5000\n");
+  EXPECT_FALSE(sim.settingsInFront());
+  const std::string t = sim.out.str();
+  EXPECT_NE(t.find("\"The settings could not be saved.\" [saveerror]"), std::string::npos) << t;
+  // Still slow for the rest of the session.
+  EXPECT_EQ(sim.tutor().process.settings.speed, 1);
+  auto* main = dynamic_cast<SimSpeechEngine*>(sim.tutor().engine.get());
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->rate(), -2);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SettingsState, OpeningAgainStartsWithNoRowAndTheInstructions) {

@@ -208,13 +208,18 @@ TEST(SpellingJourney, MenuArrowsNameEachTestAndWrapRound) {
   for (const auto& e : heard) names.push_back(e.substr(e.rfind('[')));
   EXPECT_EQ(names, (std::vector<std::string>{"[spell1]", "[spell2]", "[spell3]", "[spell1]",
                                              "[spell3]", "[spell2]", "[spell2]"}));
-  // The highlight frames the line from above: 0.98 of the rounded top, centred across.
+  // The highlight frames the chosen line on every side, the same margin all round, and stays
+  // clear of the lines above and below.
   Control& line = l.control("lblMenu", 1);
   Control& frame = l.control("Shape3");
   EXPECT_TRUE(frame.visible());
-  EXPECT_DOUBLE_EQ(frame.top(),
-                   0.98 * std::nearbyint(line.top() - (frame.height() - line.height())));
-  EXPECT_DOUBLE_EQ(frame.left(), std::nearbyint(line.left() - (frame.width() - line.width()) / 2));
+  const double margin = line.top() - frame.top();
+  EXPECT_GT(margin, 0);
+  EXPECT_DOUBLE_EQ(line.left() - frame.left(), margin);
+  EXPECT_DOUBLE_EQ(frame.top() + frame.height() - (line.top() + line.height()), margin);
+  EXPECT_DOUBLE_EQ(frame.left() + frame.width() - (line.left() + line.width()), margin);
+  EXPECT_GE(frame.top(), l.control("lblMenu", 0).top() + l.control("lblMenu", 0).height());
+  EXPECT_LE(frame.top() + frame.height(), l.control("lblMenu", 2).top());
 }
 
 TEST(SpellingJourney, EnterBeforeChoosingHidesTheMenuAndStartsNothingUntilALineIsChosen) {
@@ -279,8 +284,9 @@ TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLi
   ASSERT_NE(marked, seen.end());
   EXPECT_FALSE(marked->cross);
   EXPECT_DOUBLE_EQ(marked->left, l.tutor().form.screenWidth() / 2);
-  EXPECT_DOUBLE_EQ(marked->top, marked->frameTop - 0.2 * marked->frameHeight);
-  EXPECT_DOUBLE_EQ(marked->height, 4.0 / 3.0 * marked->frameHeight);
+  // Inside the chosen line's frame, as tall as it.
+  EXPECT_DOUBLE_EQ(marked->top, marked->frameTop);
+  EXPECT_DOUBLE_EQ(marked->height, marked->frameHeight);
   EXPECT_DOUBLE_EQ(marked->width, marked->height);
   // The new question has hidden it again.
   EXPECT_FALSE(l.control("imgTick").visible());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -140,6 +141,66 @@ TEST(Renderer, AChangeToAHiddenControlDrawsNothing) {
   EXPECT_TRUE(renderer.presentIfChanged(form));
   form("lblHidden").setCaption("not shown");
   EXPECT_FALSE(renderer.presentIfChanged(form));
+}
+
+// How far across a stroke of ink reaches through `(cx, cy)` along the unit direction `(nx, ny)`,
+// counting only unbroken ink from that point outwards in both directions.
+double solidWidthAcross(const Canvas& canvas, double cx, double cy, double nx, double ny) {
+  auto ink = [&](double d) {
+    const Colour c = canvas.at(int(cx + nx * d), int(cy + ny * d));
+    return c.r + c.g + c.b < 600;
+  };
+  double width = 0;
+  for (int side : {-1, 1})
+    for (double d = side * 0.5; ink(d) && std::abs(d) < 200; d += side * 0.5) width += 0.5;
+  return width;
+}
+
+TEST(Renderer, TheTickAndTheCrossAreSolidThickStrokes) {
+  constexpr int kSize = 240;
+  const double s = kSize;
+  for (PictureKind kind : {PictureKind::kTick, PictureKind::kCross}) {
+    Canvas canvas(kSize, kSize);
+    FontLibrary fonts;
+    Form form("test");
+    form.add(ControlKind::kPicture, "mark").setPicture(kind).place(0, 0, s * 15, s * 15);
+    {
+      FormRenderer renderer(canvas.renderer, fonts);
+      renderer.draw(form);
+    }
+    SDL_RenderPresent(canvas.renderer);
+    // Points along each stroke, and the direction across it.
+    struct Across {
+      double x, y, nx, ny;
+    };
+    std::vector<Across> points;
+    const double r = std::sqrt(0.5);
+    if (kind == PictureKind::kTick) {
+      // Down from the left to the foot, then up to the right.
+      for (double f : {0.3, 0.5, 0.7}) {
+        const double dx = s / 4, dy = s / 3, len = std::hypot(dx, dy);
+        points.push_back({s / 6 + f * dx, s / 2 + f * dy, -dy / len, dx / len});
+      }
+      for (double f : {0.3, 0.5, 0.7}) {
+        const double dx = s * 5 / 12, dy = -s * 2 / 3, len = std::hypot(dx, dy);
+        points.push_back({s * 5 / 12 + f * dx, s * 5 / 6 + f * dy, -dy / len, dx / len});
+      }
+    } else {
+      for (double f : {0.3, 0.4, 0.6, 0.7}) {
+        points.push_back({f * s, f * s, r, -r});
+        points.push_back({(1 - f) * s, f * s, r, r});
+      }
+    }
+    for (const Across& p : points) {
+      const double width = solidWidthAcross(canvas, p.x, p.y, p.nx, p.ny);
+      EXPECT_GE(width, s / 10) << (kind == PictureKind::kTick ? "tick" : "cross") << " at " << p.x
+                               << "," << p.y;
+      // Deep enough to stand out from the white around it.
+      const Colour c = canvas.at(int(p.x), int(p.y));
+      EXPECT_LT(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b, 140)
+          << (kind == PictureKind::kTick ? "tick" : "cross");
+    }
+  }
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/posix/posix_settings_storage.h"
 
@@ -414,6 +419,98 @@ TEST(AtomicSave, WritesThroughALinkedSettingsFile) {
   ASSERT_TRUE(store.save(someSettings()));
   EXPECT_TRUE(fs::is_symlink(s.root() / "config/brennic/tavrin.ini"));
   EXPECT_EQ(s.read("real/settings.ini"), "old\n\n[ZQ2]\nKeyclick=Off\nVoice=2\nSpeed=4\n");
+}
+
+TEST(AtomicSave, KeepsEveryLinkOfAChainAndReplacesTheFileAtItsEnd) {
+  Scratch s;
+  s.write("dotfiles/tavrin.ini", "; kept by a dotfile manager\n");
+  s.link("mid/tavrin.ini", "../dotfiles/tavrin.ini");
+  s.link("config/brennic/tavrin.ini", (s.root() / "mid/tavrin.ini").string());
+  PosixSettingsStorage store(perUserOptions(s));
+  ASSERT_TRUE(store.save(someSettings()));
+  EXPECT_TRUE(fs::is_symlink(s.root() / "config/brennic/tavrin.ini"));
+  EXPECT_TRUE(fs::is_symlink(s.root() / "mid/tavrin.ini"));
+  EXPECT_EQ(s.read("dotfiles/tavrin.ini"),
+            "; kept by a dotfile manager\n\n[ZQ2]\nKeyclick=Off\nVoice=2\nSpeed=4\n");
+  // No temporary file is left at either end of the chain.
+  for (const char* folder : {"dotfiles", "mid", "config/brennic"})
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.root() / folder), fs::directory_iterator()), 1)
+        << folder;
+}
+
+TEST(AtomicSave, RefusesALinkThatLoops) {
+  Scratch s;
+  s.link("config/brennic/tavrin.ini", "other.ini");
+  s.link("config/brennic/other.ini", "tavrin.ini");
+  PosixSettingsStorage store(perUserOptions(s));
+  Settings st;
+  store.load(st);
+  EXPECT_EQ(st.speed, 2);
+  EXPECT_FALSE(store.save(someSettings()));
+  EXPECT_TRUE(fs::is_symlink(s.root() / "config/brennic/tavrin.ini"));
+}
+
+TEST(LargeFile, IsNeverWrittenBackShorter) {
+  for (bool portable : {true, false}) {
+    Scratch s;
+    PosixStoreOptions o = portable ? portableOptions(s) : perUserOptions(s);
+    const std::string head = portable ? "Speed\t0\r\n" : "[ZQ2]\nSpeed=0\n[notes]\n";
+    const std::string text = head + std::string(10 << 20, 'x') + "\n";
+    const fs::path rel = portable ? "work/quorvel2.ini" : "config/brennic/tavrin.ini";
+    s.write(rel, text);
+    PosixSettingsStorage store(o);
+    Settings st;
+    store.load(st);
+    // What could be read still counts for this run.
+    EXPECT_EQ(st.speed, 0) << portable;
+    EXPECT_FALSE(store.save(someSettings())) << portable;
+    EXPECT_EQ(fs::file_size(s.root() / rel), text.size()) << portable;
+  }
+}
+
+// Runs `body` while, after a second, the FIFO is opened from the other side again and again
+// (which frees a reader or a writer blocked on it); gives how long `body` took.
+template <typename Body>
+std::chrono::milliseconds timeBesideAFifo(const fs::path& fifo, Body body) {
+  using namespace std::chrono;
+  std::atomic<bool> done{false};
+  const auto start = steady_clock::now();
+  std::thread unblocker([&] {
+    while (!done) {
+      std::this_thread::sleep_for(milliseconds(20));
+      if (steady_clock::now() - start < seconds(1)) continue;
+      int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) ::close(writer);
+      if (reader >= 0) ::close(reader);
+    }
+  });
+  body();
+  const auto took = steady_clock::now() - start;
+  done = true;
+  unblocker.join();
+  return duration_cast<milliseconds>(took);
+}
+
+TEST(NotARegularFile, AFifoAtTheSettingsPathIsNeitherWaitedOnNorReplaced) {
+  for (bool portable : {true, false}) {
+    Scratch s;
+    PosixStoreOptions o = portable ? portableOptions(s) : perUserOptions(s);
+    const fs::path fifo = s.root() / (portable ? "work/quorvel2.ini" : "config/brennic/tavrin.ini");
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PosixSettingsStorage store(o);
+    Settings st;
+    bool saved = true;
+    auto took = timeBesideAFifo(fifo, [&] {
+      store.load(st);
+      saved = store.save(someSettings());
+    });
+    EXPECT_LT(took.count(), 1000) << portable;
+    EXPECT_EQ(st.speed, 2) << portable;
+    EXPECT_FALSE(saved) << portable;
+    EXPECT_TRUE(fs::is_fifo(fifo)) << portable;
+  }
 }
 
 // A folder nobody may write in. Permission bits do not stop the super-user, so then a folder of

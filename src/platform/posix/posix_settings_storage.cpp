@@ -44,6 +44,62 @@ std::optional<std::string> readFile(const std::string& path, size_t limit = kMax
   return text;
 }
 
+// A settings file as read: whole, missing, or there but not readable in full.
+struct SettingsText {
+  enum Status { kWhole, kMissing, kPartial } status = kMissing;
+  std::string text;  // kWhole: all of it; kPartial: what could be read, perhaps nothing
+};
+
+// Reads a settings file without ever blocking: only a regular file is read (a FIFO or a device
+// at the settings path is left alone), and only up to kMaxSettingsFile.
+SettingsText readSettingsFile(const std::string& path) {
+  SettingsText result;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENOENT) result.status = SettingsText::kPartial;
+    return result;
+  }
+  result.status = SettingsText::kPartial;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return result;
+  }
+  char buf[4096];
+  bool failed = false;
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    const size_t room = kMaxSettingsFile - result.text.size();
+    result.text.append(buf, std::min(size_t(n), room));
+    if (size_t(n) > room) {
+      failed = true;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!failed) result.status = SettingsText::kWhole;
+  return result;
+}
+
+// The file a settings path finally names, through any chain of symbolic links (each relative
+// target taken from its link's folder). Nothing when the chain loops or a link cannot be read.
+std::optional<std::string> resolveLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the kernel allows
+  fs::path current = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec))) return current.string();
+    fs::path target = fs::read_symlink(current, ec);
+    if (ec) return std::nullopt;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
   return s;
@@ -194,13 +250,10 @@ std::string defaultUserConfigFolder() {
 bool writeFileAtomically(const std::string& requestedPath, std::string_view contents,
                          const WriteCall& write) {
   static std::atomic<unsigned> counter{0};
-  std::error_code ec;
-  // Writing through a link keeps the link and replaces the file it names.
-  std::string path = requestedPath;
-  if (fs::is_symlink(path, ec)) {
-    fs::path target = fs::read_symlink(path, ec);
-    if (!ec) path = (fs::path(path).parent_path() / target).string();
-  }
+  // Writing through links keeps every link of the chain and replaces the file at its end.
+  const std::optional<std::string> resolved = resolveLinks(requestedPath);
+  if (!resolved) return false;
+  const std::string& path = *resolved;
   const std::string temp =
       path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -262,13 +315,15 @@ void PosixSettingsStorage::load(Settings& settings) {
   choose();
   settings.portableDrive = portable_ ? drive_ : std::string();
   if (portable_) {
-    // The empty file is made at the first start so the learner can see where settings go.
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // The empty file is made at the first start so the learner can see where settings go
+    // (without waiting on a FIFO that stands there instead).
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
-    // A settings file that exists but cannot be written (a locked stick) is still read.
-    if (auto text = readFile(path_)) readPortableSettings(*text, settings);
+    // A settings file that exists but cannot be written (a locked stick) is still read; of a
+    // file too large to read whole, the beginning is read.
+    readPortableSettings(readSettingsFile(path_).text, settings);
   } else if (!path_.empty()) {
-    if (auto text = readFile(path_)) readUserSettings(*text, settings);
+    readUserSettings(readSettingsFile(path_).text, settings);
   }
   normaliseSettings(settings);
 }
@@ -276,18 +331,15 @@ void PosixSettingsStorage::load(Settings& settings) {
 bool PosixSettingsStorage::save(const Settings& settings) {
   choose();
   if (path_.empty()) return false;
+  // Replacing a file we could not read whole (too large, unreadable, or no regular file at all)
+  // would lose whatever else it holds.
+  SettingsText existing = readSettingsFile(path_);
+  if (existing.status == SettingsText::kPartial) return false;
   if (portable_) return writeFileAtomically(path_, formatPortableSettings(settings), write_);
   std::error_code ec;
   fs::create_directories(fs::path(path_).parent_path(), ec);
   if (ec) return false;
-  std::string existing;
-  if (fs::exists(path_, ec)) {
-    auto text = readFile(path_);
-    // Replacing a file we cannot read would lose whatever else it holds.
-    if (!text) return false;
-    existing = *text;
-  }
-  return writeFileAtomically(path_, formatUserSettings(existing, settings), write_);
+  return writeFileAtomically(path_, formatUserSettings(existing.text, settings), write_);
 }
 
 }  // namespace tavrin

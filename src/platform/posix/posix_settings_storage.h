@@ -44,7 +44,9 @@ std::string homeFolder();
 using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
 
 // Writes the whole text to a new file beside `path` and renames it over `path`, so the old file
-// stays whole until the new one is complete. False (and the old file untouched) on any failure.
+// stays whole until the new one is complete. When `path` is a symbolic link (or a chain of them)
+// every link is kept and the file at the end of the chain is replaced. False (and the old file
+// untouched) on any failure, a looping chain among them.
 bool writeFileAtomically(const std::string& path, std::string_view contents,
                          const WriteCall& write = {});
 
@@ -52,7 +54,10 @@ class PosixSettingsStorage : public SettingsStorage {
  public:
   explicit PosixSettingsStorage(PosixStoreOptions options = {});
 
+  // Reads only a regular file, never waiting on anything else at the settings path.
   void load(Settings& settings) override;
+  // Refuses (false) to replace a file it could not read whole: one larger than it reads, one
+  // it may not read, or anything that is not a regular file.
   bool save(const Settings& settings) override;
 
   // After the first load or save: which store is in use and its file.

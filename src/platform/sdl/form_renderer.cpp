@@ -5,9 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
 
 namespace tavrin {
 namespace {
+
+// Deep enough to stand out from the white they are drawn on (over 4.5:1).
+constexpr Colour kTickGreen = Colour::rgb(0, 128, 0);
+constexpr Colour kCrossRed = Colour::rgb(200, 0, 0);
 
 void setColour(SDL_Renderer* r, Colour c, uint8_t alpha = 255) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
@@ -39,13 +46,40 @@ void fillEllipse(SDL_Renderer* r, int x, int y, int w, int h, Colour c) {
   (void)cy;
 }
 
-void thickLine(SDL_Renderer* r, int x1, int y1, int x2, int y2, int thickness, Colour c) {
-  setColour(r, c);
-  const double len = std::hypot(x2 - x1, y2 - y1);
-  if (len <= 0) return;
-  const double nx = -(y2 - y1) / len, ny = (x2 - x1) / len;
-  for (int i = -thickness / 2; i <= thickness / 2; ++i)
-    SDL_RenderDrawLine(r, int(x1 + nx * i), int(y1 + ny * i), int(x2 + nx * i), int(y2 + ny * i));
+// A solid stroke through the points, `thickness` wide, with round ends and joints: filled
+// triangles, so it has no gaps at any angle.
+void stroke(SDL_Renderer* r, std::initializer_list<SDL_FPoint> points, float thickness, Colour c) {
+  const SDL_Color colour{c.r, c.g, c.b, 255};
+  std::vector<SDL_Vertex> v;
+  auto triangle = [&](SDL_FPoint a, SDL_FPoint b, SDL_FPoint d) {
+    for (SDL_FPoint p : {a, b, d}) v.push_back(SDL_Vertex{p, colour, SDL_FPoint{0, 0}});
+  };
+  const float half = thickness / 2;
+  constexpr int kRoundSteps = 24;
+  const SDL_FPoint* previous = nullptr;
+  for (const SDL_FPoint& p : points) {
+    // A disc at every point makes the ends and the joints round.
+    for (int i = 0; i < kRoundSteps; ++i) {
+      const double a0 = 2 * std::numbers::pi * i / kRoundSteps,
+                   a1 = 2 * std::numbers::pi * (i + 1) / kRoundSteps;
+      triangle(p, SDL_FPoint{p.x + half * float(std::cos(a0)), p.y + half * float(std::sin(a0))},
+               SDL_FPoint{p.x + half * float(std::cos(a1)), p.y + half * float(std::sin(a1))});
+    }
+    if (previous) {
+      const float dx = p.x - previous->x, dy = p.y - previous->y;
+      const float len = std::hypot(dx, dy);
+      if (len > 0) {
+        const float nx = -dy / len * half, ny = dx / len * half;
+        const SDL_FPoint a{previous->x + nx, previous->y + ny},
+            b{previous->x - nx, previous->y - ny};
+        const SDL_FPoint d{p.x + nx, p.y + ny}, e{p.x - nx, p.y - ny};
+        triangle(a, b, d);
+        triangle(b, e, d);
+      }
+    }
+    previous = &p;
+  }
+  SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), nullptr, 0);
 }
 
 }  // namespace
@@ -206,18 +240,20 @@ void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
     }
     case PictureKind::kTick: {
       fillRect(renderer_, x, y, w, h, colours::kWhite);
-      int t = std::max(4, w / 8);
-      thickLine(renderer_, x + w / 6, y + h / 2, x + w * 5 / 12, y + h * 5 / 6, t,
-                Colour::rgb(0, 150, 0));
-      thickLine(renderer_, x + w * 5 / 12, y + h * 5 / 6, x + w * 5 / 6, y + h / 6, t,
-                Colour::rgb(0, 150, 0));
+      const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+      stroke(renderer_,
+             {{fx + fw / 6, fy + fh / 2},
+              {fx + fw * 5 / 12, fy + fh * 5 / 6},
+              {fx + fw * 5 / 6, fy + fh / 6}},
+             std::max(4.0f, fw / 7), kTickGreen);
       break;
     }
     case PictureKind::kCross: {
       fillRect(renderer_, x, y, w, h, colours::kWhite);
-      int t = std::max(4, w / 8);
-      thickLine(renderer_, x + w / 6, y + h / 6, x + w * 5 / 6, y + h * 5 / 6, t, colours::kRed);
-      thickLine(renderer_, x + w * 5 / 6, y + h / 6, x + w / 6, y + h * 5 / 6, t, colours::kRed);
+      const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+      const float lo = 1 / 5.0f, hi = 4 / 5.0f, t = std::max(4.0f, fw / 7);
+      stroke(renderer_, {{fx + fw * lo, fy + fh * lo}, {fx + fw * hi, fy + fh * hi}}, t, kCrossRed);
+      stroke(renderer_, {{fx + fw * hi, fy + fh * lo}, {fx + fw * lo, fy + fh * hi}}, t, kCrossRed);
       break;
     }
     case PictureKind::kNone:

@@ -44,13 +44,19 @@ std::string quoteForTranscript(std::string_view text) {
   return out + "\"";
 }
 
+std::string SimPlatform::voiceName(int index) const {
+  auto named = voiceNames_.find(index);
+  if (named != voiceNames_.end()) return named->second;
+  return "Virtual voice " + std::to_string(index + 1);
+}
+
 int SimSpeechEngine::voiceCount() const {
   return p_.voices();
 }
 
 std::string SimSpeechEngine::voiceDescription(int index) const {
   if (index < 0 || index >= p_.voices()) return {};
-  return "Virtual voice " + std::to_string(index + 1);
+  return p_.voiceName(index);
 }
 
 void SimSpeechEngine::setVoice(int index) {

@@ -4,6 +4,7 @@
 // unchanged, so a script of keys gives the transcript a learner would hear.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -58,14 +59,19 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void setScreen(int width, int height) { width_ = width, height_ = height; }
   void setVoices(int count) { voices_ = count; }
   int voices() const { return voices_; }
+  // Names installed voice `index` as a real engine would; unnamed voices are "Virtual voice n".
+  void setVoiceName(int index, std::string name) { voiceNames_[index] = std::move(name); }
+  std::string voiceName(int index) const;
 
   // Platform.
   std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
   SoundOutput& sound() override { return *this; }
   Timers& timers() override { return schedule_; }
   Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
+  SettingsStorage& settingsStorage() override { return realStorage_ ? *realStorage_ : storage_; }
   MemorySettingsStorage& memoryStorage() { return storage_; }
+  // Keeps the settings in `storage` (a real store, for tests of saving) instead of in memory.
+  void useSettingsStorage(SettingsStorage* storage) { realStorage_ = storage; }
   TextMeasurer& textMeasurer() override { return *this; }
   int screenWidthPixels() const override { return width_; }
   int screenHeightPixels() const override { return height_; }
@@ -115,6 +121,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::string layout_ = "gb";
   int width_ = 1920, height_ = 1080;
   int voices_ = 3;
+  std::map<int, std::string> voiceNames_;
   std::set<int16_t> held_;
   bool capsLock_ = false;
   bool grabbed_ = false;
@@ -123,6 +130,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
   MemorySettingsStorage storage_;
+  SettingsStorage* realStorage_ = nullptr;
   bool fontsTried_ = false;
 };
 
