@@ -114,6 +114,7 @@ class SoakPlatform : public Platform, public Keyboard {
   void switchCapsLockOff() override {}
   bool grab() override { return true; }
   void release() override {}
+  bool grabbed() const override { return true; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override {
     posted_.emplace_back(keyCode, modifiers);
   }
