@@ -21,6 +21,17 @@ constexpr std::chrono::milliseconds kStallTimeout{2000};
 // Silence after which the device and its driver are shut down: long enough that a learner
 // typing or listening keeps them running, short enough that a pause costs no wake-ups.
 constexpr std::chrono::milliseconds kSleepAfter{2000};
+// How long after a key what plays counts as its answer, and wants the responsive buffer: the
+// key's own words and the first hint after it (1.2 s later) are heard promptly.
+constexpr std::chrono::milliseconds kAnswerWindow{2000};
+// A replaced device is closed this long after what it holds should have played: its driver's
+// own buffer comes after ours.
+constexpr std::chrono::milliseconds kRetireMargin{250};
+
+steady_clock::duration bufferDuration(int frames) {
+  return std::chrono::duration_cast<steady_clock::duration>(
+      std::chrono::microseconds(int64_t(frames) * 1000000 / kMixerSampleRate));
+}
 
 std::string lowerCase(std::string_view text) {
   std::string result(text);
@@ -28,14 +39,15 @@ std::string lowerCase(std::string_view text) {
   return result;
 }
 
-uint32_t tryOpen(AudioMixer* mixer, void (*callback)(void*, uint8_t*, int)) {
+// Opens SDL's default output device, paused, with a buffer of `frames`.
+uint32_t tryOpen(int frames, void (*callback)(void*, uint8_t*, int), void* userdata) {
   SDL_AudioSpec want{};
   want.freq = kMixerSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = kMixerBufferFrames;
+  want.samples = static_cast<Uint16>(frames);
   want.callback = callback;
-  want.userdata = mixer;
+  want.userdata = userdata;
   // No allowed changes: should the device differ, SDL converts behind the callback.
   return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
@@ -164,7 +176,13 @@ bool AudioMixer::deviceLost() const {
 
 uint32_t AudioMixer::deviceId() const {
   std::lock_guard lock(mutex_);
-  return device_ == Device::kOpen ? deviceId_ : 0;
+  return device_ == Device::kOpen || device_ == Device::kQuickening ? deviceId_ : 0;
+}
+
+int AudioMixer::deviceBufferFrames() const {
+  std::lock_guard lock(mutex_);
+  const bool open = device_ == Device::kOpen || device_ == Device::kQuickening;
+  return open && link_ ? link_->frames : 0;
 }
 
 std::string AudioMixer::driverName() const {
@@ -179,6 +197,17 @@ void AudioMixer::wantDeviceLocked() {
     device_ = Device::kOpening;
     // Waiters allow the opening as long as they allow a device that stalls.
     lastProgress_ = lastSound_;
+    keeperWake_.notify_one();
+  }
+}
+
+bool AudioMixer::answeringLocked(steady_clock::time_point now) const {
+  return effect_ || now - lastKey_ < kAnswerWindow;
+}
+
+void AudioMixer::quickenLocked() {
+  if (device_ == Device::kOpen && link_ && link_->frames != kMixerBufferFrames) {
+    device_ = Device::kQuickening;
     keeperWake_.notify_one();
   }
 }
@@ -199,15 +228,18 @@ bool AudioMixer::openNow() {
 void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
   if (mutedLocked()) return;
+  lastKey_ = steady_clock::now();
   // The device itself opens with the first sound: opened sooner, it would start on a buffer of
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,
   // as the window appears, the device opens at once for the welcome.
-  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening) {
+  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening ||
+      device_ == Device::kQuickening) {
     wantDeviceLocked();
+    quickenLocked();
     return;
   }
-  lastSound_ = steady_clock::now();
+  lastSound_ = lastKey_;
   if (device_ == Device::kClosed || device_ == Device::kClosing) {
     device_ = Device::kStarting;
     keeperWake_.notify_one();
@@ -241,7 +273,8 @@ void AudioMixer::markDeviceLost() {
   Calls due;
   {
     std::lock_guard lock(mutex_);
-    if (device_ != Device::kOpen) return;  // nothing open to lose: asleep, lost already, ...
+    // Nothing open to lose: asleep, lost already, ...
+    if (device_ != Device::kOpen && device_ != Device::kQuickening) return;
     device_ = Device::kLost;
     // What was queued would play late, out of step with the lesson, when the device returns.
     due = dropQueuedLocked();
@@ -273,13 +306,13 @@ void AudioMixer::onDeviceChange(bool added, uint32_t which) {
 }
 
 AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bool firstOpening,
-                                                   bool& driverUp) {
+                                                   DeviceLink& link, bool& driverUp) {
   Opened result;
   std::string failure;
   // The first opening takes SDL's choice of driver; later ones the driver that worked.
   if (!driverUp) driverUp = startDriver(firstOpening ? nullptr : driver.c_str(), &failure);
   if (driverUp) {
-    result.device = tryOpen(this, &AudioMixer::deviceCallback);
+    result.device = tryOpen(link.frames, &AudioMixer::deviceCallback, &link);
     if (result.device == 0) {
       failure = currentDriver() + ": " + SDL_GetError();
       SDL_AudioQuit();
@@ -292,7 +325,7 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
     std::string dummyFailure;
     driverUp = startDriver("dummy", &dummyFailure);
     if (driverUp) {
-      result.device = tryOpen(this, &AudioMixer::deviceCallback);
+      result.device = tryOpen(link.frames, &AudioMixer::deviceCallback, &link);
       if (result.device == 0) {
         SDL_AudioQuit();
         driverUp = false;
@@ -304,19 +337,61 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
       std::fprintf(stderr, "tavrin: no audio device: %s\n", failure.c_str());
     }
   }
-  if (result.device != 0) {
-    // Started at once: the sound that asked for the device is waiting in the mix.
-    SDL_PauseAudioDevice(result.device, 0);
-    result.driver = currentDriver();
-  }
+  if (result.device != 0) result.driver = currentDriver();
   return result;
 }
 
-void AudioMixer::closeDriverAndDevice(uint32_t device, bool& driverUp) {
+void AudioMixer::closeDriverAndDevice(uint32_t device, Retiring retiring, bool& driverUp) {
   // Closing waits for a callback in progress, which takes the mutex: never called under it.
+  if (retiring.device != 0) SDL_CloseAudioDevice(retiring.device);
   if (device != 0) SDL_CloseAudioDevice(device);
   if (driverUp) SDL_AudioQuit();
   driverUp = false;
+}
+
+bool AudioMixer::quicken(std::unique_lock<std::mutex>& lock) {
+  const uint32_t relaxed = deviceId_;
+  auto link = std::make_unique<DeviceLink>();
+  link->mixer = this;
+  link->frames = kMixerBufferFrames;
+  lock.unlock();
+  // Beside the relaxed device where the driver allows two (a sound server does): the click need
+  // not wait for the relaxed device to finish its buffer and its driver to let it go. Where it
+  // does not (SDL's dummy driver, a bare ALSA card), after it: closing lets its buffer play out.
+  uint32_t device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
+  const bool beside = device != 0;
+  if (!beside) {
+    SDL_CloseAudioDevice(relaxed);
+    device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
+  }
+  lock.lock();
+  if (device_ != Device::kQuickening) {
+    // Lost meanwhile, or the programme is ending: the keeper closes what is left.
+    deviceId_ = beside ? relaxed : 0;
+    if (device != 0) {
+      lock.unlock();
+      SDL_CloseAudioDevice(device);
+      lock.lock();
+    }
+    return true;
+  }
+  if (device == 0) {
+    deviceId_ = 0;
+    return false;
+  }
+  if (beside) {
+    // The relaxed device plays what it holds; speech goes on after it, on the new device.
+    link_->superseded = true;
+    speechHeldUntil_ = link_->lastHanded + bufferDuration(link_->frames);
+    retiring_ = {relaxed, std::move(link_), speechHeldUntil_ + kRetireMargin};
+  }
+  link_ = std::move(link);
+  deviceId_ = device;
+  device_ = Device::kOpen;
+  lock.unlock();
+  SDL_PauseAudioDevice(device, 0);
+  lock.lock();
+  return true;
 }
 
 void AudioMixer::keepDevice() {
@@ -337,14 +412,28 @@ void AudioMixer::keepDevice() {
     std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
     lock.lock();
   };
+  // Closes the device, one retiring and the driver, with the mutex released.
+  auto closeAll = [&] {
+    const uint32_t device = std::exchange(deviceId_, 0);
+    Retiring retiring = std::exchange(retiring_, Retiring{});
+    lock.unlock();
+    closeDriverAndDevice(device, std::move(retiring), driverUp);
+    lock.lock();
+  };
   while (!stopping_) {
     const auto now = steady_clock::now();
     if ((device_ == Device::kLost && driverUp) || (device_ == Device::kOpening && deviceId_ != 0)) {
       // SDL keeps a removed device open but no longer asks it for samples: closed so that the
       // next one can be opened (also when reopening was asked for before it was closed).
-      const uint32_t device = std::exchange(deviceId_, 0);
+      closeAll();
+    } else if (device_ == Device::kQuickening) {
+      if (!quicken(lock)) lose();
+    } else if (retiring_.device != 0 && now >= retiring_.closeAt) {
+      // What the replaced device held has been heard.
+      Retiring retiring = std::exchange(retiring_, Retiring{});
       lock.unlock();
-      closeDriverAndDevice(device, driverUp);
+      SDL_CloseAudioDevice(retiring.device);
+      retiring.link.reset();
       lock.lock();
     } else if (device_ == Device::kStarting) {
       const std::string driver = driverName_;
@@ -363,20 +452,25 @@ void AudioMixer::keepDevice() {
     } else if (device_ == Device::kOpening) {
       const bool reopening = std::exchange(reopening_, false);
       const std::string driver = driverName_;
+      auto link = std::make_unique<DeviceLink>();
+      link->mixer = this;
+      link->frames =
+          firstOpening || answeringLocked(now) ? kMixerBufferFrames : kRelaxedBufferFrames;
       lock.unlock();
-      const Opened opened = openDriverAndDevice(driver, firstOpening, driverUp);
+      const Opened opened = openDriverAndDevice(driver, firstOpening, *link, driverUp);
       lock.lock();
       if (opened.device != 0) {
         deviceId_ = lastDevice = opened.device;
+        link_ = std::move(link);
         driverName_ = opened.driver;
         device_ = Device::kOpen;
         everOpened_ = true;
         lastProgress_ = lastSound_ = steady_clock::now();
-        if (reopening) {
-          lock.unlock();
-          std::fprintf(stderr, "tavrin: audio device back\n");
-          lock.lock();
-        }
+        lock.unlock();
+        // Started at once: the sound that asked for the device is waiting in the mix.
+        SDL_PauseAudioDevice(opened.device, 0);
+        if (reopening) std::fprintf(stderr, "tavrin: audio device back\n");
+        lock.lock();
       } else if (firstOpening) {
         silent_ = true;
         device_ = Device::kNone;
@@ -396,50 +490,62 @@ void AudioMixer::keepDevice() {
       firstOpening = false;
       opened_.notify_all();
     } else if (device_ == Device::kOpen || device_ == Device::kReady) {
+      if (device_ == Device::kOpen && link_->frames != kMixerBufferFrames && answeringLocked(now)) {
+        // A key came while the relaxed device was being opened.
+        device_ = Device::kQuickening;
+        continue;
+      }
       const auto sleepAt = lastSound_ + kSleepAfter;
       if (now < sleepAt || queuedLocked()) {
         // Something still queued past the silence means a device that stalls: its waiters give
         // up on it, and it is looked at again later.
-        keeperWake_.wait_until(lock, now < sleepAt ? sleepAt : now + kSleepAfter);
+        auto until = now < sleepAt ? sleepAt : now + kSleepAfter;
+        if (retiring_.device != 0) until = std::min(until, retiring_.closeAt);
+        keeperWake_.wait_until(lock, until);
         continue;
       }
       device_ = Device::kClosing;
-      const uint32_t device = std::exchange(deviceId_, 0);
-      lock.unlock();
-      closeDriverAndDevice(device, driverUp);
-      lock.lock();
+      closeAll();
       // A sound that came meanwhile asked for the device again (kOpening or kStarting).
       if (device_ == Device::kClosing) device_ = Device::kClosed;
     } else {
       keeperWake_.wait(lock);
     }
   }
-  const uint32_t device = std::exchange(deviceId_, 0);
-  lock.unlock();
-  closeDriverAndDevice(device, driverUp);
+  closeAll();
 }
 
 void AudioMixer::deviceCallback(void* userdata, uint8_t* stream, int len) {
-  static_cast<AudioMixer*>(userdata)->mix(reinterpret_cast<int16_t*>(stream),
-                                          static_cast<size_t>(len) / sizeof(int16_t));
+  DeviceLink& link = *static_cast<DeviceLink*>(userdata);
+  link.mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / sizeof(int16_t),
+                  &link);
 }
 
 void AudioMixer::render(std::span<int16_t> out) {
   if (out.empty()) return;
-  mix(out.data(), out.size());
+  mix(out.data(), out.size(), nullptr);
 }
 
-void AudioMixer::mix(int16_t* out, size_t frames) {
+void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
   const auto now = steady_clock::now();
   bool played = false;
   Calls due;
   {
     std::lock_guard lock(mutex_);
+    if (link && link->superseded) {
+      std::fill_n(out, frames, int16_t{0});
+      return;
+    }
+    if (link) link->lastHanded = now;
     if (accumulator_.size() < frames) accumulator_.resize(frames);
     if (scratch_.size() < frames) scratch_.resize(frames);
     std::fill_n(accumulator_.begin(), frames, 0);
 
-    if (effect_) {
+    // An effect waits for the responsive device being opened rather than sit out a relaxed
+    // buffer; speech waits while a replaced device still plays what it was handed.
+    const bool effectWaits = link && device_ == Device::kQuickening;
+    const bool speechWaits = now < speechHeldUntil_;
+    if (effect_ && !effectWaits) {
       const size_t count = std::min(frames, effect_->size() - effectPosition_);
       const int16_t* source = effect_->data() + effectPosition_;
       for (size_t i = 0; i < count; ++i) accumulator_[i] += source[i];
@@ -450,6 +556,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     }
 
     for (auto& [id, channel] : channels_) {
+      if (speechWaits) break;
       size_t filled = 0;
       while (filled < frames && !channel.chunks.empty()) {
         const std::vector<int16_t>& chunk = channel.chunks.front();
@@ -534,6 +641,8 @@ void AudioMixer::play(std::string_view name, std::span<const uint8_t> wave, bool
   if (mutedLocked()) return;
   wantDeviceLocked();
   effect_ = std::move(sound);
+  // An effect answers the learner: it wants the responsive device.
+  quickenLocked();
   effectPosition_ = 0;
   const uint64_t generation = ++effectGeneration_;
   if (!synchronous) return;
