@@ -502,6 +502,35 @@ TEST(AudioMixer, DeviceSleepsThroughSilenceAndWakesForTheNextSound) {
   EXPECT_EQ(recorder.speech(), said);
 }
 
+// Once a key's answer has been heard, the responsive device does not sit out the silence: a
+// hint that follows soon after plays on a relaxed device, and in full.
+TEST(AudioMixer, AnswerHeardLetsTheNextHintPlayRelaxed) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  const auto key = steady_clock::now();
+  mixer.expectSound();
+  const std::vector<int16_t> answer(kMixerSampleRate * 3 / 2, 500);
+  channel->waitConsumed(channel->push(answer));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+
+  // Two seconds after the key, well before two seconds of silence have passed.
+  std::this_thread::sleep_until(key + milliseconds(2400));
+  EXPECT_EQ(mixer.deviceId(), 0u) << "the responsive device was kept through the silence";
+  const std::vector<int16_t> hint(kMixerSampleRate / 2, -400);
+  channel->push(hint);
+  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (channel->consumedPosition() == answer.size() && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  channel->waitConsumed(answer.size() + hint.size());
+  std::vector<int16_t> said = answer;
+  said.insert(said.end(), hint.begin(), hint.end());
+  EXPECT_EQ(recorder.speech(), said);
+}
+
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a
 // card that is not there. Written anew each time (a new file), so that ALSA reads it again.
 void writeAlsaConfig(const std::filesystem::path& path, const std::string& text) {

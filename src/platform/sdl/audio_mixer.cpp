@@ -220,6 +220,8 @@ bool AudioMixer::openNow() {
   std::unique_lock lock(mutex_);
   if (manual_) return true;
   if (silent_) return false;
+  // Asked for by name: as prompt as an answer to a key.
+  lastKey_ = steady_clock::now();
   wantDeviceLocked();
   waitForOpeningLocked(lock);
   return device_ == Device::kOpen;
@@ -355,9 +357,10 @@ bool AudioMixer::quicken(std::unique_lock<std::mutex>& lock) {
   link->mixer = this;
   link->frames = kMixerBufferFrames;
   lock.unlock();
-  // Beside the relaxed device where the driver allows two (a sound server does): the click need
-  // not wait for the relaxed device to finish its buffer and its driver to let it go. Where it
-  // does not (SDL's dummy driver, a bare ALSA card), after it: closing lets its buffer play out.
+  // Beside the relaxed device where the driver allows two (a sound server, ALSA's dmix): the
+  // click need not wait for the relaxed device. Where it does not (a bare ALSA card, SDL's dummy
+  // driver), after it: SDL's closing waits for the buffer in hand and then for two more, up to
+  // half a second.
   uint32_t device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
   const bool beside = device != 0;
   if (!beside) {
@@ -365,6 +368,9 @@ bool AudioMixer::quicken(std::unique_lock<std::mutex>& lock) {
     device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
   }
   lock.lock();
+  // A click that waits half a second is heard late: such a driver keeps to responsive devices
+  // from now on. The dummy driver plays to nobody and keeps its few wake-ups.
+  if (!beside && driverName_ != "dummy") relaxedAllowed_ = false;
   if (device_ != Device::kQuickening) {
     // Lost meanwhile, or the programme is ending: the keeper closes what is left.
     deviceId_ = beside ? relaxed : 0;
@@ -454,8 +460,9 @@ void AudioMixer::keepDevice() {
       const std::string driver = driverName_;
       auto link = std::make_unique<DeviceLink>();
       link->mixer = this;
-      link->frames =
-          firstOpening || answeringLocked(now) ? kMixerBufferFrames : kRelaxedBufferFrames;
+      link->frames = firstOpening || answeringLocked(now) || !relaxedAllowed_
+                         ? kMixerBufferFrames
+                         : kRelaxedBufferFrames;
       lock.unlock();
       const Opened opened = openDriverAndDevice(driver, firstOpening, *link, driverUp);
       lock.lock();
@@ -495,12 +502,34 @@ void AudioMixer::keepDevice() {
         device_ = Device::kQuickening;
         continue;
       }
+      const bool responsive = device_ == Device::kOpen && link_->frames == kMixerBufferFrames &&
+                              relaxedAllowed_ && retiring_.device == 0;
+      // The answer has been handed over and all is quiet: once its last buffer has left the
+      // driver too, the device closes, so that whatever speaks next unasked opens a relaxed
+      // one; the driver stays up for the rest of the silence, so that a key's click is not held
+      // up.
+      const bool answered = responsive && !answeringLocked(now) && !queuedLocked();
+      if (answered && now >= lastSound_ + kRetireMargin) {
+        device_ = Device::kClosing;
+        const uint32_t device = std::exchange(deviceId_, 0);
+        // A sound that comes while it closes waits for the next device rather than be cut off.
+        link_->superseded = true;
+        lock.unlock();
+        SDL_CloseAudioDevice(device);
+        lock.lock();
+        if (device_ == Device::kClosing) device_ = Device::kReady;
+        continue;
+      }
       const auto sleepAt = lastSound_ + kSleepAfter;
       if (now < sleepAt || queuedLocked()) {
         // Something still queued past the silence means a device that stalls: its waiters give
         // up on it, and it is looked at again later.
         auto until = now < sleepAt ? sleepAt : now + kSleepAfter;
         if (retiring_.device != 0) until = std::min(until, retiring_.closeAt);
+        // The end of the answer is looked at again (the mix also says when all has been played).
+        if (responsive && now < lastKey_ + kAnswerWindow)
+          until = std::min(until, lastKey_ + kAnswerWindow);
+        if (answered) until = std::min(until, lastSound_ + kRetireMargin);
         keeperWake_.wait_until(lock, until);
         continue;
       }
@@ -584,6 +613,10 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
     if (tap_) tap_({kMixedOutput, {out, frames}, now});
     lastProgress_ = now;
     if (played) lastSound_ = now;
+    // The last of an answer has gone out: the keeper may let the responsive device go.
+    if (played && link && link->frames == kMixerBufferFrames && relaxedAllowed_ &&
+        !answeringLocked(now) && !queuedLocked())
+      keeperWake_.notify_one();
   }
   // Waiters only care about samples consumed: an idle buffer wakes nobody.
   if (played) progress_.notify_all();

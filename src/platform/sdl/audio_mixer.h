@@ -11,8 +11,9 @@
 //     carries it and which no learner times to the millisecond.
 // The first opening, as the window appears, is responsive: it proves the device and carries
 // the welcome on time.
-// A key going down while a relaxed device plays opens a responsive one at once; what the relaxed
-// device was handed is let play out, and speech goes on after it, neither twice nor with a hole.
+// A key going down while a relaxed device plays opens a responsive one beside it at once; what
+// the relaxed device was handed is let play out, and speech goes on after it, neither twice nor
+// with a hole. A driver that cannot open the two side by side keeps to responsive devices.
 // The device sleeps through silence: about two seconds after the last sound the device is
 // closed and the driver shut down (SDL's ALSA driver also polls for new devices ten times a
 // second). The next sound opens them again; expectSound(), when a key goes down, starts the
@@ -273,6 +274,8 @@ class AudioMixer final : public SoundOutput {
   std::chrono::steady_clock::time_point lastKey_{};
   std::unique_ptr<DeviceLink> link_;  // the open device's
   Retiring retiring_;
+  // False once the driver has refused a responsive device beside a relaxed one.
+  bool relaxedAllowed_ = true;
   // Speech waits until a replaced device has played what it was handed.
   std::chrono::steady_clock::time_point speechHeldUntil_{};
   std::condition_variable keeperWake_;
