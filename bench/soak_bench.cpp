@@ -7,18 +7,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "bench_util.h"
 #include "platform/espeak/espeak_engine.h"
@@ -47,6 +54,59 @@ double residentMb() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+// Where the resident pages are, in kB: glibc's main heap ("[heap]"), other anonymous memory
+// (the heaps of other threads' arenas, large blocks of their own, thread stacks) and each
+// mapped file by name.
+std::map<std::string, long> residentByMapping() {
+  std::map<std::string, long> kb;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line, name;
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      // address perms offset device inode [path]
+      std::istringstream fields(line);
+      std::string address, perms, offset, device, inode, path;
+      fields >> address >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      name = path.empty() ? "anonymous" : path;
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kb[name] += std::atol(line.c_str() + 4);
+    }
+  }
+  return kb;
+}
+
+// The allocator's own account (all arenas): bytes in use, and bytes free but kept.
+void describeHeap(const char* when) {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  std::fprintf(stderr,
+               "soak_bench: %s: heap in use %.1f MB, free in the heap %.1f MB (%.1f MB at its "
+               "top), in mappings of their own %.1f MB\n",
+               when, double(info.uordblks) / 1048576.0, double(info.fordblks) / 1048576.0,
+               double(info.keepcost) / 1048576.0, double(info.hblkhd) / 1048576.0);
+#else
+  (void)when;
+#endif
+}
+
+// What grew between two readings, largest first, for the reader of the benchmark's log.
+void describeGrowth(const std::map<std::string, long>& before,
+                    const std::map<std::string, long>& after) {
+  std::vector<std::pair<long, std::string>> grown;
+  for (const auto& [name, kb] : after) {
+    const auto it = before.find(name);
+    const long change = kb - (it == before.end() ? 0 : it->second);
+    if (change != 0) grown.emplace_back(change, name);
+  }
+  std::sort(grown.rbegin(), grown.rend());
+  std::fprintf(stderr, "soak_bench: resident growth over the hour by mapping:");
+  for (size_t i = 0; i < grown.size() && i < 8; ++i)
+    std::fprintf(stderr, " %s %+ld kB;", grown[i].second.c_str(), grown[i].first);
+  std::fprintf(stderr, "\n");
 }
 
 // The tutor's machine, sped up: its clock runs kSpeedUp times faster than real time, and so
@@ -230,6 +290,7 @@ int main() {
   int64_t tourStop = -1;
   long keys = 0, restarts = 0;
   double warmedMb = 0;
+  std::map<std::string, long> warmedMappings;
   const double startMb = residentMb();
 
   while (platform.now() < end) {
@@ -283,11 +344,17 @@ int main() {
     }
     if (platform.now() >= nextSample) {
       const double mb = residentMb();
-      if (samples.empty()) warmedMb = mb;
+      if (samples.empty()) {
+        warmedMb = mb;
+        warmedMappings = residentByMapping();
+        describeHeap("after the warm-up");
+      }
       samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
       nextSample += 60000;
     }
   }
+  describeHeap("after the hour");
+  describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 
   // Least squares: the trend of the resident size, not the luck of its last sample.
