@@ -2,9 +2,10 @@
 BUILD_RELEASE := build
 BUILD_TEST := build-test
 BUILD_BENCH := build-bench
+BUILD_TIDY := build-tidy
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench soak deps format clean install package
+.PHONY: run build test bench soak deps format format-check tidy clean install package
 
 deps:
 	@scripts/install-deps
@@ -16,8 +17,9 @@ build: deps
 run: build
 	./$(BUILD_RELEASE)/tavrin
 
+# Warnings are errors here, as in CI.
 test: deps
-	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
@@ -28,7 +30,7 @@ bench: deps
 
 # A long random walk through the tutor logic with a random seed (printed when anything fails).
 soak: deps
-	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target tavrin_journey_tests
 	seed=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); echo "soak seed $$seed"; \
 	TAVRIN_WALK_EVENTS=100000000 TAVRIN_WALK_SEED=$$seed \
@@ -43,5 +45,15 @@ package: build
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
+# The static analysis of .clang-tidy over src/ and tools/; any finding fails it. It needs only
+# the compile commands, not a build.
+tidy: deps
+	cmake -S . -B $(BUILD_TIDY) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_TESTS=OFF
+	run-clang-tidy -p $(BUILD_TIDY) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	  "$$PWD/(src|tools)/"
+
 clean:
-	rm -rf $(BUILD_RELEASE) $(BUILD_TEST) $(BUILD_BENCH)
+	rm -rf $(BUILD_RELEASE) $(BUILD_TEST) $(BUILD_BENCH) $(BUILD_TIDY)

@@ -9,7 +9,7 @@
 #include "bench_util.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;

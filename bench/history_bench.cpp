@@ -14,7 +14,7 @@
 
 #include "bench_util.h"
 #include "cli/command_line.h"
-#include "history/result_history.h"
+#include "core/result_history.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace {

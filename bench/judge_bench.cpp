@@ -7,7 +7,7 @@
 
 #include "bench_util.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;
@@ -55,7 +55,7 @@ int main() {
       platform.releaseKey(static_cast<int16_t>(answer));
     }
   }
-  if (session.phase != kPhaseRunning || session.part != 2) {
+  if (session.phase != Phase::kRunning || session.part != Part::kExercise) {
     std::fprintf(stderr, "judge_bench: the exercise run did not start\n");
     return 1;
   }

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lessons/word_lists.h"
-#include "spelling/spelling_lists.h"
+#include "core/spelling_lists.h"
+#include "core/word_lists.h"
 #include "voice/prompt_catalogue.h"
 
 namespace tavrin::fuzz {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_store.h"
+#include "platform/settings_files.h"
 
 namespace tavrin::fuzz {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "history/result_history.h"
+#include "core/result_history.h"
 #include "platform/posix/posix_history_location.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"

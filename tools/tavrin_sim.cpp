@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "lessons/drill_selection.h"
+#include "core/control_names.h"
+#include "core/drill_draw.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/main_menu.h"
-#include "shell/tutor.h"
+#include "screens/braille_cell.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -17,10 +19,6 @@ constexpr const char* kLegend = "S D F = 3 2 1           4 5 6 = J K L";
 constexpr const char* kPracticeInstruction =
     "Practice: use SDF and JKL for the Braille dots. \rPress the escape key when done";
 constexpr int kExamWords = 5000;
-
-bool inPart(const TutorSession& s, Part p) {
-  return s.part == static_cast<int16_t>(p);
-}
 
 // Counts are 16-bit; none can reach the limit in a session, but none ever wraps.
 void bump(int16_t& count) {
@@ -37,34 +35,14 @@ std::string& examWord(TutorSession& s, int block) {
   return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(j)];
 }
 
-// The drawn cell: `block` as high as `Shape1`, a 5 by 7 grid of dot widths, the dots on its odd
-// grid lines; every dot white.
-void layOutCell(Form& f) {
-  Control& shape2 = f("Shape2");
-  Control& block = f("block");
-  block.show();
-  block.setHeight(f("Shape1").height());
-  block.setWidth(block.height() * 5 / 7);
-  block.setTop(shape2.top() + shape2.height() / 3);
-  block.setLeft(block.width() / 2);
-  const double w = block.width() / 5;
-  for (int k = 0; k < 6; ++k) {
-    Control& dot = f("Dot", k);
-    dot.setWidth(w).setHeight(w);
-    dot.setTop(block.top() + w * (2 * (k % 3) + 1));
-    dot.setLeft(block.left() + (k < 3 ? w : 3 * w));
-    dot.setBackColour(colours::kWhite).show();
-  }
-}
-
 // Statistics for the remedial analysis: the cell asked for and, when the chord made another
 // cell, a miss. The exercise counts first tries only; the remedial drill counts nothing.
 void recordCell(Tutor& t, int16_t cell) {
   TutorSession& s = t.session;
-  const bool counted = (inPart(s, Part::kExercise) && s.tryNumber == 1) || inPart(s, Part::kTest) ||
-                       inPart(s, Part::kExam);
+  const bool counted = (s.part == Part::kExercise && s.tryNumber == 1) || s.part == Part::kTest ||
+                       s.part == Part::kExam;
   if (!counted || cell < 0 || cell >= kBrailleCells) return;
-  getxxb(t);
+  setExpectedBrailleCell(t);
   if (s.expectedCell < 0 || s.expectedCell >= kBrailleCells) return;
   BrailleCellCount& row = s.brailleCellCounts[static_cast<size_t>(s.expectedCell)];
   bump(row.asked);
@@ -94,15 +72,14 @@ void presentExamWord(Tutor& t) {
   s.wordPos = static_cast<int16_t>(s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1);
   const std::string word = examWord(s, 1);
   s.itemPos = 1;
-  Control& bc = f("lblBC");
-  bc.setFontSize(f("block").height() / 40);
+  Control& bc = f(control::kItem);
+  bc.setFontSize(f(control::kBrailleBlock).height() / 40);
   const Font windowFont{bc.font().face, kWindowFontSize, bc.font().bold};
   bc.setFontSize(fittedWordFontSize(bc.font().size, kWindowFontSize, bc.width(),
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
-  t.process.syncSpeech = 1;
-  t.sayit2(word);
+  t.sayTextSync(word);
   showdots(t);
 }
 
@@ -110,17 +87,17 @@ void presentExamWord(Tutor& t) {
 // the next item or word is presented. Practice has nothing to present.
 void presentDue(Tutor& t) {
   TutorSession& s = t.session;
-  t.form("lblBC").show();
+  t.form(control::kItem).show();
   if (s.itemPos != 0) return;
-  if (inPart(s, Part::kExam))
+  if (s.part == Part::kExam)
     presentExamWord(t);
-  else if (inPart(s, Part::kExercise) || inPart(s, Part::kTest) || inPart(s, Part::kRemedial))
+  else if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
     presentDrillItem(t);
 }
 
 void echo(Tutor& t, const std::string& text) {
   if (text.empty()) {
-    t.sayitAsync("notdefined");
+    t.sayPromptAsync("notdefined");
     return;
   }
   announceBraille(t, text);
@@ -148,8 +125,7 @@ void judgeExercise(Tutor& t, const std::string& text) {
     presentDue(t);
     return;
   }
-  t.process.syncSpeech = 1;
-  t.playit("keybad");
+  t.playitSync("keybad");
   s.hesitationTicks = 2;
   bump(s.tryNumber);
 }
@@ -201,82 +177,74 @@ double fittedWordFontSize(double labelSize, double windowFontSize, double labelW
 }
 
 void announceBraille(Tutor& t, std::string_view text) {
-  t.form("lblBC").setCaption(BrailleTable::displayText(text));
+  t.form(control::kItem).setCaption(BrailleTable::displayText(text));
   // The caption is on the screen before the voice starts.
   t.repaint();
-  t.sayitSync(BrailleTable::promptKey(text));
+  t.sayPromptSync(BrailleTable::promptKey(text));
 }
 
 void showbraille(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
-  f("cmdhide").show();
-  f("cmdBegin").show();
+  f(control::kExitButton).show();
+  f(control::kBeginButton).show();
 
-  f("lblTitle").setCaption("4: Braille introduction");
-  f("Label5").setCaption(kLegend);
-  f("lblPart").setCaption(kPracticeInstruction).show();
+  f(control::kTitle).setCaption("4: Braille introduction");
+  f(control::kMessage).setCaption(kLegend);
+  f(control::kPartText).setCaption(kPracticeInstruction).show();
 
-  t.sayitAsync("practice4");
+  t.sayPromptAsync("practice4");
 
-  for (Control* b : f.all("lblBar")) b->show().setBackColour(colours::kWhite);
-  Control& practiceBar = f("lblBar", 0);
+  for (Control* b : f.all(control::kPartBar)) b->show().setBackColour(colours::kWhite);
+  Control& practiceBar = f(control::kPartBar, 0);
   practiceBar.setBackColour(colours::kYellow);
-  f("shpBar")
+  f(control::kPartBarFrame)
       .place(practiceBar.left(), practiceBar.top(), practiceBar.width(), practiceBar.height())
       .show();
 
-  f("txtperkins").show();
-  f.setFocus(&f("txtperkins"));
+  f(control::kChordEntry).show();
+  f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
 
-  f("Shape1").setBackColour(colours::kWhite);
-  f("Shape2").setBackColour(colours::kWhite);
+  f(control::kLowerPanel).setBackColour(colours::kWhite);
+  f(control::kBarPanel).setBackColour(colours::kWhite);
   layOutCell(f);
 
-  Control& bc = f("lblBC");
-  bc.place(0, 0, f.screenWidth(), f("Shape1").height()).setAlign(Align::kCentre);
+  Control& bc = f(control::kItem);
+  bc.place(0, 0, f.screenWidth(), f(control::kLowerPanel).height()).setAlign(Align::kCentre);
   bc.setFontSize(bc.height() / 30).setCaption("").show();
 
   t.repaint();
   t.timers().setEnabled(TimerId::kRun, true);
-  s.part = static_cast<int16_t>(Part::kPractice);
+  s.part = Part::kPractice;
   s.ticksLeft = 1500;
-}
-
-void presentBrailleItem(Tutor& t) {
-  TutorSession& s = t.session;
-  showdots(t);
-  t.form("lblBC").setCaption(BrailleTable::displayText(s.currentItem));
-  t.repaint();
-  t.sayitAsync(BrailleTable::promptKey(s.currentItem));
 }
 
 void startOnRelease(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  s.phase = kPhaseRunning;
-  f("cmdBegin").hide();
+  s.phase = Phase::kRunning;
+  f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, true);
-  if (inPart(s, Part::kPractice)) {
+  if (s.part == Part::kPractice) {
     // As the start on the space bar's key-down leaves it: every release from now on is a
     // chord to echo. Left at 0 (as a run end leaves it) no chord would ever be echoed.
     s.itemPos = 1;
     return;
   }
-  f("lblTime").show();
+  f(control::kClock).show();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;
-  f("lblScore").setVisible(!inPart(s, Part::kExam));
+  f(control::kScore).setVisible(s.part != Part::kExam);
   brailleLessonLoop(t, vk::kSpace);
 }
 
 void brailleLessonLoop(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
-  t.form("lblBC").show();
+  t.form(control::kItem).show();
   if (s.itemPos == 0) {
     presentDue(t);
     return;
@@ -285,7 +253,7 @@ void brailleLessonLoop(Tutor& t, int16_t keyCode) {
   if (!chord) return;
   recordCell(t, chord->cell);
   s.chordBits = 0;
-  switch (static_cast<Part>(s.part)) {
+  switch (s.part) {
     case Part::kPractice:
       echo(t, chord->text);
       break;

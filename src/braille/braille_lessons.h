@@ -15,10 +15,6 @@ struct Tutor;
 // drawn cell (all dots white), the large caption label, and the entry box with the focus.
 void showbraille(Tutor& tutor);
 
-// The run start's presentation of the first drill item: its dots, its display text, and its
-// prompt, queued (the learner may answer while hearing it).
-void presentBrailleItem(Tutor& tutor);
-
 // The space bar let go while a part waits (its key-down resumed from a pause): starts the part.
 void startOnRelease(Tutor& tutor);
 

@@ -3,19 +3,17 @@
 #include <bit>
 
 #include "braille/braille_lessons.h"
+#include "core/control_names.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/help_pause.h"
-#include "shell/tutor.h"
+#include "screens/braille_cell.h"
+#include "screens/pause_screen.h"
 
 namespace tavrin {
 namespace {
 
 // The space bar's place in `heldChordKeys`, next to the six dot bits.
 constexpr int16_t kSpaceHeld = 64;
-
-bool inPart(const TutorSession& s, Part p) {
-  return s.part == static_cast<int16_t>(p);
-}
 
 // The bit a key holds in `heldChordKeys`; 0 for keys that take no part in a chord.
 int16_t heldBitOfKey(int16_t keyCode) {
@@ -43,23 +41,9 @@ int16_t dotBitOfKey(int16_t keyCode) {
   }
 }
 
-void paintDot(Form& form, int dot, Colour colour) {
-  if (Control* d = form.find("Dot", dot - 1)) d->setBackColour(colour);
-}
-
-void paintAllDots(Form& form, Colour colour) {
-  for (int dot = 1; dot <= 6; ++dot) paintDot(form, dot, colour);
-}
-
-void showdots(Tutor& t) {
-  const int cell = t.braille.cellOf(t.session.currentItem);
-  for (int dot = 1; dot <= 6; ++dot)
-    paintDot(t.form, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
-}
-
 void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   TutorSession& s = t.session;
-  if (s.section != 4) return;
+  if (s.section != Section::kBraille) return;
   // A key that is already down and comes again is the keyboard's auto-repeat: the learner is
   // still holding it, so it is neither a new press nor the start of a new chord. Without this a
   // dot key held on after the first release completed a cell would start a second cell.
@@ -68,15 +52,16 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
   }
   Form& f = t.form;
-  f("lblPart").hide();
-  f("lblTitle").hide();
+  f(control::kPartText).hide();
+  f(control::kTitle).hide();
   s.chordBits = static_cast<int16_t>(s.chordBits & ~kSpaceChord);
-  const bool practice = inPart(s, Part::kPractice);
+  const bool practice = s.part == Part::kPractice;
   if (s.chordBits == 0 && practice) paintAllDots(f, colours::kWhite);
   if (const int16_t dot = dotBitOfKey(keyCode); dot != 0) {
     s.chordBits = static_cast<int16_t>(s.chordBits | dot);
     // Dot n is bit n - 1, so its number is the bit's width.
-    if (practice) paintDot(f, std::bit_width(static_cast<unsigned>(dot)), colours::kRed);
+    if (practice)
+      paintDot(f, static_cast<int>(std::bit_width(static_cast<unsigned>(dot))), colours::kRed);
   } else if (keyCode == vk::kSpace) {
     s.chordBits = kSpaceChord;
   }
@@ -98,26 +83,26 @@ void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   }
   s.idleTicks = 0;
   // In the exam the next letter is prompted soon after each key.
-  s.hesitationTicks = inPart(s, Part::kExam) ? 8 : 0;
+  s.hesitationTicks = s.part == Part::kExam ? 8 : 0;
   if (keyCode == vk::kEscape) {
-    s.phase = kPhaseSkip;
+    s.phase = Phase::kSkip;
     t.timers().setEnabled(TimerId::kRun, true);
     return;
   }
   // The space bar's key-down was spent resuming from a pause, so its release starts the part.
   // The start itself presents the first item or word; the same release is not taken again as
   // input (in the exam it would end the first word at once and dictate the second).
-  if (keyCode == vk::kSpace && s.phase == kPhaseWaiting) {
+  if (keyCode == vk::kSpace && s.phase == Phase::kWaiting) {
     startOnRelease(t);
     return;
   }
-  if (s.phase == kPhaseRunning) brailleLessonLoop(t, keyCode);
+  if (s.phase == Phase::kRunning) brailleLessonLoop(t, keyCode);
 }
 
 std::optional<CompletedChord> completeChord(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
-  t.form("txtperkins").setCaption("");
-  const bool exam = inPart(s, Part::kExam);
+  t.form(control::kChordEntry).setCaption("");
+  const bool exam = s.part == Part::kExam;
   // No chord in progress: a further key of a chord already completed, or a key that is not a
   // dot key. Only a finished exam word takes such a release (as an empty letter).
   if (s.chordBits == 0 && !(exam && s.currentItem == " ")) return std::nullopt;

@@ -13,8 +13,6 @@
 namespace tavrin {
 
 struct Tutor;
-class Form;
-struct Colour;
 
 inline constexpr int16_t kSpaceChord = 128;
 
@@ -39,12 +37,5 @@ struct CompletedChord {
 // Turns a release in a running part into the completed chord, or nothing when the release ends
 // nothing (no chord in progress) or is the space bar outside the exam. Clears the entry box.
 std::optional<CompletedChord> completeChord(Tutor& tutor, int16_t keyCode);
-
-// Paints the six dots of the drawn cell with the cell of `currentItem`: black for its dots,
-// white for the others (all white when no cell makes the item).
-void showdots(Tutor& tutor);
-// Paints one dot (1..6) or all six.
-void paintDot(Form& form, int dot, Colour colour);
-void paintAllDots(Form& form, Colour colour);
 
 }  // namespace tavrin

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "history/report/csv_export.h"
-#include "history/report/html_report.h"
+#include "history/csv_export.h"
+#include "history/html_report.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sqlite/sqlite_history.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {
@@ -35,14 +35,13 @@ void noteKeyAnswer(Tutor& t, int16_t keyCode, int16_t modifiers, bool right) {
   if (!t.history.attached()) return;
   const TutorSession& s = t.session;
   const bool firstOfRun = s.attemptCount == 0;
-  if (s.section == 3) {
+  if (s.section == Section::kShortcuts) {
     t.history.noteAnswer(firstOfRun, shortcutOfItem(t).label, combination(t, keyCode, modifiers),
                          right);
     return;
   }
-  const bool exercise = s.part == static_cast<int16_t>(Part::kExercise) ||
-                        s.part == static_cast<int16_t>(Part::kRemedial);
-  std::string typed = typedText(t, keyCode, modifiers, exercise && s.section == 1);
+  const bool exercise = s.part == Part::kExercise || s.part == Part::kRemedial;
+  std::string typed = typedText(t, keyCode, modifiers, exercise && s.section == Section::kLetters);
   if (typed.empty()) typed = keyName(t, keyCode);
   t.history.noteAnswer(firstOfRun, s.currentItem, typed, right);
 }

@@ -1,108 +1,16 @@
 #include "lessons/drill_selection.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdint>
 
-#include "braille/braille_lessons.h"
-#include "lessons/key_capture.h"
-#include "lessons/key_catalogue.h"
-#include "lessons/section_screen.h"
+#include "core/control_names.h"
+#include "core/drill_draw.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
+#include "screens/braille_cell.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
-namespace {
-
-// Every rejection loop below ends long before this with the shipped tables (the worst, a
-// one-character remedial list equal to the last item, keeps 41 draws in 100). The cap only
-// keeps a table that was never built from hanging the tutor.
-constexpr int kMaxRedraws = 100000;
-
-// v to the nearest whole number (an exact half to the even neighbour), limited to lo..hi.
-int nearestIn(double v, int lo, int hi) {
-  return std::clamp(static_cast<int>(std::nearbyint(v)), lo, hi);
-}
-
-bool rejectedBrailleCell(int cell) {
-  return cell == 4 || cell == 12 || cell == 28 || cell == 54;
-}
-
-// Step 2 of the draw: one candidate code of the section's own.
-int sectionCandidate(Tutor& t) {
-  TutorSession& s = t.session;
-  switch (s.section) {
-    case 1:
-      return nearestIn(26 * t.random.next() + 65, 65, 90);
-    case 2: {
-      int c = 33;
-      for (int i = 0; i < kMaxRedraws; ++i) {
-        c = nearestIn(91 * t.random.next() + 33, 33, 123);
-        if (!neverDrawnInSection2(c)) break;
-      }
-      return c;
-    }
-    case 3:
-      // A fresh capture with every draw, so that the keyboard stays the tutor's while the
-      // desktop's own shortcuts are drilled.
-      removeCapture(t);
-      installCapture(t);
-      return nearestIn(48 * t.random.next() + 33, 33, 80);
-    case 4: {
-      int c = 0;
-      for (int i = 0; i < kMaxRedraws; ++i) {
-        int cell = nearestIn(63 * t.random.next() + 1, 1, 63);
-        std::string_view text = t.braille.text(cell);
-        if (text.empty() || rejectedBrailleCell(cell)) continue;
-        c = static_cast<unsigned char>(text[0]);
-        if ((c >= 'a' && c <= 'z') || s.runSeconds >= 180) break;
-      }
-      return c;
-    }
-    default:
-      return nearestIn(26 * t.random.next() + 65, 65, 90);
-  }
-}
-
-}  // namespace
-
-bool neverDrawnInSection2(int code) {
-  return code == 34 || code == 35 || code == 47 || code == 60 || code == 62 || code == 64 ||
-         (code >= 91 && code <= 96) || code >= 123 || code < 33;
-}
-
-std::string chooseletter(Tutor& t) {
-  TutorSession& s = t.session;
-  if (s.drawsSinceSpace < INT16_MAX) ++s.drawsSinceSpace;
-  int c = ' ';
-  if (s.drawsSinceSpace == 5 && (s.section == 1 || s.section == 2)) {
-    s.drawsSinceSpace = 0;
-  } else {
-    for (int i = 0; i < kMaxRedraws; ++i) {
-      c = sectionCandidate(t);
-      if (!s.remedialKeys.empty()) {
-        const int r = static_cast<int>(std::floor(100 * t.random.next()));
-        if (r > 40) {
-          const auto length = static_cast<int>(s.remedialKeys.size());
-          const int k =
-              std::min(static_cast<int>(std::floor(length * t.random.next())) + 1, length);
-          c = static_cast<unsigned char>(s.remedialKeys[static_cast<size_t>(k - 1)]);
-        }
-      }
-      if (c != s.lastItemCode) break;
-    }
-  }
-  s.lastItemCode = static_cast<int16_t>(c);
-  s.hesitationTicks = 0;
-  return std::string(1, static_cast<char>(c));
-}
-
-void getxxb(Tutor& t) {
-  TutorSession& s = t.session;
-  s.expectedCell =
-      s.currentItem.empty() ? 0 : static_cast<int16_t>(t.braille.cellOf(s.currentItem));
-}
 
 const Shortcut& shortcutOfItem(const Tutor& t) {
   const std::string& item = t.session.currentItem;
@@ -113,7 +21,7 @@ const Shortcut& shortcutOfItem(const Tutor& t) {
 void lightItem(Tutor& t) {
   TutorSession& s = t.session;
   if (s.currentItem.empty()) return;
-  if (s.section == 3) {
+  if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
     const int button = t.keys.record(sc.keyCode).button;
     if (button > 0) lightKey(t.form, button);
@@ -125,33 +33,31 @@ void lightItem(Tutor& t) {
   if (e.needsShift) lightModifiers(t.form, mod::kShift);
 }
 
-void sayShortcut(Tutor& t, const Shortcut& sc) {
-  if (sc.modifiers & mod::kShift) t.sayitSync("k_shift");
-  if (sc.modifiers & mod::kCtrl) t.sayitSync("k_ctrl");
-  if (sc.modifiers & mod::kAlt) t.sayitSync("k_alt");
-  t.sayitAsync(t.keys.record(sc.keyCode).promptKey);
+void sayShortcut(Tutor& t, const Shortcut& shortcut) {
+  if (shortcut.modifiers & mod::kShift) t.sayPromptSync("k_shift");
+  if (shortcut.modifiers & mod::kCtrl) t.sayPromptSync("k_ctrl");
+  if (shortcut.modifiers & mod::kAlt) t.sayPromptSync("k_alt");
+  t.sayPromptAsync(t.keys.record(shortcut.keyCode).promptKey);
 }
 
 void presentItem(Tutor& t) {
   TutorSession& s = t.session;
   if (s.currentItem.empty()) return;
-  Control& bc = t.form("lblBC");
+  Control& bc = t.form(control::kItem);
   const auto code = static_cast<unsigned char>(s.currentItem[0]);
-  if (s.section == 1 || s.section == 2) {
+  if (s.section == Section::kLetters || s.section == Section::kPunctuation) {
     lightItem(t);
-    if (s.section == 1)
+    if (s.section == Section::kLetters)
       bc.setCaption(std::string(1, static_cast<char>(std::toupper(code))));
     else
       bc.setCaption(code == '&' ? "&&" : s.currentItem.substr(0, 1));
-    t.sayitAsync("a_" + std::to_string(code));
-  } else if (s.section == 3) {
+    t.sayPromptAsync("a_" + std::to_string(code));
+  } else if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
-    if (s.part == static_cast<int16_t>(Part::kExercise) ||
-        s.part == static_cast<int16_t>(Part::kRemedial))
-      lightItem(t);
+    if (s.part == Part::kExercise || s.part == Part::kRemedial) lightItem(t);
     bc.setCaption(sc.label);
     sayShortcut(t, sc);
-  } else if (s.section == 4) {
+  } else if (s.section == Section::kBraille) {
     // Section 4 presents its items as the Braille lessons do (dots, display text, prompt).
     presentBrailleItem(t);
   }
@@ -160,7 +66,7 @@ void presentItem(Tutor& t) {
 void drawAndPresent(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     for (char& ch : s.currentItem)
       ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   presentItem(t);

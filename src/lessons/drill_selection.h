@@ -1,22 +1,12 @@
 #pragma once
-// Drill items of the exercise, test and remedial parts: the random draw of the next item, the
-// Braille cell that makes it, and presenting a new item (lit, shown large and spoken).
+// Presenting the drill items of the exercise, test and remedial parts: lit, shown large and
+// spoken. The draw itself is in core/drill_draw.h.
 #include <string>
 
 namespace tavrin {
 
 struct Tutor;
 struct Shortcut;
-
-// The next item as a one-character string. In sections 1 and 2 every fifth draw of a run is
-// the space bar; otherwise the section's own candidates, with the learner's weak characters
-// (`remedialKeys`) mixed in while a remedial list is set. Never the item drawn last. Updates
-// `drawsSinceSpace`, `lastItemCode` and `hesitationTicks`; in section 3 every candidate drawn
-// re-takes the keyboard capture. The caller stores the result (lower-cased in section 1).
-std::string chooseletter(Tutor& tutor);
-
-// `expectedCell` becomes the Braille cell that produces `currentItem` (0 when none does).
-void getxxb(Tutor& tutor);
 
 // Sections 1 to 3, right after a new `currentItem` is stored: lights its key (and Shift, or
 // in section 3 the shortcut's keys outside the test), shows it in `lblBC` and speaks it.
@@ -36,9 +26,5 @@ const Shortcut& shortcutOfItem(const Tutor& tutor);
 // Speaks a shortcut: its modifier names (Shift, Ctrl, Alt in that order), each heard to the
 // end, then its key's prompt, queued.
 void sayShortcut(Tutor& tutor, const Shortcut& shortcut);
-
-// Section 2 never draws these characters (the double quote, hash, slash, less-than and
-// greater-than, at sign, 91..96 and everything from 123 up).
-bool neverDrawnInSection2(int code);
 
 }  // namespace tavrin

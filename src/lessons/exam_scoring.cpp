@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/key_catalogue.h"
+#include "core/key_catalogue.h"
 
 namespace tavrin {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/tutor_session.h"
+#include "core/tutor_session.h"
 
 namespace tavrin {
 

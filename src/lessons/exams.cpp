@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/control_names.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "lessons/key_catalogue.h"
-#include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -60,11 +61,10 @@ void lightCharacterKey(Tutor& t, char c) {
 void presentWord(Tutor& t) {
   TutorSession& s = t.session;
   const std::string& word = wordIn(s, 1, s.wordPos);
-  t.form("lblBC").setCaption(word);
+  t.form(control::kItem).setCaption(word);
   // The learner sees the word while hearing it.
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(word);
+  t.sayTextSync(word);
   s.hesitationTicks = 0;
   if (!word.empty()) lightCharacterKey(t, word[0]);
 }
@@ -82,14 +82,13 @@ void presentProverb(Tutor& t, int n) {
   std::snprintf(number, sizeof number, "%03d", n);
   s.currentItem = number;
   const std::string& text = proverbRow(t, n).text;
-  Control& label = t.form("lblPart");
+  Control& label = t.form(control::kPartText);
   label.setCaption(text).show();
   // Measured in the window's own font; an empty text keeps the label's size.
   const double width = t.form.textWidth(text, Font{});
   if (width > 0) label.setFontSize(6 * label.width() / width);
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(text);
+  t.sayTextSync(text);
 }
 
 void wordExamKey(Tutor& t, int16_t keyCode) {
@@ -152,8 +151,7 @@ void proverbExamKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   const auto pos = static_cast<size_t>(std::max<int>(s.itemPos, 0));
   if (pos >= 1 && pos < proverb.size() && proverb[pos - 1] == ' ') {
     const size_t end = proverb.find_first_of(" .,", pos);
-    t.process.syncSpeech = 0;
-    t.sayit2(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    t.sayTextAsync(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
   }
   bump(s.itemPos);
 }
@@ -184,11 +182,11 @@ void examSetUp(Tutor& t) {
 
 void examStart(Tutor& t) {
   TutorSession& s = t.session;
-  if (s.section == 1) {
+  if (s.section == Section::kLetters) {
     s.wordPos = wordIndex(s.wordPos);
-    t.form("lblBC").show();
+    t.form(control::kItem).show();
     presentWord(t);
-  } else if (s.section == 2) {
+  } else if (s.section == Section::kPunctuation) {
     for (int n = 1; n <= kProverbs; ++n) proverbRow(t, n).answer.clear();
     s.correctCount = 0;
     s.attemptCount = 0;
@@ -200,13 +198,13 @@ void examStart(Tutor& t) {
 void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (s.section != 1 && s.section != 2) return;
-  f("lblTitle").hide();
-  f("lblBC").setVisible(s.section != 2);
-  f("lblScore").hide();
-  f("lblTime").show();
+  if (s.section != Section::kLetters && s.section != Section::kPunctuation) return;
+  f(control::kTitle).hide();
+  f(control::kItem).setVisible(s.section != Section::kPunctuation);
+  f(control::kScore).hide();
+  f(control::kClock).show();
   clearKeys(f);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     wordExamKey(t, keyCode);
   else
     proverbExamKey(t, keyCode, modifiers);
@@ -214,7 +212,7 @@ void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 void scoreWords(Tutor& t) {
   TutorSession& s = t.session;
-  const int block = s.section == 4 ? kBrailleWordsBlock : kTypedWordsBlock;
+  const int block = s.section == Section::kBraille ? kBrailleWordsBlock : kTypedWordsBlock;
   int16_t correct = 0;
   int16_t attempts = 0;
   const int last = std::min<int>(s.wordPos - 1, kExamWords);
@@ -228,7 +226,7 @@ void scoreWords(Tutor& t) {
   s.firstUnscoredWord = s.wordPos;
 }
 
-void proscore(Tutor& t) {
+void scoreProverbAnswers(Tutor& t) {
   // The run's counts start at 0 with the run and hold the answers already scored when their
   // proverb came up again; the answers still waiting are added to them.
   for (int n = 1; n <= kProverbs; ++n) {

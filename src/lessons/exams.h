@@ -26,6 +26,6 @@ void scoreWords(Tutor& tutor);
 // Proverb scoring (section 2): adds every answer still waiting to the run's counts (which
 // the run started at 0 and which already hold any answer scored when its proverb came up
 // again), records the confusions, and clears the answers.
-void proscore(Tutor& tutor);
+void scoreProverbAnswers(Tutor& tutor);
 
 }  // namespace tavrin

@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <string>
 
-#include "braille/braille_table.h"
+#include "core/braille_table.h"
+#include "core/control_names.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/drill_selection.h"
-#include "lessons/key_catalogue.h"
 #include "lessons/run_results.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {
 
 bool isExam(const TutorSession& s) {
-  return s.part == static_cast<int16_t>(Part::kExam);
+  return s.part == Part::kExam;
 }
 
 std::string clockText(int32_t seconds) {
@@ -52,11 +53,11 @@ void brailleHints(Tutor& t) {
   if (s.hesitationTicks >= 30) s.hesitationTicks = 0;
   if (s.currentItem.empty()) return;
   if (s.hesitationTicks == 10)
-    t.sayitAsync(s.currentItem == " " ? std::string("k_space")
-                                      : BrailleTable::promptKey(s.currentItem));
+    t.sayPromptAsync(s.currentItem == " " ? std::string("k_space")
+                                          : BrailleTable::promptKey(s.currentItem));
   if (s.hesitationTicks == 20) {
     const int cell = t.braille.cellOf(s.currentItem);
-    if (cell > 0) t.sayitAsync("b_" + std::to_string(cell));
+    if (cell > 0) t.sayPromptAsync("b_" + std::to_string(cell));
   }
 }
 
@@ -75,19 +76,20 @@ void shortcutHints(Tutor& t) {
 void characterHints(Tutor& t) {
   TutorSession& s = t.session;
   std::string target;
-  if (isExam(s) && s.section == 1)
+  if (isExam(s) && s.section == Section::kLetters)
     target = characterAt(examWord(s), s.itemPos);
-  else if (isExam(s) && s.section == 2)
+  else if (isExam(s) && s.section == Section::kPunctuation)
     target = characterAt(proverbText(t), s.itemPos);
   else
     target = s.currentItem.substr(0, 1);
-  if (s.section == 1)
+  if (s.section == Section::kLetters)
     for (char& c : target) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool space = target.empty() || target == " ";
 
   // The whole proverb typed: only Enter is left to press.
-  if (isExam(s) && s.section == 2 && s.itemPos > static_cast<int>(proverbText(t).size())) {
-    if (s.hesitationTicks == 2) t.sayitAsync("k_enter");
+  if (isExam(s) && s.section == Section::kPunctuation &&
+      s.itemPos > static_cast<int>(proverbText(t).size())) {
+    if (s.hesitationTicks == 2) t.sayPromptAsync("k_enter");
     ++s.hesitationTicks;
     if (s.hesitationTicks > 20) s.hesitationTicks = 1;
     return;
@@ -99,21 +101,21 @@ void characterHints(Tutor& t) {
   if (isExam(s) && s.hesitationTicks == 2) s.hesitationTicks = 5;
   int16_t& h = s.hesitationTicks;
   if (h == 5)
-    t.sayitAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
+    t.sayPromptAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
   if (h == 10) {
     if (key->shifted)
-      t.sayitAsync("k_shift");
+      t.sayPromptAsync("k_shift");
     else
       h = 20;
   }
   if (h == 15 && !key->baseCaption.empty())
-    t.sayitAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
+    t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
   if (!space) {
-    if (h == 20) t.sayitAsync(hint.hand);
-    if (h == 25) t.sayitAsync(hint.finger);
-    if (h == 30) t.sayitAsync(hint.row);
+    if (h == 20) t.sayPromptAsync(hint.hand);
+    if (h == 25) t.sayPromptAsync(hint.finger);
+    if (h == 30) t.sayPromptAsync(hint.row);
   } else if (h == 20) {
-    t.sayitAsync("thumbs");
+    t.sayPromptAsync("thumbs");
   }
   ++h;
   if (h > 50) h = 1;
@@ -121,30 +123,30 @@ void characterHints(Tutor& t) {
 
 }  // namespace
 
-void Timer1_Timer(Tutor& t) {
+void onRunTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
-  if (s.section == 3 && s.hesitationTicks < 10) s.hesitationTicks = 10;
+  if (s.section == Section::kShortcuts && s.hesitationTicks < 10) s.hesitationTicks = 10;
   // A paused run loses no time and gives no hints.
   if (s.paused()) return;
-  if (s.phase == kPhaseSkip) {
+  if (s.phase == Phase::kSkip) {
     feedback(t);
     return;
   }
-  if (s.part == static_cast<int16_t>(Part::kPractice) || s.phase != kPhaseRunning) return;
+  if (s.part == Part::kPractice || s.phase != Phase::kRunning) return;
   if (s.ticksLeft > 0) --s.ticksLeft;
   if (s.ticksLeft <= 0) {
     feedback(t);
     return;
   }
   s.secondsLeft = static_cast<int32_t>(std::nearbyint(s.ticksLeft / 5.0));
-  t.form("lblTime").setCaption(clockText(s.secondsLeft));
-  t.form("lblScore")
+  t.form(control::kClock).setCaption(clockText(s.secondsLeft));
+  t.form(control::kScore)
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.attemptCount));
-  if (s.section == 4)
+  if (s.section == Section::kBraille)
     brailleHints(t);
-  else if (s.section == 3)
+  else if (s.section == Section::kShortcuts)
     shortcutHints(t);
   else
     characterHints(t);

@@ -5,6 +5,6 @@ namespace tavrin {
 
 struct Tutor;
 
-void Timer1_Timer(Tutor& tutor);
+void onRunTick(Tutor& tutor);
 
 }  // namespace tavrin

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/control_names.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "lessons/key_catalogue.h"
-#include "shell/main_menu.h"
-#include "shell/tutor.h"
+#include "screens/menu_screen.h"
 
 namespace tavrin {
 namespace {
@@ -29,15 +30,16 @@ int16_t toCount(long value) {
 }
 
 int percentOf(long right, long total) {
-  return static_cast<int>(std::nearbyint(static_cast<double>(right) / total * 100));
+  return static_cast<int>(
+      std::nearbyint(static_cast<double>(right) / static_cast<double>(total) * 100));
 }
 
 void showScore(Tutor& t, int accuracy) {
   const TutorSession& s = t.session;
-  t.form("lblScore")
+  t.form(control::kScore)
       .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
                   std::to_string(s.attemptCount));
-  t.form("lblBC").setCaption(std::to_string(accuracy) + " %").show();
+  t.form(control::kItem).setCaption(std::to_string(accuracy) + " %").show();
 }
 
 // The section 1 exam words count as presses: each letter typed against the letter wanted, and
@@ -77,7 +79,7 @@ int keyCodeOnButton(const KeyCatalogue& keys, int button) {
 
 // The characters drilled for a weak key.
 std::string charactersOf(const Tutor& t, int keyCode) {
-  if (t.session.section == 1) return std::string(1, static_cast<char>(keyCode));
+  if (t.session.section == Section::kLetters) return std::string(1, static_cast<char>(keyCode));
   if (keyCode == ' ') return " ";
   const KeyRecord& r = t.keys.record(keyCode);
   return r.caption + r.shiftedCaption;
@@ -85,12 +87,12 @@ std::string charactersOf(const Tutor& t, int keyCode) {
 
 }  // namespace
 
-void getremedy(Tutor& t) {
+void findWeakKeys(Tutor& t) {
   TutorSession& s = t.session;
   s.remedialKeys.clear();
   s.correctCount = 0;
   s.attemptCount = 0;
-  if (s.section == 1) foldExamWords(t);
+  if (s.section == Section::kLetters) foldExamWords(t);
 
   long total = 0;
   long right = 0;
@@ -115,32 +117,32 @@ void getremedy(Tutor& t) {
     s.remedialKeys += charactersOf(t, code);
   }
 
-  if (total < kLeastAttempts) s.runCompleted = 0;
+  if (total < kLeastAttempts) s.runCompleted = false;
   if (!s.runCompleted) {
-    t.sayitSync("remedya");
+    t.sayPromptSync("remedya");
     s.remedialKeys.clear();
-    s.section = 0;
+    s.section = Section::kMenu;
     return;
   }
 
   const int accuracy = percentOf(right, total);
   showScore(t, accuracy);
-  t.sayitSync("overall");
-  t.sayitSync(std::to_string(accuracy));
-  t.sayitAsync("percent");
+  t.sayPromptSync("overall");
+  t.sayPromptSync(std::to_string(accuracy));
+  t.sayPromptAsync("percent");
   if (accuracy >= kKeyboardPass) {
-    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
     return;
   }
-  t.sayitAsync("remedyb");
-  t.form("lblBC").hide();
+  t.sayPromptAsync("remedyb");
+  t.form(control::kItem).hide();
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
   showmenu(t);
   s.remedialKeys.clear();
 }
 
-void getremedyb(Tutor& t) {
+void findWeakBrailleCells(Tutor& t) {
   TutorSession& s = t.session;
   s.attemptCount = 0;
   s.correctCount = 0;
@@ -164,20 +166,19 @@ void getremedyb(Tutor& t) {
   if (asked > 0) {
     accuracy = percentOf(asked - missed, asked);
     showScore(t, accuracy);
-    t.process.syncSpeech = 0;
-    t.sayit2("overall");
-    t.sayit2(std::to_string(accuracy));
-    t.sayit2("percent");
+    t.sayTextAsync("overall");
+    t.sayTextAsync(std::to_string(accuracy));
+    t.sayTextAsync("percent");
   }
   if (asked < kLeastBrailleAttempts) {
-    t.sayitAsync("remedya");
+    t.sayPromptAsync("remedya");
     s.remedialKeys.clear();
   } else if (accuracy >= kBraillePass) {
-    t.sayitAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
   } else {
-    t.sayitAsync("remedyb1");
+    t.sayPromptAsync("remedyb1");
     s.remedialKeys.clear();
-    t.form("lblBC").hide();
+    t.form(control::kItem).hide();
   }
 }
 

@@ -10,10 +10,10 @@ struct Tutor;
 // once). A key is weak when it was pressed wrongly at least twice and in at least a third of
 // its presses. Needs 20 presses and a run completed without Esc, and 90 percent overall for a
 // remedial exercise; otherwise it says why and the section returns to the main menu.
-void getremedy(Tutor& tutor);
+void findWeakKeys(Tutor& tutor);
 // Section 4: from the Braille cell counts, which it then clears. A cell is weak when it was
 // missed at least twice and in more than a quarter of the times it was asked. Needs 10 cells
 // asked and 80 percent overall.
-void getremedyb(Tutor& tutor);
+void findWeakBrailleCells(Tutor& tutor);
 
 }  // namespace tavrin

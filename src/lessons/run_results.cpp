@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/control_names.h"
+#include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
-#include "lessons/section_screen.h"
-#include "shell/main_menu.h"
-#include "shell/tutor.h"
+#include "screens/menu_screen.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -14,26 +15,22 @@ namespace {
 constexpr const char* kCancelLine = "\rPress the escape key to cancel";
 constexpr const char* kPressKeyLegend = "Press a key when I say it";
 
-int16_t partOf(Part p) {
-  return static_cast<int16_t>(p);
-}
-
 std::string scoreText(const TutorSession& s) {
   return "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount);
 }
 
 void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
-  t.form("Label5").setCaption(legend);
-  t.form("lblPart").setCaption(firstLine + kCancelLine).show();
+  t.form(control::kMessage).setCaption(legend);
+  t.form(control::kPartText).setCaption(firstLine + kCancelLine).show();
 }
 
 // The first run of a part waits at the begin button with a clean score and a one-minute clock.
 void waitForFirstRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").setCaption("");
-  f("lblTime").setCaption("0");
-  f("cmdBegin").show();
+  f(control::kScore).setCaption("");
+  f(control::kClock).setCaption("0");
+  f(control::kBeginButton).show();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
@@ -41,33 +38,33 @@ void waitForFirstRun(Tutor& t) {
   s.secondsLeft = 60;
   s.runSeconds = 60;
   s.ticksLeft = 300;
-  s.phase = kPhaseWaiting;
+  s.phase = Phase::kWaiting;
 }
 
 // End of practice: nothing to report; the exercise waits for the space bar.
 void setUpExercise(Tutor& t) {
   TutorSession& s = t.session;
-  s.part = partOf(Part::kExercise);
+  s.part = Part::kExercise;
   updatePartBar(t);
   setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
   waitForFirstRun(t);
-  t.sayitAsync("exercise" + std::to_string(s.section));
+  t.sayPromptAsync("exercise" + std::to_string(number(s.section)));
 }
 
 void returnToMenu(Tutor& t) {
   showmenu(t);
   t.repaint();
-  t.session.section = 0;
-  t.session.part = 0;
-  t.sayitSync("menu");
+  t.session.section = Section::kMenu;
+  t.session.part = Part::kNone;
+  t.sayPromptSync("menu");
 }
 
 // Speaks an introduction: heard to the end after a run that ran out of time, queued after Esc.
 void sayIntroduction(Tutor& t, const std::string& key) {
-  if (t.session.phase == kPhaseRunning)
-    t.sayitSync(key);
+  if (t.session.phase == Phase::kRunning)
+    t.sayPromptSync(key);
   else
-    t.sayitAsync(key);
+    t.sayPromptAsync(key);
 }
 
 void report(Tutor& t, const RunFigures& figures, bool bestYet) {
@@ -75,17 +72,18 @@ void report(Tutor& t, const RunFigures& figures, bool bestYet) {
   TutorSession& s = t.session;
   t.repaint();
   const char* endPrompt = "endofexercise";
-  if (s.part == partOf(Part::kTest)) endPrompt = "endoftest";
-  if (s.part == partOf(Part::kExam)) endPrompt = "endofexam";
-  if (s.part == partOf(Part::kRemedial)) endPrompt = "endofremedy";
-  f("lblScore").setCaption(scoreText(s));
-  t.sayitSync(endPrompt);
-  f("lblScore").setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm").show();
-  f("lblBC").setCaption(std::to_string(figures.accuracy) + " %").show();
+  if (s.part == Part::kTest) endPrompt = "endoftest";
+  if (s.part == Part::kExam) endPrompt = "endofexam";
+  if (s.part == Part::kRemedial) endPrompt = "endofremedy";
+  f(control::kScore).setCaption(scoreText(s));
+  t.sayPromptSync(endPrompt);
+  f(control::kScore)
+      .setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm")
+      .show();
+  f(control::kItem).setCaption(std::to_string(figures.accuracy) + " %").show();
   t.repaint();
-  t.process.syncSpeech = 1;
-  t.sayit2(resultSentence(s.correctCount, s.attemptCount, figures));
-  if (bestYet) t.sayitSync("bestyet" + std::to_string(s.part));
+  t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
+  if (bestYet) t.sayPromptSync("bestyet" + std::to_string(static_cast<int>(s.part)));
 }
 
 // The remedial part: the analysis decides whether there is anything to drill. Returns false
@@ -94,35 +92,35 @@ bool setUpRemedial(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   updatePartBar(t);
-  f("lblTitle").hide();
-  f("lblPart").hide();
+  f(control::kTitle).hide();
+  f(control::kPartText).hide();
   t.repaint();
-  if (s.section == 4)
-    getremedyb(t);
+  if (s.section == Section::kBraille)
+    findWeakBrailleCells(t);
   else
-    getremedy(t);
+    findWeakKeys(t);
   if (s.remedialKeys.empty()) {
-    s.section = 0;
+    s.section = Section::kMenu;
     showmenu(t);
     return false;
   }
   updatePartBar(t);
   setPartTexts(t, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
-  f("lblBC").hide();
+  f(control::kItem).hide();
   waitForFirstRun(t);
   return true;
 }
 
 void setUpExam(Tutor& t) {
   TutorSession& s = t.session;
-  if (s.section == 2)
+  if (s.section == Section::kPunctuation)
     setPartTexts(t, "Exam: type proverbs with punctuation.",
                  "Type the proverb and press the enter key");
   else
     setPartTexts(t, "Exam: type words, feedback at the end.",
                  "Type the word followed by the space bar");
   t.repaint();
-  sayIntroduction(t, "exam" + std::to_string(s.section));
+  sayIntroduction(t, "exam" + std::to_string(number(s.section)));
   examSetUp(t);
   s.wordPos = 0;
   t.timers().setEnabled(TimerId::kRun, true);
@@ -131,13 +129,13 @@ void setUpExam(Tutor& t) {
 void setUpNextRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("cmdBegin").show();
-  f("lblBC").hide();
+  f(control::kBeginButton).show();
+  f(control::kItem).hide();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
   s.hesitationTicks = 0;
-  s.phase = kPhaseWaiting;
+  s.phase = Phase::kWaiting;
   s.secondsLeft = s.runSeconds;
   s.ticksLeft = static_cast<int16_t>(s.runSeconds * 5);
   updatePartBar(t);
@@ -167,60 +165,62 @@ void feedback(Tutor& t) {
   TutorSession& s = t.session;
   clearKeys(f);
   t.timers().setEnabled(TimerId::kRun, false);
-  Control& partLabel = f("lblPart");
+  Control& partLabel = f(control::kPartText);
   partLabel.setFontSize(partLabel.height() / 100);
-  f("lblBC").setCaption("");
+  f(control::kItem).setCaption("");
   t.repaint();
   s.drawsSinceSpace = 0;
-  if ((s.section == 1 || s.section == 2) && s.phase != kPhaseSkip) s.runCompleted = -1;
+  if ((s.section == Section::kLetters || s.section == Section::kPunctuation) &&
+      s.phase != Phase::kSkip)
+    s.runCompleted = true;
 
-  if (s.part == partOf(Part::kPractice)) {
+  if (s.part == Part::kPractice) {
     setUpExercise(t);
     return;
   }
 
   // An item left with a wrong try counts once more.
   if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
-  if (s.part == partOf(Part::kExam)) {
-    if (s.section == 2) {
-      proscore(t);
-      f("lblPart").hide();
+  if (s.part == Part::kExam) {
+    if (s.section == Section::kPunctuation) {
+      scoreProverbAnswers(t);
+      f(control::kPartText).hide();
     } else {
       scoreWords(t);
     }
   }
   const RunFigures figures =
       runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
-  if (s.part == partOf(Part::kExam)) f("lblScore").setCaption(scoreText(s)).show();
-  const bool skipped = s.phase == kPhaseSkip;
+  if (s.part == Part::kExam) f(control::kScore).setCaption(scoreText(s)).show();
+  const bool skipped = s.phase == Phase::kSkip;
   const bool reported =
       s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1));
   // Kept before it is spoken: every result the learner has heard is in the history.
-  const bool bestYet =
-      t.history.runEnded({s.section, s.part, s.runSeconds, s.secondsLeft, s.attemptCount,
-                          s.correctCount, figures.speed, figures.accuracy},
-                         reported);
+  const bool bestYet = t.history.runEnded(
+      {static_cast<int>(s.section), static_cast<int>(s.part), s.runSeconds, s.secondsLeft,
+       s.attemptCount, s.correctCount, figures.speed, figures.accuracy},
+      reported);
   if (reported) report(t, figures, bestYet);
 
   // Esc always leaves the part.
   if (skipped) s.runSeconds = 180;
   s.runSeconds = static_cast<int16_t>(s.runSeconds + 60);
   if (s.runSeconds == 120 || s.runSeconds == 180) {
-    t.sayitAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
+    t.sayPromptAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
   } else {
     s.runSeconds = 60;
-    ++s.part;
-    if (s.part > partOf(Part::kRemedial) || (s.part == partOf(Part::kExam) && s.section == 3)) {
+    s.part = static_cast<Part>(number(s.part) + 1);
+    if (s.part > Part::kRemedial || (s.part == Part::kExam && s.section == Section::kShortcuts)) {
       returnToMenu(t);
       return;
     }
-    if (s.part == partOf(Part::kTest)) {
+    if (s.part == Part::kTest) {
       setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
       t.repaint();
-      sayIntroduction(t, "test" + std::to_string(s.section));
-    } else if (s.part == partOf(Part::kExam)) {
+      sayIntroduction(t, "test" + std::to_string(number(s.section)));
+    } else if (s.part == Part::kExam) {
       setUpExam(t);
-    } else if (s.part == partOf(Part::kRemedial)) {
+    } else if (s.part == Part::kRemedial) {
       setUpRemedial(t);
       return;
     }

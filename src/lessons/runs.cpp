@@ -3,20 +3,18 @@
 #include <cctype>
 #include <string>
 
+#include "core/control_names.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "lessons/answer_notes.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
-#include "lessons/key_catalogue.h"
-#include "lessons/section_screen.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
+#include "screens/pause_screen.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
-
-int16_t partOf(Part p) {
-  return static_cast<int16_t>(p);
-}
 
 // Counts are 16-bit; a run cannot reach the limit, but a count never wraps.
 void bump(int16_t& count) {
@@ -24,51 +22,50 @@ void bump(int16_t& count) {
 }
 
 void sizeItemLabel(Tutor& t) {
-  if (t.session.section == 4) return;
-  Control& bc = t.form("lblBC");
+  if (t.session.section == Section::kBraille) return;
+  Control& bc = t.form(control::kItem);
   bc.setFontSize(bc.height() / 40);
-  if (t.session.part < partOf(Part::kExam)) bc.setFontSize(bc.height() / 30);
+  if (t.session.part < Part::kExam) bc.setFontSize(bc.height() / 30);
 }
 
 void startPractice(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").hide();
+  f(control::kScore).hide();
   sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
-  t.sayitAsync(s.section == 4 ? "ppromptb" : "pprompt");
+  t.sayPromptAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
   s.itemPos = 1;
   s.tryNumber = 1;
-  f("cmdBegin").hide();
-  s.phase = kPhaseRunning;
+  f(control::kBeginButton).hide();
+  s.phase = Phase::kRunning;
 }
 
 // The space bar starts a timed run of the exercise, test, exam or remedial part.
 void startRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f("lblScore").hide();
-  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kTest) ||
-      s.part == partOf(Part::kRemedial))
-    f("lblScore").show();
+  f(control::kScore).hide();
+  if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
+    f(control::kScore).show();
   sizeItemLabel(t);
-  f("lblPart").hide();
-  f("lblTime").show();
-  if (s.part == partOf(Part::kExam)) {
+  f(control::kPartText).hide();
+  f(control::kClock).show();
+  if (s.part == Part::kExam) {
     examStart(t);
   } else {
-    f("lblBC").show();
+    f(control::kItem).show();
     drawAndPresent(t);
   }
   s.itemPos = 1;
   s.tryNumber = 1;
-  f("cmdBegin").hide();
-  s.phase = kPhaseRunning;
+  f(control::kBeginButton).hide();
+  s.phase = Phase::kRunning;
 }
 
 // Starts the part the begin button was waiting for.
 void startPart(Tutor& t) {
-  if (t.session.part == partOf(Part::kPractice))
+  if (t.session.part == Part::kPractice)
     startPractice(t);
   else
     startRun(t);
@@ -81,7 +78,7 @@ bool escapeEndsPart(Tutor& t, int16_t keyCode) {
   if (keyCode != vk::kEscape) return false;
   clearKeys(t.form);
   t.repaint();
-  t.session.phase = kPhaseSkip;
+  t.session.phase = Phase::kSkip;
   return true;
 }
 
@@ -90,7 +87,7 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (escapeEndsPart(t, keyCode)) return;
-  f("cmdBegin").hide();
+  f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, false);
   t.timers().setEnabled(TimerId::kRun, true);
   clearKeys(f);
@@ -98,19 +95,19 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   // With the right Shift held, Ctrl and Alt are dropped.
   if (t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
   if (keyCode == vk::kCapsLock) {
-    s.capsState = s.capsState ? 0 : -1;
-    if (s.capsState) lightKey(f, 28);
+    s.practiceCapsLock = !s.practiceCapsLock;
+    if (s.practiceCapsLock) lightKey(f, 28);
   }
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
     lightModifiers(f, bit);
-    t.sayitAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
+    t.sayPromptAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
     return;
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
-  if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.capsState))
+  if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.practiceCapsLock))
     key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
-  t.sayitAsync(key);
+  t.sayPromptAsync(key);
   lightKey(f, t.keys.record(keyCode).button);
   lightModifiers(f, modifiers);
 }
@@ -119,23 +116,27 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
 // right Shift rule of section 3 and the lower-casing of section 1.
 bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
   TutorSession& s = t.session;
-  if (s.section == 3) {
+  if (s.section == Section::kShortcuts) {
     // Holding the right Shift key drops Ctrl and Alt.
     if (exercise && t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
     const Shortcut& sc = shortcutOfItem(t);
     return keyCode == sc.keyCode && modifiers == sc.modifiers;
   }
-  return typedText(t, keyCode, modifiers, exercise && s.section == 1) == s.currentItem;
+  return typedText(t, keyCode, modifiers, exercise && s.section == Section::kLetters) ==
+         s.currentItem;
 }
 
 // One count of (expected button, pressed button) for the remedial analysis; sections 1 and 2.
 void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
-  if ((s.section != 1 && s.section != 2) || s.currentItem.empty()) return;
+  if ((s.section != Section::kLetters && s.section != Section::kPunctuation) ||
+      s.currentItem.empty())
+    return;
   const int expected = t.keys.character(static_cast<unsigned char>(s.currentItem[0])).button;
   int pressed = t.keys.record(keyCode).button;
   // Section 2 counts a wrong character in column 0, unless the space bar was expected.
-  if (s.section == 2 && expected != 57 && typedText(t, keyCode, modifiers, false) != s.currentItem)
+  if (s.section == Section::kPunctuation && expected != 57 &&
+      typedText(t, keyCode, modifiers, false) != s.currentItem)
     pressed = 0;
   if (expected < 0 || expected >= kConfusionButtons || pressed < 0 || pressed >= kConfusionButtons)
     return;
@@ -171,11 +172,10 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
     moveOn(t);
     return;
   }
-  t.process.syncSpeech = 0;
-  t.playit("keybad");
+  t.playitAsync("keybad");
   bump(s.tryNumber);
   // The hesitation prompts repeat the item within a second.
-  s.hesitationTicks = s.section == 3 ? 28 : 2;
+  s.hesitationTicks = s.section == Section::kShortcuts ? 28 : 2;
   lightItem(t);
 }
 
@@ -202,18 +202,14 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
 }
 
 void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
-  if (!t.form("cmdBegin").visible()) return;
+  if (!t.form(control::kBeginButton).visible()) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
-  if (s.paused()) {
-    t.form("Image2").hide();
-    s.idleTicks = 0;
-    t.sayitSync("resumed");
-  }
+  if (s.paused()) resumeStep(t);
   t.timers().setEnabled(TimerId::kRun, true);
   switch (keyCode) {
     case vk::kEscape:
-      s.phase = kPhaseSkip;
+      s.phase = Phase::kSkip;
       return;
     // The captured Esc, F1 and F12 have already been acted on by the window's dispatcher, at
     // once or, in the shortcuts section, on the second press in a row. Acting again here
@@ -226,42 +222,42 @@ void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     default:
       break;
   }
-  if (s.phase != kPhaseWaiting) return;
+  if (s.phase != Phase::kWaiting) return;
   if (keyCode == vk::kSpace)
     startPart(t);
   else
-    t.sayitAsync("press");
+    t.sayPromptAsync("press");
 }
 
 void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (s.phase == kPhaseWaiting) {
+  if (s.phase == Phase::kWaiting) {
     escapeEndsPart(t, keyCode);
     return;
   }
-  if (s.phase != kPhaseRunning) return;
-  if (s.part == partOf(Part::kPractice)) {
+  if (s.phase != Phase::kRunning) return;
+  if (s.part == Part::kPractice) {
     nameKey(t, keyCode, modifiers);
     return;
   }
   if (escapeEndsPart(t, keyCode)) return;
-  f("cmdBegin").hide();
-  if (s.part == partOf(Part::kExam)) {
+  f(control::kBeginButton).hide();
+  if (s.part == Part::kExam) {
     examKeyDown(t, keyCode, modifiers);
     return;
   }
-  f("lblPart").hide();
-  f("lblTitle").hide();
-  f("lblScore").show();
-  f("lblTime").show();
-  if (s.part == partOf(Part::kTest)) f("lblBC").show();
+  f(control::kPartText).hide();
+  f(control::kTitle).hide();
+  f(control::kScore).show();
+  f(control::kClock).show();
+  if (s.part == Part::kTest) f(control::kItem).show();
   // A modifier pressed alone answers nothing.
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) return;
   clearKeys(f);
-  if (s.part == partOf(Part::kExercise) || s.part == partOf(Part::kRemedial))
+  if (s.part == Part::kExercise || s.part == Part::kRemedial)
     judgeExercise(t, keyCode, modifiers);
-  else if (s.part == partOf(Part::kTest))
+  else if (s.part == Part::kTest)
     judgeTest(t, keyCode, modifiers);
 }
 

@@ -12,7 +12,6 @@ constexpr int timerPeriodMs(TimerId id) {
     case TimerId::kRun:
       return 200;
     case TimerId::kWelcome:
-      return 500;
     case TimerId::kIdle:
       return 500;
     case TimerId::kSettingsEngine:

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "core/control_names.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "settings/settings_store.h"
-#include "shell/layout.h"
-#include "shell/start_up.h"
-#include "shell/tutor.h"
+#include "screens/layout.h"
 #include "voice/sound_effects.h"
 
 namespace tavrin {
@@ -19,7 +19,9 @@ constexpr const char* kInstructions =
     "Use the up and down arrow keys to choose an option, then use the right "
     "and left arrow keys to change the value";
 
-constexpr const char* kValueLabels[] = {"lblKeyclick", "lblVoice", "lblSpeed"};
+constexpr std::string_view kValueLabels[] = {control::settings::kKeyClickValue,
+                                             control::settings::kVoiceValue,
+                                             control::settings::kSpeedValue};
 constexpr const char* kOptionCaptions[] = {"Key click: ", "Voice: ", "Speed: "};
 
 // The design grid of the rows (twips on the 10005-wide surface).
@@ -43,7 +45,7 @@ const char* speedName(int16_t speed) {
   return kSpeedNames[size_t(std::clamp<int16_t>(speed, 0, 4))];
 }
 
-Control& addLabel(Form& f, const char* name, int index, double l, double t, double w, double h,
+Control& addLabel(Form& f, std::string_view name, int index, double l, double t, double w, double h,
                   double size, Colour back, Colour fore, Align align) {
   Control& c = f.add(ControlKind::kLabel, name, index);
   c.place(l, t, w, h).setFont({"Arial", size, true}).setBackColour(back).setForeColour(fore);
@@ -51,15 +53,16 @@ Control& addLabel(Form& f, const char* name, int index, double l, double t, doub
   return c;
 }
 
-Control& addButton(Form& f, const char* name, int index, double l, double t, double w, double h,
-                   const char* caption) {
+Control& addButton(Form& f, std::string_view name, int index, double l, double t, double w,
+                   double h, const char* caption) {
   Control& c = f.add(ControlKind::kButton, name, index);
   c.place(l, t, w, h).setFont({"Arial", kRowFont, true}).setCaption(caption);
   c.setBackColour(colours::kButtonFace).setForeColour(colours::kBlack).setAlign(Align::kCentre);
   return c;
 }
 
-Control& addShape(Form& f, const char* name, int index, double l, double t, double w, double h) {
+Control& addShape(Form& f, std::string_view name, int index, double l, double t, double w,
+                  double h) {
   Control& c = f.add(ControlKind::kShape, name, index);
   c.place(l, t, w, h).setBackColour(colours::kWhite).setBorderColour(colours::kBlack);
   return c;
@@ -67,7 +70,8 @@ Control& addShape(Form& f, const char* name, int index, double l, double t, doub
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(Tutor& main) : main_(main) {
+SettingsScreen::SettingsScreen(Tutor& main, std::function<void()> onLeave)
+    : main_(main), onLeave_(std::move(onLeave)) {
   Platform& p = main.platform;
   form_.setPainter([&p](Form& f) { p.paint(f); });
   form_.setTextMeasurer(&p.textMeasurer());
@@ -80,23 +84,28 @@ void SettingsScreen::build() {
   Form& f = form_;
   f.setBackColour(kBlack);
   // The picture box holds the rest and fills the screen; it takes the keys.
-  f.add(ControlKind::kPicture, "picbox").place(0, 0, kSettingsDesignWidth, kSettingsDesignHeight);
-  addLabel(f, "lblTitle", -1, 0, 120, kSettingsDesignWidth, 855, 30, kWhite, kBlue, Align::kCentre)
-      .setCaption("Brennic Tavrin");
-  addLabel(f, "lblSubtitle", -1, 0, 1080, kSettingsDesignWidth, 735, 24, kBlack, kYellow,
+  f.add(ControlKind::kPicture, control::settings::kBackground)
+      .place(0, 0, kSettingsDesignWidth, kSettingsDesignHeight);
+  addLabel(f, control::settings::kTitle, -1, 0, 120, kSettingsDesignWidth, 855, 30, kWhite, kBlue,
            Align::kCentre)
+      .setCaption("Brennic Tavrin");
+  addLabel(f, control::settings::kSubtitle, -1, 0, 1080, kSettingsDesignWidth, 735, 24, kBlack,
+           kYellow, Align::kCentre)
       .setCaption("Settings");
   for (int i = 0; i < 3; ++i) {
     const double top = kRowTop + i * kRowPitch;
-    addShape(f, "shpOption", i, kFrameLeft, top, kFrameWidth, kRowHeight).setBorderWidth(2);
-    addShape(f, "shpBar", i, kFrameLeft + kBarInset, top + kBarInset, kFrameWidth - 2 * kBarInset,
-             kRowHeight - 2 * kBarInset);
+    addShape(f, control::settings::kRowFrame, i, kFrameLeft, top, kFrameWidth, kRowHeight)
+        .setBorderWidth(2);
+    addShape(f, control::settings::kRowBar, i, kFrameLeft + kBarInset, top + kBarInset,
+             kFrameWidth - 2 * kBarInset, kRowHeight - 2 * kBarInset);
     const double arrowTop = top + (kRowHeight - kTextHeight) / 2;
-    addButton(f, "cmdLeft", i, kLeftArrowLeft, arrowTop, kArrowWidth, kTextHeight, "<");
-    addButton(f, "cmdRight", i, kRightArrowLeft, arrowTop, kArrowWidth, kTextHeight, ">");
+    addButton(f, control::settings::kLeftArrow, i, kLeftArrowLeft, arrowTop, kArrowWidth,
+              kTextHeight, "<");
+    addButton(f, control::settings::kRightArrow, i, kRightArrowLeft, arrowTop, kArrowWidth,
+              kTextHeight, ">");
     const double textTop = top + kBarInset + kTextInset;
-    addLabel(f, "lblOption", i, kOptionLeft, textTop, kOptionWidth, kTextHeight, kRowFont, kWhite,
-             kBlack, Align::kLeft)
+    addLabel(f, control::settings::kRowName, i, kOptionLeft, textTop, kOptionWidth, kTextHeight,
+             kRowFont, kWhite, kBlack, Align::kLeft)
         .setOpaque(false)
         .setCaption(kOptionCaptions[i]);
     addLabel(f, kValueLabels[i], -1, kValueLeft, textTop, kValueWidth, kTextHeight, kRowFont,
@@ -104,19 +113,20 @@ void SettingsScreen::build() {
         .setOpaque(false);
   }
   const double exitTop = kRowTop + 3 * kRowPitch;
-  addButton(f, "cmdExit", -1, 2760, exitTop, 4485, 900, "Save && Exit").setBackColour(kWhite);
-  addLabel(f, "lblUser", -1, 0, exitTop + 1020, kSettingsDesignWidth, 375, 12, kBlack, kWhite,
-           Align::kCentre)
+  addButton(f, control::settings::kSaveAndExit, -1, 2760, exitTop, 4485, 900, "Save && Exit")
+      .setBackColour(kWhite);
+  addLabel(f, control::settings::kFootnote, -1, 0, exitTop + 1020, kSettingsDesignWidth, 375, 12,
+           kBlack, kWhite, Align::kCentre)
       .setOpaque(false);
 
   // Scaled to the screen as the main window is; the picture box then covers the whole screen.
   f.setScreenSize(main_.platform.screenWidthPixels() * kTwipsPerPixel,
                   main_.platform.screenHeightPixels() * kTwipsPerPixel);
   resizescreen(f, f.screenWidth() / kSettingsDesignWidth, f.screenHeight() / kSettingsDesignHeight);
-  f("picbox").place(0, 0, f.screenWidth(), f.screenHeight());
+  f(control::settings::kBackground).place(0, 0, f.screenWidth(), f.screenHeight());
   valueFontSizes_.clear();
   valueTops_.clear();
-  for (const char* name : kValueLabels) {
+  for (std::string_view name : kValueLabels) {
     valueFontSizes_.push_back(f(name).font().size);
     valueTops_.push_back(f(name).top());
   }
@@ -172,7 +182,7 @@ void SettingsScreen::engineTick() {
       if (row_ == kRowKeyClick) {
         Settings& st = pv.settings;
         st.keyClick = st.keyClick == "On" ? "Off" : "On";
-        form_("lblKeyclick").setCaption(st.keyClick);
+        form_(control::settings::kKeyClickValue).setCaption(st.keyClick);
         // The option's name first: "Key click, Off" is clearer than a bare "Off".
         queue_ = "Key click, " + st.keyClick;
         return;
@@ -237,15 +247,15 @@ void SettingsScreen::saveAndLeave() {
   ProcessValues& pv = main_.process;
   // A store that cannot be written keeps the settings for this run; the learner is told.
   const bool saved = main_.platform.settingsStorage().save(pv.settings);
-  pv.syncSpeech = 0;
+  main_.setNextSpeechSync(false);
   queue_.clear();
   if (engine_) engine_->setPriority(2);
   pv.activeScreen = kMainScreenName;
   main_.timers().setEnabled(TimerId::kSettingsEngine, false);
   pending_.reset();
   engine_.reset();
-  Form_Activate(main_);
-  if (!saved) main_.sayitAsync("saveerror");
+  onLeave_();
+  if (!saved) main_.sayPromptAsync("saveerror");
 }
 
 void SettingsScreen::showValues(bool opening) {
@@ -275,10 +285,12 @@ void SettingsScreen::showValues(bool opening) {
 void SettingsScreen::paintRows() {
   for (int i = 0; i < 3; ++i) {
     const bool selected = row_ == i + 1;
-    form_("shpOption", i).setBackColour(selected ? kSelectedFrame : colours::kWhite);
-    form_("shpBar", i).setBackColour(selected ? kSelectedBar : colours::kWhite);
+    form_(control::settings::kRowFrame, i)
+        .setBackColour(selected ? kSelectedFrame : colours::kWhite);
+    form_(control::settings::kRowBar, i).setBackColour(selected ? kSelectedBar : colours::kWhite);
   }
-  form_("cmdExit").setBackColour(row_ == kRowExit ? kSelectedFrame : colours::kWhite);
+  form_(control::settings::kSaveAndExit)
+      .setBackColour(row_ == kRowExit ? kSelectedFrame : colours::kWhite);
 }
 
 std::string SettingsScreen::voiceDescription(int index) const {
@@ -320,10 +332,6 @@ void SettingsScreen::speakNext() {
     speakAsync(text);
   else
     speakSync(text);
-}
-
-void openSettingsScreen(Tutor& t) {
-  if (t.settingsScreen) t.settingsScreen->open();
 }
 
 }  // namespace tavrin

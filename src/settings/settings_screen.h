@@ -4,6 +4,7 @@
 // window's timers do nothing. Keys are only recorded when pressed; the screen's 20 ms timer
 // handles them and speaks, so speaking never holds up a key.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ class SettingsScreen {
   // Only this many voice names are held.
   static constexpr int kMaxVoices = 100;
 
-  explicit SettingsScreen(Tutor& main);
+  // `onLeave` brings the main window back in front once the settings are saved.
+  SettingsScreen(Tutor& main, std::function<void()> onLeave);
   ~SettingsScreen();
 
   // Brings the screen in front: its own engine, its layout, the current values, and the spoken
@@ -66,6 +68,7 @@ class SettingsScreen {
   };
 
   Tutor& main_;
+  std::function<void()> onLeave_;
   Form form_{"Settings"};
   bool built_ = false;
   std::unique_ptr<SpeechEngine> engine_;
@@ -78,8 +81,5 @@ class SettingsScreen {
   std::vector<double> valueFontSizes_;
   std::vector<double> valueTops_;
 };
-
-// The main menu's "Settings" line.
-void openSettingsScreen(Tutor& tutor);
 
 }  // namespace tavrin

@@ -1,13 +1,15 @@
 #include "shell/dispatcher.h"
 
 #include "braille/braille_lessons.h"
+#include "core/control_names.h"
+#include "core/tutor.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
+#include "screens/layout.h"
+#include "screens/pause_screen.h"
 #include "shell/help_pause.h"
-#include "shell/layout.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 #include "spelling/spelling_tests.h"
 
 namespace tavrin {
@@ -18,7 +20,7 @@ namespace {
 bool twoPressRule(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kSynEscape && s.shortcutPending == 1) {
-    s.phase = kPhaseSkip;
+    s.phase = Phase::kSkip;
     return true;
   }
   if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
@@ -45,8 +47,8 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
       s.shortcutPending = 0;
       return false;
   }
-  t.sayitSync(name);
-  t.sayitAsync(reminder);
+  t.sayPromptSync(name);
+  t.sayPromptAsync(reminder);
   return true;
 }
 
@@ -69,16 +71,16 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     pauseStep(t);
     return;
   }
-  if (t.form("cmdBegin").visible() && keyCode == vk::kSpace) {
+  if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {
     cmdBegin_Click(t);
     return;
   }
   s.idleTicks = 0;
   // Space bar presses that do not come from the keyboard (the on-screen space bar) stop here.
   if (keyCode == vk::kSpace && !t.keyboard().isKeyDown(vk::kSpace)) return;
-  if (modifiers == 0 && s.section == 3 && twoPressRule(t, keyCode)) return;
+  if (modifiers == 0 && s.section == Section::kShortcuts && twoPressRule(t, keyCode)) return;
   if (keyCode == vk::kSynEscape) {
-    s.phase = kPhaseSkip;
+    s.phase = Phase::kSkip;
     return;
   }
   if (keyCode == vk::kSynF1 || keyCode == vk::kF1) {
@@ -89,10 +91,10 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     goback(t);
     return;
   }
-  if (s.phase != kPhaseMenu) {
-    if (s.section == 5)
+  if (s.phase != Phase::kMenu) {
+    if (s.section == Section::kSpelling)
       spellingKeyDown(t, keyCode, modifiers);
-    else if (s.section != 4)
+    else if (s.section != Section::kBraille)
       runKeyDown(t, keyCode, modifiers);
     return;
   }
@@ -109,9 +111,9 @@ void kbd_Click(Tutor& t, int16_t button) {
   // too, so resolve it by its key rather than by the highest code.
   if (button == 0) {
     auto key = t.keys.keyOfCharacter("`");
-    code = key ? key->keyCode : 0;
+    code = key ? key->keyCode : int16_t{0};
   }
-  if (t.session.section == 4) {
+  if (t.session.section == Section::kBraille) {
     txtperkins_KeyDown(t, code, 0);
   } else {
     Form_KeyDown(t, code, 0);

@@ -2,22 +2,10 @@
 
 #include <string>
 
-#include "shell/tutor.h"
+#include "core/tutor.h"
+#include "screens/pause_screen.h"
 
 namespace tavrin {
-
-void pauseStep(Tutor& t) {
-  Form& f = t.form;
-  f("Image2").place(0, 0, f.screenWidth(), f.screenHeight()).show();
-  t.sayitAsync("paused");
-  t.session.idleTicks = kPausedAbove + 1;
-}
-
-void resumeStep(Tutor& t) {
-  t.form("Image2").hide();
-  t.session.idleTicks = 0;
-  t.sayitSync("resumed");
-}
 
 void givehelp(Tutor& t) {
   TutorSession& s = t.session;
@@ -27,28 +15,31 @@ void givehelp(Tutor& t) {
   }
   s.idleTicks = 0;
   std::string key;
-  if (s.section != 0) {
-    key = "help" + std::to_string(s.section) + std::to_string(s.part);
+  if (s.section == Section::kSpelling) {
+    // The spelling menu (kind 0) and each kind of test have their own help.
+    key = "help" + std::to_string(number(s.section)) + std::to_string(s.spellKind);
+  } else if (s.section != Section::kMenu) {
+    key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
   } else if (s.menuIndex >= 0 && s.menuIndex <= 4) {
     key = "help" + std::to_string(s.menuIndex + 1) + "0";
   } else {
     // Nothing, Settings or Exit highlighted: describe the opening menu.
     key = "help0";
   }
-  t.sayitAsync(key);
+  t.sayPromptAsync(key);
 }
 
-void Timer3_Timer(Tutor& t) {
+void onIdleTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
   ++s.idleTicks;
-  if (s.idleTicks == 60 && s.part == 1 && (s.section == 1 || s.section == 2))
-    t.sayitAsync("pprompt");
+  if (s.idleTicks == 60 && s.part == Part::kPractice &&
+      (s.section == Section::kLetters || s.section == Section::kPunctuation))
+    t.sayPromptAsync("pprompt");
   if (s.idleTicks == 120) {
     t.repaint();
-    t.process.syncSpeech = 1;
-    t.playit("snore");
-    t.sayitSync("wakey");
+    t.playitSync("snore");
+    t.sayPromptSync("wakey");
   }
   if (s.idleTicks == 240) pauseStep(t);
 }

@@ -1,7 +1,8 @@
 #include "shell/main_window.h"
 
 #include "braille/braille_lessons.h"
-#include "lessons/key_capture.h"
+#include "core/control_names.h"
+#include "core/key_capture.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/dispatcher.h"
@@ -29,29 +30,29 @@ void MainWindow::keyDown(int keyCode, int16_t modifiers) {
   Control* focus = tutor_.form.focus();
   Form_KeyDown(tutor_, code, modifiers);
   if (ending() || !focus) return;
-  if (focus->name() == "cmdBegin")
+  if (focus->name() == control::kBeginButton)
     cmdBegin_KeyDown(tutor_, code, modifiers);
-  else if (focus->name() == "txtperkins" && focus->visible())
+  else if (focus->name() == control::kChordEntry && focus->visible())
     txtperkins_KeyDown(tutor_, code, modifiers);
 }
 
 void MainWindow::keyUp(int keyCode, int16_t modifiers) {
   if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
   Control* focus = tutor_.form.focus();
-  if (focus && focus->name() == "txtperkins" && focus->visible())
+  if (focus && focus->name() == control::kChordEntry && focus->visible())
     txtperkins_KeyUp(tutor_, static_cast<int16_t>(keyCode), modifiers);
 }
 
-void MainWindow::click(std::string_view control, int index) {
+void MainWindow::click(std::string_view name, int index) {
   if (ending() || !tutor_.isActiveScreen()) return;
   Form& f = tutor_.form;
-  Control* c = f.find(control, index);
+  Control* c = f.find(name, index);
   if (!c || !c->visible()) return;
-  if (control == "lblMenu")
+  if (name == control::kMenuLine)
     lblMenu_Click(tutor_, static_cast<int16_t>(index));
-  else if (control == "kbd")
+  else if (name == control::kKey)
     kbd_Click(tutor_, static_cast<int16_t>(index));
-  else if (control == "cmdBegin")
+  else if (name == control::kBeginButton)
     cmdBegin_Click(tutor_);
 }
 
@@ -59,13 +60,13 @@ void MainWindow::timer(TimerId id) {
   if (ending()) return;
   switch (id) {
     case TimerId::kRun:
-      Timer1_Timer(tutor_);
+      onRunTick(tutor_);
       break;
     case TimerId::kWelcome:
-      Timer2_Timer(tutor_);
+      onWelcomeTick(tutor_);
       break;
     case TimerId::kIdle:
-      Timer3_Timer(tutor_);
+      onIdleTick(tutor_);
       break;
     case TimerId::kSettingsEngine:
       settings_.engineTick();

@@ -1,32 +1,35 @@
 #pragma once
-// The main window: receives the platform's events and forwards them to the tutor's rooms.
+// The main window: the programme the platform drives. It receives the platform's events and
+// forwards them to the tutor's rooms.
 #include <cstdint>
 #include <string_view>
 
+#include "core/tutor.h"
+#include "platform/programme.h"
 #include "settings/settings_screen.h"
-#include "shell/tutor.h"
+#include "shell/start_up.h"
 
 namespace tavrin {
 
-class MainWindow {
+class MainWindow : public Programme {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
-      : tutor_(platform, process), settings_(tutor_) {
-    tutor_.settingsScreen = &settings_;
+      : tutor_(platform, process), settings_(tutor_, [this] { Form_Activate(tutor_); }) {
+    tutor_.openSettings = [this] { settings_.open(); };
   }
 
   void load();
-  // Key codes outside 0..255 are dropped here and never reach a table.
-  void keyDown(int keyCode, int16_t modifiers);
-  void keyUp(int keyCode, int16_t modifiers);
-  void click(std::string_view control, int index);
-  void timer(TimerId id);
+
+  // Programme. Key codes outside 0..255 are dropped here and never reach a table.
+  void keyDown(int keyCode, int16_t modifiers) override;
+  void keyUp(int keyCode, int16_t modifiers) override;
+  void click(std::string_view name, int index) override;
+  void timer(TimerId id) override;
+  Form& activeForm() override { return tutor_.isActiveScreen() ? tutor_.form : settings_.form(); }
+  bool ending() const override { return tutor_.session.ending; }
 
   Tutor& tutor() { return tutor_; }
   SettingsScreen& settingsScreen() { return settings_; }
-  // The screen in front, which the platform draws.
-  Form& activeForm() { return tutor_.isActiveScreen() ? tutor_.form : settings_.form(); }
-  bool ending() const { return tutor_.session.ending; }
 
  private:
   Tutor tutor_;

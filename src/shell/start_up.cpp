@@ -1,14 +1,15 @@
 #include "shell/start_up.h"
 
-#include "braille/braille_table.h"
-#include "lessons/key_capture.h"
-#include "lessons/key_catalogue.h"
+#include "core/braille_table.h"
+#include "core/control_names.h"
+#include "core/key_capture.h"
+#include "core/key_catalogue.h"
+#include "core/tutor.h"
 #include "platform/resources.h"
-#include "settings/settings_store.h"
-#include "shell/help_pause.h"
-#include "shell/layout.h"
-#include "shell/main_menu.h"
-#include "shell/tutor.h"
+#include "platform/settings_files.h"
+#include "screens/layout.h"
+#include "screens/menu_screen.h"
+#include "screens/pause_screen.h"
 
 namespace tavrin {
 namespace {
@@ -69,33 +70,32 @@ void Form_Load(Tutor& t) {
   init(t);
   t.form.setBackColour(colours::kBlack);
   // The status line sits at the very bottom of the screen.
-  Control& exitHint = t.form("Label3");
+  Control& exitHint = t.form(control::kExitHint);
   double top = t.form.screenHeight() - exitHint.height();
   exitHint.setTop(top);
-  t.form("Label4").setTop(top);
-  t.form("Label5").setTop(top);
+  t.form(control::kHelpHint).setTop(top);
+  t.form(control::kMessage).setTop(top);
   t.session.exitKeyDelay = 1;
   t.session.exitKeySpeed = 31;
-  t.process.hookRedirect = 0;
+  t.process.hookRedirect = false;
   showmenu(t);
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
   t.timers().setEnabled(TimerId::kIdle, true);
 }
 
-void Timer2_Timer(Tutor& t) {
+void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
-  t.sayitAsync("welcome");
+  t.sayPromptAsync("welcome");
 }
 
 void Form_Activate(Tutor& t) {
-  if (t.session.section != 6) return;
-  t.session.section = 0;
+  if (t.session.section != Section::kSettings) return;
+  t.session.section = Section::kMenu;
   showmenu(t);
   applyVoiceSettings(t);
-  t.process.syncSpeech = 1;
-  t.sayit2("Main menu");
+  t.sayTextSync("Main menu");
 }
 
 void goback(Tutor& t) {
@@ -106,14 +106,14 @@ void goback(Tutor& t) {
   }
   t.timers().setEnabled(TimerId::kRun, false);
   s.idleTicks = 0;
-  if (s.section != 0) {
+  if (s.section != Section::kMenu) {
     showmenu(t);
     t.repaint();
-    s.section = 0;
-    t.sayitSync("menu");
+    s.section = Section::kMenu;
+    t.sayPromptSync("menu");
     return;
   }
-  t.sayitSync("goodbye");
+  t.sayPromptSync("goodbye");
   removeCapture(t);
   // The desktop's keyboard delay and repeat rate are the learner's own: left untouched.
   s.ending = true;
@@ -121,9 +121,9 @@ void goback(Tutor& t) {
 }
 
 void leaveByExitLine(Tutor& t) {
-  t.session.section = 7;
+  t.session.section = Section::kExit;
   removeCapture(t);
-  t.sayitSync("goodbye");
+  t.sayPromptSync("goodbye");
   t.session.ending = true;
   t.platform.quit();
 }

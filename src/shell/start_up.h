@@ -7,7 +7,7 @@ struct Tutor;
 
 void Form_Load(Tutor& tutor);
 // The one-shot welcome half a second after start-up.
-void Timer2_Timer(Tutor& tutor);
+void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.
 void Form_Activate(Tutor& tutor);
 // F12: resume a paused program, return from a section to the menu, or leave from the menu.

@@ -9,7 +9,7 @@
 
 namespace tavrin {
 
-// The kinds of spelling test, as `spellKind` and `part` hold them in the spelling section.
+// The kinds of spelling test, as `spellKind` holds them in the spelling section.
 inline constexpr int16_t kSpellNone = 0;
 inline constexpr int16_t kSpellRightOrWrong = 1;
 inline constexpr int16_t kSpellMultipleChoice = 2;

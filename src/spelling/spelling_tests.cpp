@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/control_names.h"
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/main_menu.h"
-#include "shell/tutor.h"
+#include "screens/menu_screen.h"
+#include "screens/section_screen.h"
 #include "spelling/spelling_draw.h"
 
 namespace tavrin {
@@ -14,8 +16,8 @@ namespace {
 constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
                                        "   Straight spelling test"};
 
-// `phase` while question 10 is on the screen; answering it ends the test.
-constexpr int16_t kLastQuestionPhase = 11;
+// `spellQuestion` while question 10 is on the screen; answering it ends the test.
+constexpr int16_t kAnsweringLastQuestion = 11;
 constexpr std::size_t kLongestTypedWord = 20;
 
 const SpellPair& pairOf(const Tutor& t) {
@@ -34,33 +36,25 @@ const std::string& shownSpelling(const Tutor& t) {
   return t.session.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
 }
 
-void say(Tutor& t, std::string_view promptKey, int16_t sync) {
-  t.process.syncSpeech = sync;
-  t.sayit(promptKey);
-}
-
-void sayText(Tutor& t, std::string_view text, int16_t sync) {
-  t.process.syncSpeech = sync;
-  t.sayit2(text);
-}
-
-void spellWith(Tutor& t, std::string_view word, int16_t sync) {
-  t.process.syncSpeech = sync;
+// Spells the word out, heard to its end or queued. An empty word says nothing, yet the next
+// speech is heard as `sync` says.
+void spellWith(Tutor& t, std::string_view word, bool sync) {
+  t.setNextSpeechSync(sync);
   spellit(t, word);
 }
 
-// A right or wrong sound: one of six, drawn afresh each time.
-void playJudgement(Tutor& t, const char* stem) {
+// A right or wrong sound ("pos" or "neg"): one of six, drawn afresh each time.
+std::string judgementSound(Tutor& t, const char* stem) {
   const int k = static_cast<int>(std::floor(6 * t.random.next())) + 1;
-  t.playit(std::string(stem) + std::to_string(k));
+  return std::string(stem) + std::to_string(k);
 }
 
 // Frames line `line` with the highlight, drawn behind it: the frame stands higher than the
 // line rather than centred on it, so its red shows above the line and at both ends.
 void highlightLine(Tutor& t, int line) {
   Form& f = t.form;
-  Control& l = f("lblMenu", line);
-  Control& h = f("Shape3");
+  Control& l = f(control::kMenuLine, line);
+  Control& h = f(control::kMenuHighlight);
   h.setTop(0.98 * std::nearbyint(l.top() - (h.height() - l.height())));
   h.setLeft(std::nearbyint(l.left() - (h.width() - l.width()) / 2));
   h.show();
@@ -78,68 +72,69 @@ int16_t steppedIndex(int16_t index, int16_t keyCode, int16_t last) {
 }
 
 void showQuestionNumber(Tutor& t, int16_t n) {
-  t.form("lblTime").setCaption("Q. " + std::to_string(n)).show();
+  t.form(control::kClock).setCaption("Q. " + std::to_string(n)).show();
 }
 
-// Presents question `phase` of the running test and moves `phase` on to wait for its answer.
+// Presents question `spellQuestion` of the running test and moves `spellQuestion` on to wait
+// for its answer.
 void presentQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  const int16_t n = s.phase;
+  const int16_t n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
-      f("imgTick").hide();
-      f("imgCross").hide();
-      f("Shape3").hide();
+      f(control::kTick).hide();
+      f(control::kCross).hide();
+      f(control::kMenuHighlight).hide();
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       s.rightChoice = q.choice;
-      f("lblMenu", 0).setCaption("Right");
-      f("lblMenu", 1).setCaption("Wrong");
+      f(control::kMenuLine, 0).setCaption("Right");
+      f(control::kMenuLine, 1).setCaption("Wrong");
       showQuestionNumber(t, n);
-      f("lblBC").setCaption(shownSpelling(t)).show();
+      f(control::kItem).setCaption(shownSpelling(t)).show();
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, pairOf(t).correct, 1);
-      spellWith(t, shownSpelling(t), 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextSync(pairOf(t).correct);
+      spellWith(t, shownSpelling(t), false);
       break;
     }
     case kSpellMultipleChoice: {
-      f("imgTick").hide();
-      f("imgCross").hide();
-      f("Shape3").hide();
+      f(control::kTick).hide();
+      f(control::kCross).hide();
+      f(control::kMenuHighlight).hide();
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       const SpellPair& pair = pairOf(t);
-      f("lblMenu", 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
-      f("lblMenu", 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
+      f(control::kMenuLine, 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
+      f(control::kMenuLine, 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
       showQuestionNumber(t, n);
-      f("lblBC").setCaption("");
+      f(control::kItem).setCaption("");
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, pair.correct, 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextAsync(pair.correct);
       break;
     }
     case kSpellStraight: {
       DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
       s.spellRow = q.row;
       showQuestionNumber(t, n);
-      f("lblMenu", 1).setCaption("Space bar = repeat, Esc = skip");
-      f("Shape3").hide();
-      f("lblMenu", 1).show();
-      f("lblBC").setCaption("");
+      f(control::kMenuLine, 1).setCaption("Space bar = repeat, Esc = skip");
+      f(control::kMenuHighlight).hide();
+      f(control::kMenuLine, 1).show();
+      f(control::kItem).setCaption("");
       t.repaint();
-      say(t, "q" + std::to_string(n), 1);
-      sayText(t, wordOf(t), 0);
+      t.sayPromptSync("q" + std::to_string(n));
+      t.sayTextAsync(wordOf(t));
       s.typedWord.clear();
       break;
     }
     default:
       return;
   }
-  ++s.phase;
+  ++s.spellQuestion;
   s.menuIndex = -1;
-  f("Shape3").hide();
+  f(control::kMenuHighlight).hide();
 }
 
 // Esc: the learner is shown and told the answer, and a new question takes the same number.
@@ -148,39 +143,40 @@ void skipQuestion(Tutor& t) {
   Form& f = t.form;
   if (s.spellKind == kSpellStraight) {
     const std::string word = wordOf(t);
-    f("lblBC").setCaption(word);
+    f(control::kItem).setCaption(word);
     t.repaint();
-    spellWith(t, word, 1);
-    sayText(t, word, 1);
+    spellWith(t, word, true);
+    t.sayTextSync(word);
   } else {
     const std::string& correct = pairOf(t).correct;
     if (s.spellKind == kSpellRightOrWrong) {
-      if (s.rightChoice != 1) f("lblBC").setCaption(correct);
+      if (s.rightChoice != 1) f(control::kItem).setCaption(correct);
       highlightLine(t, s.rightChoice == 1 ? 0 : 1);
     } else {
-      s.rightChoice = f("lblMenu", 0).caption() == correct ? 1 : 2;
+      s.rightChoice = f(control::kMenuLine, 0).caption() == correct ? 1 : 2;
       highlightLine(t, s.rightChoice - 1);
     }
-    say(t, "passed", 1);
-    spellWith(t, correct, 1);
-    sayText(t, correct, 1);
+    t.sayPromptSync("passed");
+    spellWith(t, correct, true);
+    t.sayTextSync(correct);
   }
-  --s.phase;
+  --s.spellQuestion;
   presentQuestion(t);
 }
 
 // Puts the tick or the cross beside the chosen line, a little taller than the highlight.
-void placeMark(Tutor& t, const char* picture) {
+void placeMark(Tutor& t, std::string_view picture) {
   Form& f = t.form;
-  const Control& h = f("Shape3");
+  const Control& h = f(control::kMenuHighlight);
   const double height = 4.0 / 3.0 * h.height();
   f(picture).place(f.screenWidth() / 2, h.top() - 0.2 * h.height(), height, height).show();
 }
 
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
-  t.form("lblScore")
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.phase - 1));
+  t.form(control::kScore)
+      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
+                  std::to_string(s.spellQuestion - 1));
 }
 
 void praise(Tutor& t) {
@@ -189,48 +185,46 @@ void praise(Tutor& t) {
 }
 
 void sayCorrect(Tutor& t) {
-  t.process.syncSpeech = 1;
-  playJudgement(t, "pos");
-  t.sayit("correct");
+  t.playitSync(judgementSound(t, "pos"));
+  t.sayPrompt("correct");
 }
 
 // What the learner answered, for the history: the line chosen in multiple choice; in right or
 // wrong, the spelling shown and the verdict given.
 std::string chosenAnswer(Tutor& t) {
   const TutorSession& s = t.session;
-  if (s.spellKind == kSpellMultipleChoice) return t.form("lblMenu", s.menuIndex).caption();
+  if (s.spellKind == kSpellMultipleChoice) return t.form(control::kMenuLine, s.menuIndex).caption();
   return shownSpelling(t) + (s.menuIndex == 0 ? " (judged right)" : " (judged wrong)");
 }
 
 void judgeAnswer(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  f("lblScore").show();
+  f(control::kScore).show();
   switch (s.spellKind) {
     case kSpellRightOrWrong:
     case kSpellMultipleChoice: {
       const bool right = s.spellKind == kSpellRightOrWrong
                              ? s.rightChoice == s.menuIndex + 1
-                             : f("lblMenu", s.menuIndex).caption() == pairOf(t).correct;
+                             : f(control::kMenuLine, s.menuIndex).caption() == pairOf(t).correct;
       if (right) {
         praise(t);
-        placeMark(t, "imgTick");
+        placeMark(t, control::kTick);
         t.repaint();
         sayCorrect(t);
         return;
       }
       t.history.noteMissedWord(pairOf(t).correct, chosenAnswer(t));
       showScore(t);
-      placeMark(t, "imgCross");
+      placeMark(t, control::kCross);
       t.repaint();
       if (s.spellKind == kSpellRightOrWrong) {
-        t.process.syncSpeech = 1;
-        playJudgement(t, "neg");
+        t.playitSync(judgementSound(t, "neg"));
         return;
       }
-      playJudgement(t, "neg");
-      say(t, "wrong", 1);
-      spellWith(t, pairOf(t).correct, 1);
+      t.playit(judgementSound(t, "neg"));
+      t.sayPromptSync("wrong");
+      spellWith(t, pairOf(t).correct, true);
       return;
     }
     case kSpellStraight: {
@@ -244,11 +238,11 @@ void judgeAnswer(Tutor& t) {
       }
       t.history.noteMissedWord(word, lowerCased(s.typedWord));
       showScore(t);
-      f("lblBC").setCaption(word);
+      f(control::kItem).setCaption(word);
       t.repaint();
-      playJudgement(t, "neg");
-      say(t, "wrong", 1);
-      spellWith(t, word, 1);
+      t.playit(judgementSound(t, "neg"));
+      t.sayPromptSync("wrong");
+      spellWith(t, word, true);
       return;
     }
     default:
@@ -261,45 +255,40 @@ void endTest(Tutor& t) {
   // Kept before the score is spoken.
   t.history.spellingTestEnded(s.spellKind, s.correctCount);
   if (s.correctCount == 10) {
-    t.process.syncSpeech = 1;
-    t.playit("hal");
+    t.playitSync("hal");
   }
-  sayText(t,
-          "That's the end of the test. You scored " + std::to_string(s.correctCount) +
-              " out of 10, maybe you'd like to try again",
-          1);
+  t.sayTextSync("That's the end of the test. You scored " + std::to_string(s.correctCount) +
+                " out of 10, maybe you'd like to try again");
   s.menuIndex = -1;
-  s.phase = 1;
+  s.spellQuestion = 1;
   s.correctCount = 0;
-  s.part = 0;
   showspelling(t);
-  t.form("lblTitle").show();
+  t.form(control::kTitle).show();
 }
 
 void startTest(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  f("lblPart").hide();
+  f(control::kPartText).hide();
   const int16_t kind = static_cast<int16_t>(s.menuIndex + 1);
   const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
   s.spellKind = chosen ? kind : kSpellNone;
-  s.part = s.spellKind;
   s.correctCount = 0;
   t.history.spellingTestStarted();
-  for (Control* m : f.all("lblMenu")) m->hide();
-  f("lblTitle").hide();
+  for (Control* m : f.all(control::kMenuLine)) m->hide();
+  f(control::kTitle).hide();
   switch (s.spellKind) {
     case kSpellRightOrWrong:
-      f("lblMenu", 0).setCaption("Right").show();
-      f("lblMenu", 1).setCaption("Wrong").show();
-      f("lblBC").setTop(0);
+      f(control::kMenuLine, 0).setCaption("Right").show();
+      f(control::kMenuLine, 1).setCaption("Wrong").show();
+      f(control::kItem).setTop(0);
       break;
     case kSpellMultipleChoice:
-      f("lblMenu", 0).show();
-      f("lblMenu", 1).show();
+      f(control::kMenuLine, 0).show();
+      f(control::kMenuLine, 1).show();
       break;
     case kSpellStraight:
-      f("Label5").setCaption("Type the word and press the enter key");
+      f(control::kMessage).setCaption("Type the word and press the enter key");
       break;
     default:
       // No line was chosen: nothing starts, and the menu keys still choose one.
@@ -311,11 +300,11 @@ void startTest(Tutor& t) {
 void menuKey(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
-    t.sayitSync("menu");
+    t.sayPromptSync("menu");
     showmenu(t);
-    s.phase = 0;
-    s.section = 0;
-    s.part = 0;
+    s.phase = Phase::kMenu;
+    s.section = Section::kMenu;
+    s.part = Part::kNone;
     return;
   }
   if (keyCode == vk::kEnter) {
@@ -325,7 +314,7 @@ void menuKey(Tutor& t, int16_t keyCode) {
   if (keyCode < vk::kSpace || keyCode > vk::kDown) return;
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 2);
   highlightLine(t, s.menuIndex);
-  say(t, "spell" + std::to_string(s.menuIndex + 1), 0);
+  t.sayPromptAsync("spell" + std::to_string(s.menuIndex + 1));
 }
 
 void chooseAnswerLine(Tutor& t, int16_t keyCode) {
@@ -333,13 +322,13 @@ void chooseAnswerLine(Tutor& t, int16_t keyCode) {
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 1);
   highlightLine(t, s.menuIndex);
   if (s.spellKind == kSpellRightOrWrong)
-    say(t, s.menuIndex == 0 ? "ch1" : "ch2", 0);
+    t.sayPromptAsync(s.menuIndex == 0 ? "ch1" : "ch2");
   else
-    spellWith(t, lowerCased(t.form("lblMenu", s.menuIndex).caption()), 0);
+    spellWith(t, lowerCased(t.form(control::kMenuLine, s.menuIndex).caption()), false);
 }
 
 void showTyped(Tutor& t) {
-  t.form("lblBC").setCaption(lowerCased(t.session.typedWord)).show();
+  t.form(control::kItem).setCaption(lowerCased(t.session.typedWord)).show();
   t.repaint();
 }
 
@@ -349,18 +338,18 @@ void typingKey(Tutor& t, int16_t keyCode) {
     s.typedWord += static_cast<char>(keyCode);
     if (s.typedWord.size() > kLongestTypedWord) s.typedWord.clear();
     showTyped(t);
-    say(t, "a_" + std::to_string(keyCode + 32), 0);
+    t.sayPromptAsync("a_" + std::to_string(keyCode + 32));
   } else if (keyCode == vk::kSpace) {
-    sayText(t, wordOf(t), 1);
-    const std::string typed = t.form("lblBC").caption();
+    t.sayTextSync(wordOf(t));
+    const std::string typed = t.form(control::kItem).caption();
     if (!typed.empty()) {
-      say(t, "youhave", 0);
-      spellWith(t, typed, 0);
+      t.sayPromptAsync("youhave");
+      spellWith(t, typed, false);
     }
   } else if (keyCode == vk::kBackspace && !s.typedWord.empty()) {
-    say(t, "k_delete", 1);
+    t.sayPromptSync("k_delete");
     const std::string removed = lowerCased(s.typedWord.substr(s.typedWord.size() - 1));
-    say(t, "a_" + std::to_string(static_cast<unsigned char>(removed[0])), 0);
+    t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(removed[0])));
     s.typedWord.pop_back();
     showTyped(t);
   }
@@ -375,11 +364,11 @@ void testKey(Tutor& t, int16_t keyCode) {
   if (keyCode == vk::kEnter) {
     if (s.spellKind == kSpellStraight) s.menuIndex = 0;
     if (s.menuIndex == -1) {
-      say(t, "spellprompt", 0);
+      t.sayPromptAsync("spellprompt");
       return;
     }
     judgeAnswer(t);
-    if (s.phase == kLastQuestionPhase)
+    if (s.spellQuestion == kAnsweringLastQuestion)
       endTest(t);
     else
       presentQuestion(t);
@@ -390,7 +379,7 @@ void testKey(Tutor& t, int16_t keyCode) {
     return;
   }
   if (s.spellKind == kSpellRightOrWrong && keyCode == vk::kSpace) {
-    spellWith(t, shownSpelling(t), 0);
+    spellWith(t, shownSpelling(t), false);
     return;
   }
   if (keyCode >= vk::kSpace && keyCode <= vk::kDown) chooseAnswerLine(t, keyCode);
@@ -402,52 +391,63 @@ void showspelling(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
-  f("cmdhide").hide();
-  f("cmdBegin").hide();
+  f(control::kExitButton).hide();
+  f(control::kBeginButton).hide();
 
-  f("lblTitle").setCaption("5: Spelling Tests");
-  f("Label5").setCaption("Use the arrow keys to choose, then press the enter key");
-  f("lblPart").setCaption("Choose the style of spelling test").show();
+  f(control::kTitle).setCaption("5: Spelling Tests");
+  f(control::kMessage).setCaption("Use the arrow keys to choose, then press the enter key");
+  f(control::kPartText).setCaption("Choose the style of spelling test").show();
 
-  f("Shape1").setBackColour(colours::kWhite);
-  f("Shape2").setBackColour(colours::kWhite);
-  f("lblBC").hide();
+  f(control::kLowerPanel).setBackColour(colours::kWhite);
+  f(control::kBarPanel).setBackColour(colours::kWhite);
+  f(control::kItem).hide();
 
-  for (int i = 0; i < 3; ++i) f("lblMenu", i).setCaption(kMenuLines[i]);
+  for (int i = 0; i < 3; ++i) f(control::kMenuLine, i).setCaption(kMenuLines[i]);
 
-  const Control& panel = f("Shape1");
+  const Control& panel = f(control::kLowerPanel);
   const double lineHeight = panel.height() / 3;
   for (int i = 0; i < 3; ++i) {
-    f("lblMenu", i)
-        .place(2000, f("Shape2").top() + 1000 + i * lineHeight, f.screenWidth() - 4000, lineHeight)
+    f(control::kMenuLine, i)
+        .place(2000, f(control::kBarPanel).top() + 1000 + i * lineHeight, f.screenWidth() - 4000,
+               lineHeight)
         .show();
-    f("lblMenu", i).setFontSize(f("lblMenu", 0).height() / 40);
+    f(control::kMenuLine, i).setFontSize(f(control::kMenuLine, 0).height() / 40);
   }
 
-  f("Shape3").setLeft(500).setWidth(f.screenWidth() - 1000).setHeight(0.4 * panel.height());
+  f(control::kMenuHighlight)
+      .setLeft(500)
+      .setWidth(f.screenWidth() - 1000)
+      .setHeight(0.4 * panel.height());
 
-  Control& big = f("lblBC");
+  Control& big = f(control::kItem);
   big.setFontSize(big.height() / 60).setCaption("").setAlign(Align::kCentre).hide();
   big.place(0, 0, f.screenWidth(), panel.height());
 
   s.askedList = "\t";
-  say(t, "spellmenu", 0);
+  t.sayPromptAsync("spellmenu");
+  // The section has no parts (a keyboard section may have left one behind): its test kind is
+  // its own, none at its menu.
+  s.part = Part::kNone;
   s.spellKind = kSpellNone;
+  s.spellQuestion = 1;
   s.menuIndex = -1;
 }
 
 void spellit(Tutor& t, std::string_view word) {
   if (word.empty()) return;
-  t.sayit2(spelledOut(word));
+  t.sayText(spelledOut(word));
 }
 
 void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
-  Control& big = t.form("lblBC");
+  Control& big = t.form(control::kItem);
   big.setFontSize(big.height() / 60);
-  const int16_t phase = t.session.phase;
-  if (phase == 1)
+  // A skip asked for by the captured Esc of the keyboard sections stops the section too, until
+  // F12 takes the learner back to the main menu.
+  if (t.session.phase != Phase::kWaiting) return;
+  const int16_t question = t.session.spellQuestion;
+  if (question == 1)
     menuKey(t, keyCode);
-  else if (phase >= 2 && phase <= kLastQuestionPhase)
+  else if (question >= 2 && question <= kAnsweringLastQuestion)
     testKey(t, keyCode);
 }
 

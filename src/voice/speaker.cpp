@@ -6,13 +6,13 @@
 
 namespace tavrin {
 
-void Speaker::sayit(std::string_view promptKey) {
+void Speaker::sayPrompt(std::string_view promptKey) {
   std::string_view text = catalogue_.lookup(promptKey);
   if (text.empty()) return;
   speak(text, promptKey);
 }
 
-void Speaker::sayit2(std::string_view text) {
+void Speaker::sayText(std::string_view text) {
   speak(text, {});
 }
 

@@ -20,9 +20,9 @@ class Speaker {
 
   // Speaks the catalogue text of the prompt key; a key the catalogue lacks (or whose text is
   // empty) is silence and leaves `syncSpeech` untouched.
-  void sayit(std::string_view promptKey);
+  void sayPrompt(std::string_view promptKey);
   // Speaks the text as it stands, even an empty one.
-  void sayit2(std::string_view text);
+  void sayText(std::string_view text);
 
  private:
   void speak(std::string_view text, std::string_view label);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "history/result_history.h"
+#include "core/result_history.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace {

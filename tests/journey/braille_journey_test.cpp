@@ -14,9 +14,10 @@
 #include "braille/braille_lessons.h"
 #include "in_process_sim.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
+#include "screens/braille_cell.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -130,9 +131,9 @@ using Heard = std::vector<std::string>;
 TEST(BrailleScreen, OpensWithTheCellDrawnLargeAndTheEntryBoxFocused) {
   Sim sim(kOpenBraille);
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.section, 4);
-  EXPECT_EQ(s.part, 1);
-  EXPECT_EQ(s.phase, kPhaseWaiting);
+  EXPECT_EQ(s.section, Section::kBraille);
+  EXPECT_EQ(s.part, Part::kPractice);
+  EXPECT_EQ(s.phase, Phase::kWaiting);
   EXPECT_EQ(sim.tutor().form.focus(), &sim.control("txtperkins"));
   EXPECT_EQ(sim.control("lblTitle").caption(), "4: Braille introduction");
   EXPECT_EQ(sim.control("Label5").caption(), "S D F = 3 2 1           4 5 6 = J K L");
@@ -291,9 +292,9 @@ TEST(BraillePractice, StartedOnTheReleaseAfterAPauseEchoesChords) {
   EXPECT_TRUE(sim.session().paused());
   sim.down(vk::kSpace);  // spent resuming
   EXPECT_EQ(sim.heard(), Heard{"resumed"});
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   sim.up(vk::kSpace);  // starts the part
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
   EXPECT_FALSE(sim.control("cmdBegin").visible());
   sim.chord("FJ");
   EXPECT_EQ(sim.heard(), Heard{"a_99"});
@@ -334,12 +335,12 @@ TEST(BraillePause, TheKeyThatResumesAlsoStartsAChord) {
 TEST(BrailleEscape, EndsThePartOnItsRelease) {
   Sim sim(kPractice);
   sim.down(vk::kEscape);
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
   sim.up(vk::kEscape);
-  EXPECT_EQ(sim.session().phase, kPhaseSkip);
+  EXPECT_EQ(sim.session().phase, Phase::kSkip);
   sim.ticks(1);
-  EXPECT_EQ(sim.session().part, 2);
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().part, Part::kExercise);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   EXPECT_EQ(sim.tutor().form.focus(), &sim.control("txtperkins"));
 }
 
@@ -347,7 +348,7 @@ TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, kPhaseRunning);
+  EXPECT_EQ(s.phase, Phase::kRunning);
   EXPECT_EQ(s.attemptCount, 0);
   EXPECT_EQ(s.itemPos, 1);
   ASSERT_EQ(s.currentItem.size(), 1u);
@@ -450,7 +451,7 @@ TEST(BrailleExercise, NonDotKeysOnlyResetTheCounters) {
     EXPECT_EQ(s.tryNumber, 1);
     EXPECT_EQ(s.attemptCount, 0);
     EXPECT_EQ(s.correctCount, 0);
-    EXPECT_EQ(s.phase, kPhaseRunning);
+    EXPECT_EQ(s.phase, Phase::kRunning);
     EXPECT_TRUE(sim.heard().empty()) << code;
   }
   EXPECT_EQ(sim.asked(27), 0);
@@ -459,10 +460,10 @@ TEST(BrailleExercise, NonDotKeysOnlyResetTheCounters) {
 TEST(BrailleExercise, StartedOnTheReleaseAfterAPause) {
   Sim sim("seed 7\n" + waitingFor(2) + "key pause\n");
   sim.down(vk::kSpace);
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   sim.up(vk::kSpace);
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, kPhaseRunning);
+  EXPECT_EQ(s.phase, Phase::kRunning);
   EXPECT_EQ(s.attemptCount, 0);
   EXPECT_EQ(s.correctCount, 0);
   EXPECT_EQ(s.itemPos, 1);
@@ -495,7 +496,7 @@ TEST(BrailleTest, RightAndWrongChordsClickAlikeAndMoveOn) {
   Sim sim("seed 7\n" + waitingFor(3));
   sim.press(vk::kSpace);
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.part, 3);
+  EXPECT_EQ(s.part, Part::kTest);
   sim.setItem("w");
   sim.chord("F");  // wrong
   Heard heard = sim.heard();
@@ -528,7 +529,7 @@ TEST(BrailleTest, WithoutKeyClicksNothingIsPlayed) {
 TEST(BrailleRemedial, DrillsLikeTheExerciseButCountsNothing) {
   Sim sim("seed 7\n" + waitingFor(2));
   TutorSession& s = sim.session();
-  s.part = 5;
+  s.part = Part::kRemedial;
   s.remedialKeys = "sw";
   sim.press(vk::kSpace);
   sim.setItem("s");
@@ -572,7 +573,7 @@ TEST(BrailleExam, StartedOnTheReleaseAfterAPauseDictatesTheFirstWord) {
   sim.down(vk::kSpace);
   sim.up(vk::kSpace);
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, kPhaseRunning);
+  EXPECT_EQ(s.phase, Phase::kRunning);
   EXPECT_EQ(s.wordPos, 1);
   EXPECT_EQ(s.itemPos, 1);
   EXPECT_FALSE(sim.control("lblScore").visible());
@@ -739,16 +740,16 @@ TEST(BrailleJourney, AWeakCellInTheExerciseIsDrilledInTheRemedialPart) {
   EXPECT_EQ(sim.missed(14), 2);
   // Esc through the rest of the exercise, the test and the exam.
   for (int part = 2; part <= 4; ++part) {
-    if (sim.session().phase == kPhaseWaiting) sim.press(vk::kSpace);
+    if (sim.session().phase == Phase::kWaiting) sim.press(vk::kSpace);
     sim.press(vk::kEscape);
     sim.ticks(1);
   }
   TutorSession& s = sim.session();
-  EXPECT_EQ(s.section, 4);
-  EXPECT_EQ(s.part, 5);
+  EXPECT_EQ(s.section, Section::kBraille);
+  EXPECT_EQ(s.part, Part::kRemedial);
   EXPECT_EQ(s.remedialKeys, "s");
   EXPECT_NE(sim.out.str().find("[remedyd]"), std::string::npos);
-  EXPECT_EQ(s.phase, kPhaseWaiting);
+  EXPECT_EQ(s.phase, Phase::kWaiting);
   EXPECT_EQ(sim.tutor().form.focus(), &sim.control("txtperkins"));
   // The remedial drill asks mostly for the weak cell.
   sim.press(vk::kSpace);

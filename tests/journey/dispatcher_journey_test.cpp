@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "in_process_sim.h"
-#include "platform/sim/script_runner.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -121,7 +121,7 @@ TEST(DispatcherState, KeyCountCountsMenuKeysAndRestartsAtTheBeginButton) {
   sim.run("key enter\nkey space\n");
   // The begin button handled the space bar: the run begins counting from 0.
   EXPECT_EQ(sim.session().keyCount, 0);
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
 }
 
 TEST(DispatcherState, KeyCodesOutsideTheTablesAreIgnored) {

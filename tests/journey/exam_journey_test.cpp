@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/key_catalogue.h"
 #include "in_process_sim.h"
 #include "lessons/exam_scoring.h"
 #include "lessons/exams.h"
-#include "lessons/key_catalogue.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -50,9 +50,9 @@ struct Sim : journey::InProcessSim {
   // Lets the running run reach its end, with a Shift now and then so that the idle timer never
   // pauses the tutor (Shift alone types nothing in any exam).
   void runOut() {
-    for (int i = 0; i < 100 && session().phase == kPhaseRunning; ++i) {
+    for (int i = 0; i < 100 && session().phase == Phase::kRunning; ++i) {
       run("wait 5000\n");
-      if (session().phase == kPhaseRunning) run("key shift\n");
+      if (session().phase == Phase::kRunning) run("key shift\n");
     }
   }
 };
@@ -85,7 +85,7 @@ std::string result(int right, int attempts, int seconds) {
 TEST(ExamSetUp, FiveThousandWordsFromTheListNeverTheSameTwiceInARow) {
   Sim sim(toExam(1));
   const TutorSession& s = sim.session();
-  ASSERT_EQ(s.part, 4);
+  ASSERT_EQ(s.part, Part::kExam);
   EXPECT_EQ(s.wordPos, 0);
   EXPECT_EQ(s.firstUnscoredWord, 1);
   std::set<std::string> list;
@@ -167,7 +167,7 @@ TEST(WordExam, SectionOneScoresItsTypedWordsAndSectionFourTheBrailleOnes) {
   Sim sim(toExam(1));
   TutorSession& s = sim.session();
   auto words = [&](int section) {
-    s.section = static_cast<int16_t>(section);
+    s.section = static_cast<Section>(section);
     s.wordTable.blocks[1][1] = "ABILITY";
     s.wordTable.blocks[2][1] = "ABILITY";
     s.wordTable.blocks[3][1] = "ABLE";
@@ -326,7 +326,7 @@ TEST(ProverbExam, AnAnswerToALastProverbDrawnAgainIsScoredBeforeItIsCleared) {
   // The run ends: the earlier answer is in the score with all the others.
   sim.fresh();
   sim.run("key esc\nwait 400\n");
-  EXPECT_EQ(sim.session().part, 5);
+  EXPECT_EQ(sim.session().part, Part::kRemedial);
   const std::string text = sim.out.str();
   EXPECT_NE(text.find("You scored " + std::to_string(total.correct) + " out of " +
                       std::to_string(total.attempts) + "."),
@@ -345,7 +345,7 @@ TEST(ProverbExam, EnterWithNothingTypedMovesOn) {
   // The captured Ctrl+Esc moves on too.
   sim.runner.window()->keyDown(vk::kSynCtrlEscape, 0);
   EXPECT_EQ(literals(sim.heard()).size(), 1u);
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
 }
 
 // The part introductions, run announcements, verdicts and section endings heard, in order.
@@ -379,7 +379,7 @@ void answerItem(Sim& sim, bool right) {
 // the test skipped, an exam run, the remedial analysis and a remedial run, back to the menu.
 void wholeSection(Sim& sim, int section, const std::string& weakItem) {
   sim.run("key space\nkey f\nkey j\nkey esc\nwait 400\n");  // practice, then Esc
-  ASSERT_EQ(sim.session().part, 2);
+  ASSERT_EQ(sim.session().part, Part::kExercise);
   sim.run("key space\n");
   for (int i = 0; i < 40; ++i) {
     if (i == 10 || i == 20) {
@@ -394,7 +394,7 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
   sim.runOut();  // a completed run
   ASSERT_EQ(sim.session().runSeconds, 120);
   sim.run("key esc\nwait 400\nkey esc\nwait 400\n");  // on past the test
-  ASSERT_EQ(sim.session().part, 4);
+  ASSERT_EQ(sim.session().part, Part::kExam);
   sim.run("key space\n");
   if (section == 1) {
     for (int w = 1; w <= 2; ++w) {
@@ -410,8 +410,8 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
   sim.runOut();
   ASSERT_EQ(sim.session().runSeconds, 120);
   sim.run("key esc\nwait 400\n");  // into the remedial part
-  ASSERT_EQ(sim.session().part, 5);
-  ASSERT_EQ(sim.session().phase, kPhaseWaiting);
+  ASSERT_EQ(sim.session().part, Part::kRemedial);
+  ASSERT_EQ(sim.session().phase, Phase::kWaiting);
   sim.run("key space\n");
   for (int i = 0; i < 10; ++i) {
     answerItem(sim, true);
@@ -429,8 +429,8 @@ TEST(WholeSection, SectionOneRunsAllFivePartsBackToTheMenu) {
             (std::vector<std::string>{"exercise1", "exer2min", "test1", "exam1", "endofexam",
                                       "exer2min", "remedyd", "endofremedy", "exer2min", "menu"}))
       << sim.out.str();
-  EXPECT_EQ(s.section, 0);
-  EXPECT_EQ(s.phase, kPhaseMenu);
+  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_EQ(s.phase, Phase::kMenu);
   EXPECT_TRUE(sim.control("lblMenu", 0).visible());
   // The exam words were folded into the analysis and then dropped.
   EXPECT_EQ(s.wordPos, 0);
@@ -444,7 +444,7 @@ TEST(WholeSection, SectionTwoRunsAllFivePartsBackToTheMenu) {
             (std::vector<std::string>{"exercise2", "exer2min", "test2", "exam2", "endofexam",
                                       "exer2min", "remedyd", "endofremedy", "exer2min", "menu"}))
       << sim.out.str();
-  EXPECT_EQ(s.section, 0);
+  EXPECT_EQ(s.section, Section::kMenu);
   EXPECT_TRUE(sim.control("lblMenu", 0).visible());
 }
 
@@ -462,7 +462,7 @@ TEST(WholeSection, TheRemedialRunDrillsTheWeakKey) {
   }
   sim.runOut();
   sim.run("key esc\nwait 400\nkey esc\nwait 400\nkey esc\nwait 400\n");
-  ASSERT_EQ(sim.session().part, 5);
+  ASSERT_EQ(sim.session().part, Part::kRemedial);
   // The 1 key was missed 4 times in 4: it types "1" and "!", and both are drilled.
   EXPECT_EQ(sim.session().remedialKeys, "1!");
   std::map<std::string, int> items;

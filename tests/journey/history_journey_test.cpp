@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "history/report/csv_export.h"
+#include "history/csv_export.h"
 #include "in_process_sim.h"
 #include "platform/sqlite/sqlite_history.h"
 
@@ -26,7 +26,7 @@ struct Figures {
 // Plays the running part until its time is up: every `wrongEvery`-th answer is wrong, and the
 // learner takes `pauseMs` over each key.
 void playRun(journey::InProcessSim& sim, int pauseMs, int wrongEvery) {
-  for (int n = 1; sim.session().phase == kPhaseRunning; ++n) {
+  for (int n = 1; sim.session().phase == Phase::kRunning; ++n) {
     const std::string item = sim.session().currentItem;
     std::string key = item == " " ? "space" : item;
     if (n % wrongEvery == 0) key = item == "q" ? "w" : "q";

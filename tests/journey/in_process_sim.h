@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 namespace tavrin::journey {
 

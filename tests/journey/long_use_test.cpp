@@ -17,9 +17,9 @@ TEST(LongUse, AnEightHourDayKeepsTheRunClockExact) {
     // Section 1: practice, Esc to the exercise, the space bar starts its first 60-second run.
     sim.run("key home\nkey down\nkey enter\nkey space\nkey f\nkey esc\n");
     sim.tick();  // Esc is acted on at the next tick
-    ASSERT_EQ(sim.session().part, 2) << "hour " << hour;
+    ASSERT_EQ(sim.session().part, Part::kExercise) << "hour " << hour;
     sim.run("key space\n");
-    ASSERT_EQ(sim.session().phase, kPhaseRunning) << "hour " << hour;
+    ASSERT_EQ(sim.session().phase, Phase::kRunning) << "hour " << hour;
     ASSERT_EQ(sim.session().runSeconds, 60);
     // Running ticks are counted from the clock itself: every one takes a tick off `ticksLeft`
     // (a synchronous prompt, such as "resumed", may let a timer tick fire on its own).
@@ -27,12 +27,12 @@ TEST(LongUse, AnEightHourDayKeepsTheRunClockExact) {
     auto step = [&](auto&& act) {
       const int before = sim.session().ticksLeft;
       act();
-      running += sim.session().phase == kPhaseRunning ? before - sim.session().ticksLeft : before;
+      running += sim.session().phase == Phase::kRunning ? before - sim.session().ticksLeft : before;
     };
-    for (int tick = 0; tick < 2000 && sim.session().phase == kPhaseRunning; ++tick) {
+    for (int tick = 0; tick < 2000 && sim.session().phase == Phase::kRunning; ++tick) {
       if (tick == 100) step([&] { sim.run("key pause\n"); });
       if (tick == 150) step([&] { sim.run("key shift\n"); });  // any key resumes
-      if (tick % 7 == 0 && !sim.session().paused() && sim.session().phase == kPhaseRunning) {
+      if (tick % 7 == 0 && !sim.session().paused() && sim.session().phase == Phase::kRunning) {
         // Answer the item asked for.
         const std::string item = sim.session().currentItem;
         const std::string key =
@@ -40,13 +40,13 @@ TEST(LongUse, AnEightHourDayKeepsTheRunClockExact) {
                         : std::string(1, char(std::tolower(static_cast<unsigned char>(item[0]))));
         if (!item.empty()) step([&] { sim.run("key " + key + "\n"); });
       }
-      if (sim.session().phase == kPhaseRunning) step([&] { sim.tick(); });
+      if (sim.session().phase == Phase::kRunning) step([&] { sim.tick(); });
     }
     EXPECT_EQ(running, 300) << "hour " << hour;
     EXPECT_NE(sim.session().runSeconds, 60);  // the next, longer run is set up
     // Back to the menu and idle for the rest of the hour.
     sim.run("key f12\nwait 3300000\nkey shift\n");
-    EXPECT_EQ(sim.session().section, 0);
+    EXPECT_EQ(sim.session().section, Section::kMenu);
     EXPECT_LE(sim.session().askedList.size(), 401u);
     EXPECT_TRUE(sim.session().remedialKeys.empty());
   }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -23,11 +23,14 @@ struct NullBuffer : std::streambuf {
 std::string checkInvariants(const Tutor& t) {
   const TutorSession& s = t.session;
   std::ostringstream why;
-  if (s.section < 0 || s.section > 7) why << "section " << s.section << "; ";
-  if (s.part < 0 || s.part > 5) why << "part " << s.part << "; ";
-  const bool phaseOk = s.phase == 0 || s.phase == 1 || s.phase == 2 || s.phase == 99 ||
-                       (s.section == 5 && s.phase >= 0 && s.phase <= 11);
-  if (!phaseOk) why << "phase " << s.phase << "; ";
+  if (number(s.section) < 0 || number(s.section) > 7)
+    why << "section " << number(s.section) << "; ";
+  if (number(s.part) < 0 || number(s.part) > 5) why << "part " << number(s.part) << "; ";
+  const bool phaseOk = s.phase == Phase::kMenu || s.phase == Phase::kWaiting ||
+                       s.phase == Phase::kRunning || s.phase == Phase::kSkip;
+  if (!phaseOk) why << "phase " << static_cast<int>(s.phase) << "; ";
+  if (s.spellQuestion < 0 || s.spellQuestion > 11)
+    why << "spellQuestion " << s.spellQuestion << "; ";
   if (s.menuIndex < -1 || s.menuIndex > 6) why << "menuIndex " << s.menuIndex << "; ";
   for (int16_t v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
                     s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})

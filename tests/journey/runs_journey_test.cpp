@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/key_catalogue.h"
 #include "in_process_sim.h"
 #include "lessons/drill_selection.h"
-#include "lessons/key_catalogue.h"
 #include "platform/key_codes.h"
-#include "platform/sim/script_runner.h"
 #include "platform/ui/colour.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -28,15 +28,6 @@ std::string toExercise(int section) {
   s += "key enter\nkey space\nkey esc\n";
   if (section == 3) s += "key esc\n";
   return s + "wait 400\n";
-}
-
-// The prompt key of a transcript line ("say ... [key]"), or the literal text when it has none.
-std::string spoken(const std::string& line) {
-  if (line.find(" say ") == std::string::npos) return {};
-  if (line.back() == ']')
-    return line.substr(line.rfind('[') + 1, line.size() - line.rfind('[') - 2);
-  auto open = line.find('"');
-  return line.substr(open + 1, line.rfind('"') - open - 1);
 }
 
 // The shared in-process harness, with the helpers these journeys need.
@@ -61,7 +52,8 @@ struct Sim : journey::InProcessSim {
     TutorSession& s = session();
     s.currentItem = item;
     s.lastItemCode = static_cast<int16_t>(std::toupper(static_cast<unsigned char>(item[0])));
-    if (s.section == 2 || s.section == 3) s.lastItemCode = static_cast<unsigned char>(item[0]);
+    if (s.section == Section::kPunctuation || s.section == Section::kShortcuts)
+      s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.hesitationTicks = 0;
     s.tryNumber = 1;
     fresh();
@@ -149,9 +141,9 @@ TEST(RunClock, OneMinuteRunShowsTheClockAndEndsOnItsThreeHundredthTick) {
   EXPECT_EQ(sim.control("lblTime").caption(), "00:00");
   sim.tick();
   EXPECT_EQ(sim.control("lblTime").caption(), "00:00");
-  EXPECT_EQ(sim.session().phase, kPhaseRunning);
+  EXPECT_EQ(sim.session().phase, Phase::kRunning);
   auto said = sim.tick();  // the 300th
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   EXPECT_EQ(sim.session().runSeconds, 120);
   EXPECT_EQ(said, std::vector<std::string>{"exer2min"});
 }
@@ -183,7 +175,7 @@ TEST(ExerciseJudging, ShiftedLetterIsRightInTheExerciseAndWrongInTheTest) {
   EXPECT_EQ(sim.session().attemptCount, 1);
 
   sim.run("key esc\nwait 400\nkey space\n");  // on to the test
-  ASSERT_EQ(sim.session().part, 3);
+  ASSERT_EQ(sim.session().part, Part::kTest);
   sim.setItem("a");
   sim.run("key a shift\n");
   EXPECT_TRUE(sim.freshSounds().empty());
@@ -275,7 +267,7 @@ TEST(ExerciseJudging, SectionThreeRightShiftDropsCtrlInTheExerciseOnly) {
   EXPECT_EQ(sim.session().attemptCount, 1);
 
   sim.run("key esc\nkey esc\nwait 400\nkey space\n");  // on to the test
-  ASSERT_EQ(sim.session().part, 3);
+  ASSERT_EQ(sim.session().part, Part::kTest);
   sim.setItem(shiftEnter);
   sim.run("key enter ctrl rshift\n");
   EXPECT_EQ(sim.session().correctCount, 0);
@@ -303,14 +295,14 @@ TEST(BeginPrompt, SectionThreeEscapeAndF12ActOnlyOnTheSecondPress) {
   // A key between the Esc that left practice and the next one: the next is announced first.
   Sim sim(toExercise(3) + "key x\n");
   sim.run("key esc\nwait 400\n");  // announced only
-  EXPECT_EQ(sim.session().part, 2);
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().part, Part::kExercise);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   sim.run("key esc\nwait 400\n");
-  EXPECT_EQ(sim.session().part, 3);
+  EXPECT_EQ(sim.session().part, Part::kTest);
   sim.run("key f12\nwait 400\n");
-  EXPECT_EQ(sim.session().section, 3);
+  EXPECT_EQ(sim.session().section, Section::kShortcuts);
   sim.run("key f12\nwait 400\n");
-  EXPECT_EQ(sim.session().section, 0);
+  EXPECT_EQ(sim.session().section, Section::kMenu);
   EXPECT_FALSE(sim.runner.window()->ending());
 }
 
@@ -319,7 +311,7 @@ TEST(BeginPrompt, HelpIsSaidOnce) {
   sim.fresh();
   sim.run("key f1\n");
   EXPECT_EQ(sim.freshSpoken(), std::vector<std::string>{"help12"});
-  EXPECT_EQ(sim.session().phase, kPhaseWaiting);
+  EXPECT_EQ(sim.session().phase, Phase::kWaiting);
 }
 
 TEST(ItemPresentation, ItemsAreLitShownAndSpoken) {
@@ -337,7 +329,7 @@ TEST(ItemPresentation, SectionThreeLightsTheShortcutOutsideTheTestOnly) {
   Sim sim(toExercise(3) + "key space\n");
   Tutor& t = sim.tutor();
   auto present = [&](int part) {
-    t.session.part = static_cast<int16_t>(part);
+    t.session.part = static_cast<Part>(part);
     t.session.currentItem = std::string(1, char(32 + 26));  // entry 26, Ctrl-S
     for (int b = 0; b <= 88; ++b) sim.control("kbd", b).setBackColour(colours::kButtonFace);
     sim.fresh();
@@ -420,7 +412,7 @@ TEST_P(EscapeAfterFortySeconds, ReportsOnlyAboveFiftyAnswered) {
     ASSERT_EQ(said.size(), 1u);
   }
   EXPECT_EQ(said.back(), "test1");
-  EXPECT_EQ(sim.session().part, 3);
+  EXPECT_EQ(sim.session().part, Part::kTest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -440,9 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
 void runOut(Sim& sim, std::vector<int>* lengths = nullptr) {
   if (lengths) lengths->push_back(sim.session().runSeconds);
   sim.run("key space\n");
-  for (int i = 0; i < 400 && sim.session().phase == kPhaseRunning; ++i) {
+  for (int i = 0; i < 400 && sim.session().phase == Phase::kRunning; ++i) {
     sim.run("wait 5000\n");
-    if (sim.session().phase == kPhaseRunning) sim.run("key shift\n");
+    if (sim.session().phase == Phase::kRunning) sim.run("key shift\n");
   }
 }
 
@@ -477,8 +469,8 @@ TEST(PartOrder, SectionOneRunsEveryRunOfEveryPartThenTheRemedialAnalysis) {
   EXPECT_NE(text.find("say sync main \"This is the exam."), std::string::npos);
   // Nothing was answered, so nothing was reported; the analysis found too little and the
   // section went back to the menu.
-  EXPECT_EQ(sim.session().section, 0);
-  EXPECT_EQ(sim.session().phase, kPhaseMenu);
+  EXPECT_EQ(sim.session().section, Section::kMenu);
+  EXPECT_EQ(sim.session().phase, Phase::kMenu);
   EXPECT_TRUE(sim.control("lblMenu", 0).visible());
   EXPECT_NE(text.rfind("grab off"), std::string::npos);
 }
@@ -508,7 +500,7 @@ TEST(PartOrder, SectionThreeEndsAfterItsTest) {
                                                            "exer2min", "exer3min", "menu"}))
       << text;
   EXPECT_NE(text.find("say sync main \"Returning to the main menu\" [menu]"), std::string::npos);
-  EXPECT_EQ(sim.session().section, 0);
+  EXPECT_EQ(sim.session().section, Section::kMenu);
   EXPECT_FALSE(sim.session().hookHandle);
 
   // Esc twice at the test's begin prompt goes back to the menu at once.
@@ -518,7 +510,7 @@ TEST(PartOrder, SectionThreeEndsAfterItsTest) {
 
 TEST(PartOrder, PartBarAndTextsFollowThePart) {
   Sim sim(toExercise(1) + "key esc\nwait 400\n");
-  EXPECT_EQ(sim.session().part, 3);
+  EXPECT_EQ(sim.session().part, Part::kTest);
   EXPECT_EQ(sim.control("lblPart").caption(),
             "Test: feedback at the end.\rPress the escape key to cancel");
   EXPECT_EQ(sim.control("Label5").caption(), "Press a key when I say it");

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "in_process_sim.h"
-#include "platform/sim/script_runner.h"
 #include "settings/settings_screen.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -159,7 +159,7 @@ TEST(SettingsState, EnterOnTheFirstThreeRowsDoesNothing) {
   InProcess sim;
   sim.run(kOpen);
   ASSERT_TRUE(sim.settingsInFront());
-  EXPECT_EQ(sim.tutor().session.section, 6);
+  EXPECT_EQ(sim.tutor().session.section, Section::kSettings);
   for (int row = 1; row <= 3; ++row) {
     sim.run(keys("down") + keys("enter"));
     EXPECT_EQ(sim.screen().selectedRow(), row);
@@ -177,7 +177,7 @@ TEST(SettingsState, EscapeOnAnyRowSavesAndReturns) {
     sim.run(kOpen + keys("down", row) + keys("esc"));
     EXPECT_EQ(sim.store().saves, 1) << row;
     EXPECT_FALSE(sim.settingsInFront()) << row;
-    EXPECT_EQ(sim.tutor().session.section, 0) << row;
+    EXPECT_EQ(sim.tutor().session.section, Section::kMenu) << row;
     EXPECT_FALSE(sim.tutor().timers().isEnabled(TimerId::kSettingsEngine)) << row;
   }
 }

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "platform/sim/script_runner.h"
 #include "sim_session.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/script_runner.h"
 #include "sim_session.h"
 #include "spelling/spelling_draw.h"
+#include "tools/script_runner.h"
 
 namespace tavrin {
 namespace {
@@ -100,6 +100,22 @@ TEST(SpellingJourney, EscapeAtTheSpellingMenuReturnsToTheMainMenu) {
   EXPECT_TRUE(t.contains("dump lblTitle visible=1 caption=\"Tavrin\""));
   // The main menu's own keys work again.
   EXPECT_NE(heard.back().find("[section1]"), std::string::npos) << heard.back();
+}
+
+TEST(SpellingJourney, HelpFollowsTheSpellingMenuOrTheTestWhateverPartCameBefore) {
+  // A keyboard section left with F12 from its practice or its exercise leaves its part behind.
+  const std::string fromPractice = "wait 1000\nkey down\nkey enter\nkey f12\nwait 400\n";
+  const std::string fromExercise =
+      "wait 1000\nkey down\nkey enter\nkey space\nkey esc\nwait 400\nkey f12\nwait 400\n";
+  const std::string toSpelling = "key down\nkey down\nkey down\nkey down\nkey down\nkey enter\n";
+  for (const std::string& before : {std::string(), fromPractice, fromExercise}) {
+    auto atMenu = runSim(before + toSpelling + "key f1\nwait 100\n");
+    EXPECT_EQ(atMenu.count("[help5"), 1) << atMenu.text;
+    EXPECT_TRUE(atMenu.contains("[help50]")) << atMenu.text;
+    // Each test has its own help.
+    auto inTest = runSim(before + toSpelling + "key up\nkey enter\nkey f1\nkey esc\nwait 100\n");
+    EXPECT_TRUE(inTest.contains("[help53]")) << inTest.text;
+  }
 }
 
 // In-process sessions, for journeys that must read what was drawn before answering.
@@ -209,14 +225,14 @@ TEST(SpellingJourney, EnterBeforeChoosingHidesTheMenuAndStartsNothingUntilALineI
   EXPECT_TRUE(l.heard().empty());
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(l.control("lblMenu", i).visible());
   EXPECT_FALSE(l.control("lblTitle").visible());
-  EXPECT_EQ(l.session().phase, 1);
+  EXPECT_EQ(l.session().spellQuestion, 1);
   EXPECT_EQ(l.session().spellKind, 0);
   l.presses("down enter");
   auto heard = l.heard();
   EXPECT_TRUE(Learner::has(heard, "[spell1]"));
   EXPECT_TRUE(Learner::has(heard, "say sync main \"Question 1\" [q1]"));
   EXPECT_EQ(l.session().spellKind, kSpellRightOrWrong);
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
 }
 
 TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
@@ -228,7 +244,7 @@ TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
   EXPECT_EQ(l.heard(), (std::vector<std::string>{
                            "say async main \"Use the arrow keys to choose your answer then press "
                            "the enter key.\" [spellprompt]"}));
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
   EXPECT_FALSE(l.control("lblScore").visible());
 }
 
@@ -328,7 +344,7 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   l.presses("down enter");
   l.answersRight();
   l.answersRight();
-  ASSERT_EQ(l.session().phase, 4);
+  ASSERT_EQ(l.session().spellQuestion, 4);
   const int16_t skipped = l.session().spellRow;
   const SpellPair skippedPair = l.pair();
   l.heard();
@@ -350,7 +366,7 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   EXPECT_TRUE(framed);
   EXPECT_EQ(shownAtSkip, skippedPair.correct);
   EXPECT_NE(l.session().spellRow, skipped);
-  EXPECT_EQ(l.session().phase, 4);
+  EXPECT_EQ(l.session().spellQuestion, 4);
   EXPECT_EQ(l.session().correctCount, 2);
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 2 / 2");
   EXPECT_EQ(l.control("lblTime").caption(), "Q. 3");
@@ -377,8 +393,8 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
             "say sync main \"That's the end of the test. You scored 10 out of 10, maybe you'd "
             "like to try again\"");
   EXPECT_NE(heard[4].find("[spellmenu]"), std::string::npos);
-  EXPECT_EQ(l.session().phase, 1);
-  EXPECT_EQ(l.session().part, 0);
+  EXPECT_EQ(l.session().spellQuestion, 1);
+  EXPECT_EQ(l.session().spellKind, kSpellNone);
   EXPECT_EQ(l.session().menuIndex, -1);
   EXPECT_EQ(l.session().correctCount, 0);
   EXPECT_EQ(l.session().askedList, "\t");
@@ -390,7 +406,7 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
   // A new test can begin at once.
   l.presses("down down enter");
   EXPECT_EQ(l.session().spellKind, kSpellMultipleChoice);
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
 }
 
 TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
@@ -413,7 +429,7 @@ TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
   EXPECT_TRUE(Learner::has(heard,
                            "say sync main \"That's the end of the test. You scored 7 out "
                            "of 10, maybe you'd like to try again\""));
-  EXPECT_EQ(l.session().phase, 1);
+  EXPECT_EQ(l.session().spellQuestion, 1);
   EXPECT_EQ(l.control("Label5").caption(),
             "Use the arrow keys to choose, then press the enter key");
 }
@@ -477,7 +493,7 @@ TEST(SpellingJourney, StraightSpellingEditing) {
   EXPECT_EQ(heard[1], "say sync main \"No that's wrong. The correct spelling is \" [wrong]");
   EXPECT_EQ(heard[2], "say sync main \"" + spelledOut(word) + "\"");
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 0 / 1");
-  EXPECT_EQ(l.session().phase, 3);
+  EXPECT_EQ(l.session().spellQuestion, 3);
 }
 
 TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
@@ -494,7 +510,7 @@ TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
   EXPECT_EQ(heard[1], "say sync main \"" + word + "\"");
   EXPECT_EQ(heard[2], "say sync main \"Question 1\" [q1]");
   EXPECT_EQ(l.session().typedWord, "");
-  EXPECT_EQ(l.session().phase, 2);
+  EXPECT_EQ(l.session().spellQuestion, 2);
   EXPECT_NE(l.word(), word);
 }
 

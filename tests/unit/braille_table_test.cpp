@@ -1,4 +1,4 @@
-#include "braille/braille_table.h"
+#include "core/braille_table.h"
 
 #include <gtest/gtest.h>
 

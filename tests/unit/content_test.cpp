@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lessons/word_lists.h"
-#include "spelling/spelling_lists.h"
+#include "core/spelling_lists.h"
+#include "core/word_lists.h"
 #include "voice/prompt_catalogue.h"
 
 #ifndef TAVRIN_SOURCE_DIR
@@ -362,8 +362,8 @@ TEST(SpeechResource, AuthoredParagraphsAreWrittenAndUseBritishSpelling) {
   }
 }
 
-// The prompt keys passed to sayit, sayitSync or sayitAsync as a string literal in `code`; a
-// literal followed by "+" is a prefix the code completes, reported with `prefix` set.
+// The prompt keys passed to sayPrompt, sayPromptSync or sayPromptAsync as a string literal in
+// `code`; a literal followed by "+" is a prefix the code completes, reported with `prefix` set.
 struct SpokenKey {
   std::string key;
   bool prefix;
@@ -374,9 +374,10 @@ std::vector<SpokenKey> spokenKeys(std::string_view code) {
     while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
     return at;
   };
-  for (std::size_t at = code.find("sayit"); at != std::string_view::npos;
-       at = code.find("sayit", at + 1)) {
-    std::size_t p = at + 5;
+  constexpr std::string_view kSay = "sayPrompt";
+  for (std::size_t at = code.find(kSay); at != std::string_view::npos;
+       at = code.find(kSay, at + 1)) {
+    std::size_t p = at + kSay.size();
     for (std::string_view suffix : {"Sync", "Async"}) {
       if (code.substr(p).starts_with(suffix)) p += suffix.size();
     }
@@ -393,7 +394,7 @@ std::vector<SpokenKey> spokenKeys(std::string_view code) {
   return keys;
 }
 
-// Every prompt key the code hands to sayit as a literal must be in the catalogue, or the
+// Every prompt key the code hands to sayPrompt as a literal must be in the catalogue, or the
 // learner would hear silence; a key composed from a literal prefix needs some row with it.
 TEST(SpeechResource, HoldsEveryPromptKeyTheCodeSpeaks) {
   const PromptCatalogue& c = shippedCatalogue();
@@ -418,8 +419,9 @@ TEST(SpeechResource, HoldsEveryPromptKeyTheCodeSpeaks) {
 }
 
 TEST(SpeechResource, SpokenKeyScannerFindsLiteralsAndPrefixes) {
-  const std::vector<SpokenKey> keys =
-      spokenKeys("t.sayitSync(\"menu\"); sayit(name); t.sayit ( \"section\" + n); sayit2(\"x\");");
+  const std::vector<SpokenKey> keys = spokenKeys(
+      "t.sayPromptSync(\"menu\"); sayPrompt(name); t.sayPrompt ( \"section\" + n); "
+      "sayText(\"x\"); sayPromptsFor(\"y\");");
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].key, "menu");
   EXPECT_FALSE(keys[0].prefix);

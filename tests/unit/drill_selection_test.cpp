@@ -1,5 +1,5 @@
 // The random draw of drill items, checked statistically over many draws with fixed seeds.
-#include "lessons/drill_selection.h"
+#include "core/drill_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -7,53 +7,14 @@
 #include <set>
 #include <string>
 
-#include "platform/silent.h"
-#include "shell/tutor.h"
+#include "core/tutor.h"
+#include "fake_platform.h"
 
 namespace tavrin {
 namespace {
 
-// Just enough machine for the draw: a keyboard that counts capture changes.
-class DrawPlatform : public Platform, public Keyboard, public Timers, public TextMeasurer {
- public:
-  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view) override { return nullptr; }
-  SoundOutput& sound() override { return sound_; }
-  Timers& timers() override { return *this; }
-  Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
-  TextMeasurer& textMeasurer() override { return *this; }
-  int screenWidthPixels() const override { return 1920; }
-  int screenHeightPixels() const override { return 1080; }
-  void paint(Form&) override {}
-  uint64_t clockSeed() override { return 1; }
-  void quit() override {}
-
-  bool isKeyDown(int16_t) const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void switchCapsLockOff() override {}
-  bool grab() override {
-    ++grabs;
-    return true;
-  }
-  void release() override { ++releases; }
-  bool grabbed() const override { return grabs > releases; }
-  void postKeyDown(int16_t, int16_t) override {}
-  std::string layoutName() const override { return "gb"; }
-
-  void setEnabled(TimerId, bool) override {}
-  bool isEnabled(TimerId) const override { return false; }
-  double textWidthTwips(std::string_view text, const Font&) override { return text.size() * 100.0; }
-
-  int grabs = 0;
-  int releases = 0;
-
- private:
-  SilentSoundOutput sound_;
-  MemorySettingsStorage storage_;
-};
-
 struct Draws : ::testing::Test {
-  DrawPlatform platform;
+  FakePlatform platform;
   ProcessValues process;
   Tutor tutor{platform, process};
   TutorSession& s = tutor.session;
@@ -67,7 +28,7 @@ struct Draws : ::testing::Test {
 
   // Character codes of `n` draws of one run in `section`.
   std::vector<int> run(int section, int n) {
-    s.section = static_cast<int16_t>(section);
+    s.section = static_cast<Section>(section);
     s.drawsSinceSpace = 0;
     std::vector<int> codes;
     for (int i = 0; i < n; ++i) {
@@ -81,7 +42,7 @@ struct Draws : ::testing::Test {
   // Counts of `n` draws, each made as if nothing had been drawn before (no repeat to avoid,
   // no forced space bar): the section's own weights, plus the remedial mix.
   std::map<int, int> freshDraws(int section, int n) {
-    s.section = static_cast<int16_t>(section);
+    s.section = static_cast<Section>(section);
     std::map<int, int> counts;
     for (int i = 0; i < n; ++i) {
       s.lastItemCode = 0;
@@ -178,7 +139,7 @@ TEST_F(Draws, RemedialListReplacesFiftyNineDrawsInAHundred) {
 
 TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
   s.remedialKeys = "Q";
-  s.section = 1;
+  s.section = Section::kLetters;
   for (int i = 0; i < 2000; ++i) {
     s.lastItemCode = 'Q';
     s.drawsSinceSpace = 0;
@@ -217,7 +178,7 @@ TEST_F(Draws, GetxxbFindsTheCellOfTheItem) {
   for (const Case& c : cases) {
     s.currentItem = c.item;
     s.expectedCell = 99;
-    getxxb(tutor);
+    setExpectedBrailleCell(tutor);
     EXPECT_EQ(s.expectedCell, c.cell) << '"' << c.item << '"';
   }
 }

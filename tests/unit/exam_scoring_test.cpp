@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lessons/key_catalogue.h"
+#include "core/key_catalogue.h"
 
 namespace tavrin {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "history/result_history.h"
+#include "core/result_history.h"
 #include "platform/sqlite/sqlite_history.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "lessons/key_catalogue.h"
+#include "core/key_catalogue.h"
 
 #include <gtest/gtest.h>
 

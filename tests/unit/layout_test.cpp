@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/form.h"
-#include "shell/layout.h"
+#include "screens/layout.h"
 
 namespace tavrin {
 namespace {

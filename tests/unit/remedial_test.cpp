@@ -7,67 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/silent.h"
+#include "core/tutor.h"
+#include "fake_platform.h"
 #include "shell/start_up.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 namespace {
-
-// Keeps what the tutor says: the prompt key (or the literal text) and whether it was waited for.
-class RecordingSpeech : public SilentSpeechEngine {
- public:
-  void speak(std::string_view text, int flags, std::string_view label) override {
-    std::string said(label.empty() ? stripSpeechMarkup(text) : label);
-    heard.push_back((flags == kSpeakSync ? "sync " : "async ") + said);
-  }
-  std::vector<std::string> heard;
-};
-
-// Just enough machine for a loaded main window.
-class QuietPlatform : public Platform, public Keyboard, public Timers, public TextMeasurer {
- public:
-  std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view) override {
-    auto engine = std::make_unique<RecordingSpeech>();
-    speech = engine.get();
-    return engine;
-  }
-  SoundOutput& sound() override { return sound_; }
-  Timers& timers() override { return *this; }
-  Keyboard& keyboard() override { return *this; }
-  SettingsStorage& settingsStorage() override { return storage_; }
-  TextMeasurer& textMeasurer() override { return *this; }
-  int screenWidthPixels() const override { return 1920; }
-  int screenHeightPixels() const override { return 1080; }
-  void paint(Form&) override {}
-  uint64_t clockSeed() override { return 7; }
-  void quit() override {}
-
-  bool isKeyDown(int16_t) const override { return false; }
-  bool capsLockOn() const override { return false; }
-  void switchCapsLockOff() override {}
-  bool grab() override { return true; }
-  void release() override {}
-  bool grabbed() const override { return true; }
-  void postKeyDown(int16_t, int16_t) override {}
-  std::string layoutName() const override { return "gb"; }
-
-  void setEnabled(TimerId, bool) override {}
-  bool isEnabled(TimerId) const override { return false; }
-  double textWidthTwips(std::string_view text, const Font&) override { return text.size() * 100.0; }
-
-  RecordingSpeech* speech = nullptr;
-
- private:
-  SilentSoundOutput sound_;
-  MemorySettingsStorage storage_;
-};
 
 // Buttons: Q 15, W 16, A 29, S 30, F 32, the 1 key 1, the semicolon key 38, space bar 57.
 constexpr int kQ = 15, kW = 16, kA = 29, kS = 30, kF = 32, kOne = 1, kSemicolon = 38, kSpace = 57;
 
 struct Analysis : ::testing::Test {
-  QuietPlatform platform;
+  FakePlatform platform;
   ProcessValues process;
   Tutor tutor{platform, process};
   TutorSession& s = tutor.session;
@@ -78,12 +29,12 @@ struct Analysis : ::testing::Test {
   }
   // A section 1 learner entering the remedial part after a completed run, with nothing counted.
   void reset() {
-    s.section = 1;
-    s.part = 5;
-    s.phase = 1;
+    s.section = Section::kLetters;
+    s.part = Part::kRemedial;
+    s.phase = Phase::kWaiting;
     s.wordPos = 0;
     s.firstUnscoredWord = 1;
-    s.runCompleted = -1;
+    s.runCompleted = true;
     for (auto& row : s.confusionCounts) row.fill(0);
     platform.speech->heard.clear();
   }
@@ -100,34 +51,34 @@ struct Analysis : ::testing::Test {
 };
 
 TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
   EXPECT_TRUE(s.remedialKeys.empty());
-  EXPECT_EQ(s.section, 0);
-  EXPECT_EQ(s.runCompleted, 0);
+  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_FALSE(s.runCompleted);
 }
 
 TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   press(kF, kF, 15);
   press(kQ, kW, 4);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 19);
   EXPECT_EQ(s.correctCount, 15);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
-  EXPECT_EQ(s.runCompleted, 0);
+  EXPECT_FALSE(s.runCompleted);
   EXPECT_TRUE(s.remedialKeys.empty());
   // Twenty would have been enough: the flag stays cleared until a run completes again.
   press(kF, kF, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
 }
 
 TEST_F(Analysis, TwentyAttemptsWithoutACompletedRunAreTooLittle) {
-  s.runCompleted = 0;
+  s.runCompleted = false;
   press(kF, kF, 20);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
-  EXPECT_EQ(s.section, 0);
+  EXPECT_EQ(s.section, Section::kMenu);
 }
 
 struct AccuracyCase {
@@ -143,7 +94,7 @@ TEST_P(AccuracyRounding, HalvesGoToTheEvenNeighbour) {
   // Spread over keys so that no key is weak: at most one wrong press each.
   press(kF, kF, c.right);
   for (int i = 0; i < c.wrong; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   const std::string percent = std::to_string(c.percent);
   EXPECT_EQ(caption("lblBC"), percent + " %");
   EXPECT_EQ(caption("lblScore"),
@@ -161,14 +112,14 @@ TEST_F(Analysis, NinetyPercentOffersTheWeakKeys) {
   press(kF, kF, 84);
   press(kQ, kQ, 4);
   press(kQ, kW, 2);  // Q wrong 2 of 6: weak
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 90);
   EXPECT_EQ(s.correctCount, 88);
   // 88 of 90 is 98 percent; weak keys make a remedial exercise.
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
   EXPECT_TRUE(tutor.form("lblBC").visible());
-  EXPECT_EQ(s.section, 1);
+  EXPECT_EQ(s.section, Section::kLetters);
 }
 
 TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
@@ -177,7 +128,7 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 8; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(caption("lblBC"), "90 %");
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
@@ -188,7 +139,7 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 9; ++i) press(i + 1, 0, 1);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(caption("lblBC"), "89 %");
   EXPECT_EQ(heard().back(), "async remedyb");
   EXPECT_TRUE(s.remedialKeys.empty());
@@ -210,7 +161,7 @@ TEST_P(WeakKeys, NeedTwoWrongAndAThirdOfThePresses) {
   press(kF, kF, 200);
   press(kQ, kQ, c.presses - c.wrong);
   press(kQ, kW, c.wrong);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, c.weak ? "Q" : "");
 }
 
@@ -229,11 +180,11 @@ class WeakCharacters : public Analysis, public ::testing::WithParamInterface<Sec
 
 TEST_P(WeakCharacters, ComeFromTheKeyOnTheButton) {
   const SectionCase c = GetParam();
-  s.section = static_cast<int16_t>(c.section);
+  s.section = static_cast<Section>(c.section);
   press(kF, kF, 200);
   press(c.button, c.button, 2);
   press(c.button, 0, 2);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, c.characters);
 }
 
@@ -245,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Remedial, WeakCharacters,
                                            SectionCase{2, kSemicolon, ""}));
 
 TEST_F(Analysis, SeveralWeakKeysInButtonOrder) {
-  s.section = 2;
+  s.section = Section::kPunctuation;
   press(kF, kF, 200);
   press(kS, 0, 2);
   press(kOne, 0, 3);
   press(kA, 0, 2);
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.remedialKeys, "1!aAsS");
 }
 
@@ -264,7 +215,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   s.wordTable.blocks[2][3] = "QQ";
   s.wordPos = 3;
   s.firstUnscoredWord = 3;
-  getremedy(tutor);
+  findWeakKeys(tutor);
   const auto& m = s.confusionCounts;
   EXPECT_EQ(m[kA][kA], 1);
   EXPECT_EQ(m[47][47], 1);  // B
@@ -279,10 +230,10 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   EXPECT_EQ(s.firstUnscoredWord, 1);
   // Section 2 does not read the words.
   reset();
-  s.section = 2;
+  s.section = Section::kPunctuation;
   press(kF, kF, 30);
   s.wordPos = 3;
-  getremedy(tutor);
+  findWeakKeys(tutor);
   EXPECT_EQ(s.attemptCount, 30);
   EXPECT_EQ(s.wordPos, 3);
 }
@@ -291,8 +242,8 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
 struct Braille : Analysis {
   void SetUp() override {
     Analysis::SetUp();
-    s.section = 4;
-    s.runCompleted = 0;  // the Braille analysis does not look at it
+    s.section = Section::kBraille;
+    s.runCompleted = false;  // the Braille analysis does not look at it
   }
   void cell(int c, int asked, int missed) {
     s.brailleCellCounts[size_t(c)].asked = static_cast<int16_t>(asked);
@@ -303,13 +254,13 @@ struct Braille : Analysis {
 TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
   cell(1, 40, 0);  // a
   cell(3, 8, 2);   // b
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(s.remedialKeys, "");
   EXPECT_EQ(heard().back(), "async remedyc");
 
   cell(1, 40, 0);
   cell(3, 7, 2);
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(s.remedialKeys, std::string(tutor.braille.text(3)));
   EXPECT_EQ(s.attemptCount, 47);
   EXPECT_EQ(s.correctCount, 45);
@@ -321,7 +272,7 @@ TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
 TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
   cell(1, 5, 1);
   s.wordPos = 12;
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard(), (std::vector<std::string>{"async overall", "async 80", "async percent",
                                                "async remedya"}));
   EXPECT_TRUE(s.remedialKeys.empty());
@@ -332,13 +283,13 @@ TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
 }
 
 TEST_F(Braille, NothingAskedSaysOnlyTooLittle) {
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard(), std::vector<std::string>{"async remedya"});
 }
 
 TEST_F(Braille, BelowEightyPercentNeedsMorePractice) {
   cell(1, 10, 3);  // weak, but 70 percent overall
-  getremedyb(tutor);
+  findWeakBrailleCells(tutor);
   EXPECT_EQ(heard().back(), "async remedyb1");
   EXPECT_TRUE(s.remedialKeys.empty());
   EXPECT_FALSE(tutor.form("lblBC").visible());

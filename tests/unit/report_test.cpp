@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "history/report/csv_export.h"
-#include "history/report/html_report.h"
-#include "history/report/pictures.h"
-#include "history/report/report_text.h"
+#include "history/csv_export.h"
+#include "history/html_report.h"
+#include "history/pictures.h"
+#include "history/report_text.h"
 
 namespace tavrin::report {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "history/result_history.h"
+#include "core/result_history.h"
 
 namespace tavrin {
 namespace {

@@ -1,6 +1,6 @@
 // The settings store: the portable file's reading rules, the per-user file, the rules that
 // make stored values safe, which store a drive gets, and saving that never loses the old file.
-#include "settings/settings_store.h"
+#include "platform/settings_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

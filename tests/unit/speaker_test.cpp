@@ -38,7 +38,7 @@ struct SpeakerTest : ::testing::Test {
 };
 
 TEST_F(SpeakerTest, KeysAreFoundInAnyCaseAndWrapped) {
-  speaker.sayit("F1");
+  speaker.sayPrompt("F1");
   ASSERT_EQ(engine.calls.size(), 1u);
   EXPECT_EQ(engine.calls[0].text, "<XML>F1, press this key again for help</XML>");
   EXPECT_EQ(engine.calls[0].flags, kSpeakAsync);
@@ -47,12 +47,12 @@ TEST_F(SpeakerTest, KeysAreFoundInAnyCaseAndWrapped) {
 
 TEST_F(SpeakerTest, MissingOrEmptyKeysAreSilentAndKeepTheCounter) {
   sync = 1;
-  speaker.sayit("nosuch");
-  speaker.sayit("null");
-  speaker.sayit("");
+  speaker.sayPrompt("nosuch");
+  speaker.sayPrompt("null");
+  speaker.sayPrompt("");
   EXPECT_TRUE(engine.calls.empty());
   EXPECT_EQ(sync, 1);
-  speaker.sayit("f1");  // the next prompt that exists is the synchronous one
+  speaker.sayPrompt("f1");  // the next prompt that exists is the synchronous one
   ASSERT_EQ(engine.calls.size(), 1u);
   EXPECT_EQ(engine.calls[0].flags, kSpeakSync);
   EXPECT_EQ(sync, 0);
@@ -60,8 +60,8 @@ TEST_F(SpeakerTest, MissingOrEmptyKeysAreSilentAndKeepTheCounter) {
 
 TEST_F(SpeakerTest, OneSynchronousPromptThenAsynchronous) {
   sync = 1;
-  speaker.sayit("f1");
-  speaker.sayit2("Settings");
+  speaker.sayPrompt("f1");
+  speaker.sayText("Settings");
   ASSERT_EQ(engine.calls.size(), 2u);
   EXPECT_EQ(engine.calls[0].flags, kSpeakSync);
   EXPECT_EQ(engine.calls[1].flags, kSpeakAsync);
@@ -69,7 +69,7 @@ TEST_F(SpeakerTest, OneSynchronousPromptThenAsynchronous) {
 }
 
 TEST_F(SpeakerTest, LiteralTextIsSpokenEvenWhenEmpty) {
-  speaker.sayit2("");
+  speaker.sayText("");
   ASSERT_EQ(engine.calls.size(), 1u);
   EXPECT_EQ(engine.calls[0].text, "<XML></XML>");
 }
@@ -77,8 +77,8 @@ TEST_F(SpeakerTest, LiteralTextIsSpokenEvenWhenEmpty) {
 TEST_F(SpeakerTest, NoEngineStillCountsTheSynchronousRequestDown) {
   Speaker silent(nullptr, catalogue, sync);
   sync = 2;
-  silent.sayit("f1");
-  silent.sayit2("x");
+  silent.sayPrompt("f1");
+  silent.sayText("x");
   EXPECT_EQ(sync, 0);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "settings/settings_store.h"
+#include "platform/settings_files.h"
 
 namespace tavrin {
 

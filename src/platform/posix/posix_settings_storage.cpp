@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "settings/settings_store.h"
+#include "platform/settings_files.h"
 
 namespace tavrin {
 namespace fs = std::filesystem;

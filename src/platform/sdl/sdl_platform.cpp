@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "platform/programme.h"
 #include "platform/sdl/end_request.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/session_environment.h"
 #include "platform/sdl/trace.h"
 #include "platform/silent.h"
 #include "platform/waiting.h"
-#include "shell/main_window.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -307,9 +307,8 @@ std::string SdlPlatform::layoutName() const {
   return *unitedStates_ ? "us" : "gb";
 }
 
-void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
-  if (!window.tutor().isActiveScreen()) return;
-  const Form& f = window.tutor().form;
+void SdlPlatform::clickAt(int x, int y, Programme& window) {
+  const Form& f = window.activeForm();
   const auto& controls = f.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     const Control& c = *it;
@@ -317,7 +316,7 @@ void SdlPlatform::clickAt(int x, int y, MainWindow& window) {
     int cx = toPixels(c.left()), cy = toPixels(c.top());
     if (x < cx || y < cy || x >= cx + toPixels(c.width()) || y >= cy + toPixels(c.height()))
       continue;
-    if (c.name() == "lblMenu" || c.name() == "kbd" || c.name() == "cmdBegin") {
+    if (c.clickable()) {
       window.click(c.name(), c.index());
       return;
     }
@@ -344,7 +343,7 @@ void SdlPlatform::retryAudioDevice(int64_t now) {
   }
 }
 
-void SdlPlatform::handleEvent(const SDL_Event& e, MainWindow& window) {
+void SdlPlatform::handleEvent(const SDL_Event& e, Programme& window) {
   waitTraced_ = false;
   if (handleAudioDeviceEvent(e)) return;
   switch (e.type) {
@@ -424,7 +423,7 @@ bool SdlPlatform::serveDuringWait() {
   return !quit_;
 }
 
-void SdlPlatform::run(MainWindow& window) {
+void SdlPlatform::run(Programme& window) {
   setWaitServer([this] { return serveDuringWait(); });
   // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
   // welcome, timed from the tutor's start, comes half a second after the window shows.

@@ -23,7 +23,7 @@ typedef struct _XDisplay Display;
 
 namespace tavrin {
 
-class MainWindow;
+class Programme;
 
 class SdlPlatform : public Platform, public Keyboard {
  public:
@@ -48,9 +48,9 @@ class SdlPlatform : public Platform, public Keyboard {
   void setEngineFactory(EngineFactory f) { engineFactory_ = std::move(f); }
   void setSound(SoundOutput* sound) { sound_ = sound; }
 
-  // Shows the window and runs the event loop until the tutor ends, the desktop closes the window
-  // or an end signal comes (see end_request.h).
-  void run(MainWindow& window);
+  // Shows the window and runs the event loop until the programme ends, the desktop closes the
+  // window or an end signal comes (see end_request.h).
+  void run(Programme& window);
 
   // Platform.
   std::unique_ptr<SpeechEngine> createSpeechEngine(std::string_view screen) override;
@@ -98,8 +98,8 @@ class SdlPlatform : public Platform, public Keyboard {
   bool nextEvent(SDL_Event* e, int timeoutMs);
   // Serves the desktop during a wait of the event thread; false once the programme is ending.
   bool serveDuringWait();
-  void handleEvent(const SDL_Event& e, MainWindow& window);
-  void clickAt(int x, int y, MainWindow& window);
+  void handleEvent(const SDL_Event& e, Programme& window);
+  void clickAt(int x, int y, Programme& window);
   void retryAudioDevice(int64_t now);
   Display* xDisplay() const;
   bool hasWindowManager() const;

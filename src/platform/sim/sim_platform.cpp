@@ -112,10 +112,23 @@ void SimPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
   posted_.emplace_back(keyCode, modifiers);
 }
 
-std::pair<int16_t, int16_t> SimPlatform::takePostedKey() {
-  auto k = posted_.front();
-  posted_.pop_front();
-  return k;
+void SimPlatform::deliverPostedKeys(Programme& programme) {
+  while (!programme.ending() && !posted_.empty()) {
+    auto [code, mods] = posted_.front();
+    posted_.pop_front();
+    programme.keyDown(code, mods);
+  }
+}
+
+void SimPlatform::runUntil(Programme& programme, int64_t target) {
+  while (!programme.ending()) {
+    deliverPostedKeys(programme);
+    auto due = schedule_.nextDue();
+    if (!due || *due > std::max(target, now_)) break;
+    if (*due > now_) now_ = *due;
+    if (auto id = schedule_.takeDue(now_)) programme.timer(*id);
+  }
+  if (now_ < target) now_ = target;
 }
 
 double SimPlatform::textWidthTwips(std::string_view text, const Font& font) {

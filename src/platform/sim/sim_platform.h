@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/programme.h"
 #include "platform/timer_schedule.h"
 
 namespace tavrin {
@@ -76,7 +77,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
 
   // Keyboard.
-  bool isKeyDown(int16_t keyCode) const override { return held_.count(keyCode) > 0; }
+  bool isKeyDown(int16_t keyCode) const override { return held_.contains(keyCode); }
   bool capsLockOn() const override { return capsLock_; }
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;
@@ -94,9 +95,13 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void press(int16_t keyCode) { held_.insert(keyCode); }
   void releaseKey(int16_t keyCode) { held_.erase(keyCode); }
   void toggleCapsLock() { capsLock_ = !capsLock_; }
-  bool hasPostedKey() const { return !posted_.empty(); }
-  std::pair<int16_t, int16_t> takePostedKey();
   TimerSchedule& schedule() { return schedule_; }
+
+  // The event loop's steps, as the real one takes them: keys the keyboard capture posted, in
+  // order; then every timer due up to `target`, with the clock moved on to each, posted keys
+  // first each time; then the clock at `target`. Nothing once the programme has ended.
+  void deliverPostedKeys(Programme& programme);
+  void runUntil(Programme& programme, int64_t target);
   bool quitRequested() const { return quit_; }
 
   // A transcript line at the current virtual time.

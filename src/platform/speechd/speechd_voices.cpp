@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kCacheHeader = "tavrin speech-dispatcher voices 1";
 // A cache is a few kilobytes; anything much larger is not ours.
-constexpr std::uintmax_t kMaxCacheBytes = 64 * 1024;
+constexpr std::uintmax_t kMaxCacheBytes = std::uintmax_t{64} * 1024;
 
 bool isEnglish(std::string_view language) {
   return language == "en" || language.starts_with("en-") || language.starts_with("en_");

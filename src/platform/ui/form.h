@@ -91,6 +91,13 @@ class Control {
   Colour borderColour() const { return border_; }
   Control& setBorderWidth(int pixels) { return set(borderWidth_, pixels); }
   int borderWidth() const { return borderWidth_; }
+  // Clicks on a clickable control (a menu line, an on-screen key, the begin button) go to the
+  // programme; other controls take none. Changes nothing that is drawn.
+  Control& setClickable(bool v) {
+    clickable_ = v;
+    return *this;
+  }
+  bool clickable() const { return clickable_; }
 
   // "Name" or "Name(index)", as transcripts and scripts write it.
   std::string qualifiedName() const;
@@ -121,6 +128,7 @@ class Control {
   bool visible_ = true;
   bool opaque_ = true;
   bool filled_ = true;
+  bool clickable_ = false;
   ShapeKind shape_ = ShapeKind::kRectangle;
   PictureKind picture_ = PictureKind::kNone;
 };
@@ -190,7 +198,8 @@ class Form {
   void setPainter(std::function<void(Form&)> painter) { painter_ = std::move(painter); }
 
   double textWidth(std::string_view text, const Font& font) const {
-    return measurer_ ? measurer_->textWidthTwips(text, font) : text.size() * font.size * 10.0;
+    return measurer_ ? measurer_->textWidthTwips(text, font)
+                     : static_cast<double>(text.size()) * font.size * 10.0;
   }
   void setTextMeasurer(TextMeasurer* m) { measurer_ = m; }
 

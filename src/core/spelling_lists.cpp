@@ -1,4 +1,4 @@
-#include "spelling/spelling_lists.h"
+#include "core/spelling_lists.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "history/report/html_report.h"
+#include "history/html_report.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "history/report/pictures.h"
-#include "history/report/report_text.h"
+#include "history/pictures.h"
+#include "history/report_text.h"
 
 namespace tavrin::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "history/result_history.h"
+#include "core/result_history.h"
 
 #include <ctime>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/sim/script_runner.h"
+#include "tools/script_runner.h"
 
 #include <algorithm>
 #include <cctype>
@@ -134,21 +134,14 @@ void ScriptRunner::start() {
 }
 
 void ScriptRunner::drainPostedKeys() {
-  while (window_ && !window_->ending() && platform_.hasPostedKey()) {
-    auto [code, mods] = platform_.takePostedKey();
-    window_->keyDown(code, mods);
-  }
+  if (window_) platform_.deliverPostedKeys(*window_);
 }
 
 void ScriptRunner::advanceTo(int64_t target) {
-  while (window_ && !window_->ending()) {
-    drainPostedKeys();
-    auto due = platform_.schedule().nextDue();
-    if (!due || *due > std::max(target, platform_.now())) break;
-    if (*due > platform_.now()) platform_.advanceBy(*due - platform_.now());
-    if (auto id = platform_.schedule().takeDue(platform_.now())) window_->timer(*id);
-  }
-  if (platform_.now() < target) platform_.advanceBy(target - platform_.now());
+  if (window_)
+    platform_.runUntil(*window_, target);
+  else if (platform_.now() < target)
+    platform_.advanceBy(target - platform_.now());
 }
 
 bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
@@ -263,10 +256,10 @@ void ScriptRunner::dump(std::string_view names) {
   }
 }
 
-bool ScriptRunner::handleLine(std::string_view raw) {
+bool ScriptRunner::handleLine(std::string_view scriptLine) {
   ++lineNumber_;
   if (done_) return false;
-  std::string_view line = stripComment(raw);
+  std::string_view line = stripComment(scriptLine);
   auto args = words(line);
   if (args.empty()) return true;
   std::string verb = args[0];

@@ -13,6 +13,19 @@ inline constexpr int kConfusionButtons = 88;
 inline constexpr int kWordTableSize = 5001;  // words 1..5000; index 0 unused
 inline constexpr int kBrailleCells = 64;
 
+// Where the learner is. A section's number is its menu line plus one.
+enum class Section : int16_t {
+  kMenu = 0,
+  kLetters = 1,
+  kPunctuation = 2,  // letters and punctuation
+  kShortcuts = 3,
+  kBraille = 4,
+  kSpelling = 5,
+  kSettings = 6,  // the settings screen is in front
+  kExit = 7       // the Exit line was chosen
+};
+
+// The parts of the keyboard and Braille sections, in their order.
 enum class Part : int16_t {
   kNone = 0,
   kPractice = 1,
@@ -22,11 +35,20 @@ enum class Part : int16_t {
   kRemedial = 5
 };
 
-// Phase values.
-inline constexpr int16_t kPhaseMenu = 0;
-inline constexpr int16_t kPhaseWaiting = 1;
-inline constexpr int16_t kPhaseRunning = 2;
-inline constexpr int16_t kPhaseSkip = 99;
+enum class Phase : int16_t {
+  kMenu = 0,     // nothing running: at the main menu
+  kWaiting = 1,  // a part waits for the space bar; the spelling section takes its keys
+  kRunning = 2,
+  kSkip = 99  // the learner asked to skip to the next part; the run timer hands over
+};
+
+// The number a section or part goes by in prompt keys and captions ("help23", "practice1").
+constexpr int number(Section section) {
+  return static_cast<int>(section);
+}
+constexpr int number(Part part) {
+  return static_cast<int>(part);
+}
 
 // idleTicks above this means the program is paused.
 inline constexpr int32_t kPausedAbove = 240;
@@ -42,9 +64,9 @@ struct BrailleCellCount {
 };
 
 struct TutorSession {
-  int16_t section = 0;  // 0 menu, 1..5 sections, 6 settings open, 7 exit chosen
-  int16_t part = 0;     // 1 practice .. 5 remedial; the spelling kind in section 5
-  int16_t phase = 0;    // 0 menu, 1 waiting, 2 running, 99 skip; question counter in section 5
+  Section section = Section::kMenu;
+  Part part = Part::kNone;  // the spelling section has its own test kind, `spellKind`
+  Phase phase = Phase::kMenu;
   int16_t menuIndex = 0;
   int16_t itemPos = 0;
   int16_t keyCount = 0;  // saturates at 32767
@@ -71,14 +93,15 @@ struct TutorSession {
   WordTable wordTable;
   std::array<std::array<int16_t, kConfusionButtons>, kConfusionButtons> confusionCounts{};
   std::array<BrailleCellCount, kBrailleCells> brailleCellCounts{};
-  int16_t runCompleted = 0;  // -1 after a run of section 1 or 2 that ended without Esc
+  bool runCompleted = false;  // a run of section 1 or 2 ended without Esc
   std::string remedialKeys;
   int16_t chordBits = 0;
   // Chord entry: the dot keys (bits 1..32) and the space bar (64) that are down now.
   int16_t heldChordKeys = 0;
-  int16_t capsState = 0;  // practice's own Caps Lock flag: 0 off, -1 on
+  bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
 
   // Spelling tests.
+  int16_t spellQuestion = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
   int16_t spellKind = 0;
   int16_t spellRow = 0;
   int16_t rightChoice = 0;
@@ -93,9 +116,9 @@ struct TutorSession {
 
 // Values shared by both screens for the life of the process.
 struct ProcessValues {
-  std::string activeScreen;  // "Quorvel" (the main window) or "Settings"
-  int16_t syncSpeech = 0;    // while above 0 the next prompt is spoken synchronously
-  int16_t hookRedirect = 0;  // 1 while a keyboard section entered from the menu is open
+  std::string activeScreen;   // "Quorvel" (the main window) or "Settings"
+  int16_t syncSpeech = 0;     // while above 0 the next prompt is spoken synchronously
+  bool hookRedirect = false;  // a keyboard section entered from the menu is open
   Settings settings;
 };
 

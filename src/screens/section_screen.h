@@ -13,6 +13,9 @@ void clearKeys(Form& form);
 void lightKey(Form& form, int button);
 // Lights the buttons of the modifier bits: Shift 41 and 53, Ctrl 54 and 61, Alt 56.
 void lightModifiers(Form& form, int modifiers);
+// The bare frame of a section screen without the keyboard (Braille, spelling): the menu, bars,
+// keys, score and time hidden, the two frame shapes shown.
+void showBareSectionScreen(Form& form);
 // Shows the part bar with the current part's label yellow and framed.
 void updatePartBar(Tutor& tutor);
 

@@ -1,4 +1,4 @@
-#include "history/report/report_text.h"
+#include "history/report_text.h"
 
 #include <cctype>
 

@@ -1,10 +1,11 @@
-#include "lessons/key_catalogue.h"
+#include "core/key_catalogue.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
 
+#include "core/control_names.h"
 #include "platform/ui/form.h"
 
 namespace tavrin {
@@ -162,7 +163,7 @@ constexpr CharacterRow kCharacterRows[] = {
     {'>', 51, 1}, {'/', 52, 0},  {'?', 52, 1},
 };
 
-constexpr Shortcut kNoShortcut{};
+const Shortcut kNoShortcut{};
 
 struct ShortcutRow {
   std::string_view label;
@@ -342,7 +343,7 @@ std::optional<CharacterKey> KeyCatalogue::keyOfCharacter(std::string_view charac
 void KeyCatalogue::captionButtons(Form& form) const {
   for (const KeyRecord& r : records_) {
     if (r.caption.empty()) continue;
-    if (Control* button = form.find("kbd", r.button)) button->setCaption(r.caption);
+    if (Control* button = form.find(control::kKey, r.button)) button->setCaption(r.caption);
   }
 }
 

@@ -1,13 +1,14 @@
-#include "shell/layout.h"
+#include "screens/layout.h"
 
 #include <string>
 
-#include "shell/tutor.h"
+#include "core/control_names.h"
+#include "core/tutor.h"
 
 namespace tavrin {
 namespace {
 
-Control& label(Form& f, const char* name, int index, double l, double t, double w, double h,
+Control& label(Form& f, std::string_view name, int index, double l, double t, double w, double h,
                double size, bool bold, Colour back, Colour fore, Align align = Align::kLeft) {
   Control& c = f.add(ControlKind::kLabel, name, index);
   c.place(l, t, w, h).setFont({"Arial", size, bold}).setBackColour(back).setForeColour(fore);
@@ -15,14 +16,14 @@ Control& label(Form& f, const char* name, int index, double l, double t, double 
   return c;
 }
 
-Control& shape(Form& f, const char* name, int index, double l, double t, double w, double h,
+Control& shape(Form& f, std::string_view name, int index, double l, double t, double w, double h,
                Colour fill, bool filled = true) {
   Control& c = f.add(ControlKind::kShape, name, index);
   c.place(l, t, w, h).setBackColour(fill).setFilled(filled).setBorderColour(colours::kBlack);
   return c;
 }
 
-Control& picture(Form& f, const char* name, PictureKind kind) {
+Control& picture(Form& f, std::string_view name, PictureKind kind) {
   Control& c = f.add(ControlKind::kPicture, name);
   c.setPicture(kind).hide();
   return c;
@@ -116,68 +117,71 @@ void buildMainWindow(Form& f) {
   using namespace colours;
   f.setBackColour(kBlack);
   // Drawing order: full-screen picture, panels, big character, labels, keys, pictures, pause.
-  picture(f, "Image1", PictureKind::kKeyboard);
-  shape(f, "Shape2", -1, 0, 2760, 9375, 1095, kBlack);
-  shape(f, "Shape1", -1, 0, 3720, 9375, 3015, kBlack);
-  label(f, "lblBC", -1, 960, 1440, 975, 975, 36, true, kBlack, kYellow, Align::kCentre);
-  label(f, "lblLetter", -1, 0, 240, 9255, 735, 159.75, false, kBlack, kWhite, Align::kCentre)
+  picture(f, control::kMenuPicture, PictureKind::kKeyboard);
+  shape(f, control::kBarPanel, -1, 0, 2760, 9375, 1095, kBlack);
+  shape(f, control::kLowerPanel, -1, 0, 3720, 9375, 3015, kBlack);
+  label(f, control::kItem, -1, 960, 1440, 975, 975, 36, true, kBlack, kYellow, Align::kCentre);
+  label(f, control::kLetter, -1, 0, 240, 9255, 735, 159.75, false, kBlack, kWhite, Align::kCentre)
       .hide();
-  label(f, "lblTitle", -1, 0, 120, 9255, 735, 30, true, kWhite, kBlue, Align::kCentre);
-  label(f, "lblPart", -1, 120, 840, 9015, 1200, 12, true, kBlack, kYellow, Align::kCentre);
+  label(f, control::kTitle, -1, 0, 120, 9255, 735, 30, true, kWhite, kBlue, Align::kCentre);
+  label(f, control::kPartText, -1, 120, 840, 9015, 1200, 12, true, kBlack, kYellow, Align::kCentre);
   // The menu highlight sits behind the line it frames.
-  Control& highlight = shape(f, "Shape3", -1, 2400, 1560, 5055, 495, kRed);
+  Control& highlight = shape(f, control::kMenuHighlight, -1, 2400, 1560, 5055, 495, kRed);
   highlight.setBorderColour(kYellow).setBorderWidth(3).hide();
   for (int m = 0; m <= 6; ++m)
-    label(f, "lblMenu", m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack);
+    label(f, control::kMenuLine, m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
+        .setClickable(true);
   // White text straight on the dark screen: an opaque white box would hide it.
-  label(f, "lblScore", -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
-  label(f, "lblTime", -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
+  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kWhite, kWhite).setOpaque(false);
+  label(f, control::kClock, -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
         Align::kCentre)
       .setCaption("00:00");
   const char* bars[] = {"Practice", "Exercise", "Test", "Exam", "Remedial"};
   const int barLeft[] = {120, 1560, 3000, 4440, 5880};
   for (int i = 0; i < 5; ++i)
-    label(f, "lblBar", i, barLeft[i], 2640, i == 4 ? 1335 : 1215, 255, 9.75, true, kWindow,
+    label(f, control::kPartBar, i, barLeft[i], 2640, i == 4 ? 1335 : 1215, 255, 9.75, true, kWindow,
           kWindowText, Align::kCentre)
         .setCaption(bars[i]);
-  Control& bar = shape(f, "shpBar", -1, 120, 2640, 1215, 255, kBlack, false);
+  Control& bar = shape(f, control::kPartBarFrame, -1, 120, 2640, 1215, 255, kBlack, false);
   bar.setBorderColour(kRed).setBorderWidth(3);
 
   // The drawn Braille cell (placed by the Braille screen); shapes lie beneath the buttons.
-  shape(f, "block", -1, 0, 0, 1000, 1400, kWhite).setBorderWidth(3).hide();
+  shape(f, control::kBrailleBlock, -1, 0, 0, 1000, 1400, kWhite).setBorderWidth(3).hide();
   for (int d = 0; d < 6; ++d)
-    shape(f, "Dot", d, 0, 0, 200, 200, kWhite)
+    shape(f, control::kBrailleDot, d, 0, 0, 200, 200, kWhite)
         .setShape(ShapeKind::kCircle)
         .setBorderWidth(2)
         .hide();
   for (const KeyButton& k : keyboardButtons()) {
-    Control& b = f.add(ControlKind::kButton, "kbd", k.index);
+    Control& b = f.add(ControlKind::kButton, control::kKey, k.index);
     b.place(k.left, k.top, k.width, k.height).setFont({"Arial", k.font, true});
     b.setCaption(k.caption).setBackColour(kButtonFace).setForeColour(kBlack);
-    b.setAlign(Align::kCentre);
+    b.setAlign(Align::kCentre).setClickable(true);
   }
 
-  Control& begin = f.add(ControlKind::kButton, "cmdBegin");
+  Control& begin = f.add(ControlKind::kButton, control::kBeginButton);
   begin.place(840, 4320, 7695, 795).setFont({"Arial", 24, true}).setBackColour(kYellow);
   begin.setForeColour(kBlack).setAlign(Align::kCentre).setCaption("Press the space bar to begin");
-  Control& hideButton = f.add(ControlKind::kButton, "cmdhide");
+  begin.setClickable(true);
+  Control& hideButton = f.add(ControlKind::kButton, control::kExitButton);
   hideButton.place(2520, 5880, 4335, 495).setFont({"Arial", 12, true}).setBackColour(kButtonFace);
   hideButton.setAlign(Align::kCentre).setCaption("Press F12 to exit").hide();
 
-  Control& box = f.add(ControlKind::kTextBox, "txtperkins");
+  Control& box = f.add(ControlKind::kTextBox, control::kChordEntry);
   box.place(0, 0, 15, 15).setFont({"Arial", 8.25, false}).hide();
 
-  label(f, "Label4", -1, 0, 6540, 9225, 255, 9.75, true, kNavy, kWhite).setCaption("  F1 = help");
-  label(f, "Label3", -1, 6360, 6540, 3015, 255, 9.75, true, kNavy, kWhite, Align::kRight)
+  label(f, control::kHelpHint, -1, 0, 6540, 9225, 255, 9.75, true, kNavy, kWhite)
+      .setCaption("  F1 = help");
+  label(f, control::kExitHint, -1, 6360, 6540, 3015, 255, 9.75, true, kNavy, kWhite, Align::kRight)
       .setCaption("F12 = exit     ");
   // The message line overlaps both ends of the status line: it is drawn last and without a box
   // of its own, so its text is never hidden behind "F12 = exit".
-  label(f, "Label5", -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre)
+  label(f, control::kMessage, -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre)
       .setOpaque(false);
 
-  picture(f, "imgTick", PictureKind::kTick);
-  picture(f, "imgCross", PictureKind::kCross);
-  picture(f, "Image2", PictureKind::kPaused);
+  picture(f, control::kTick, PictureKind::kTick);
+  picture(f, control::kCross, PictureKind::kCross);
+  picture(f, control::kPausePicture, PictureKind::kPaused);
 }
 
 void setscreen(Form& form) {
@@ -197,7 +201,7 @@ void resizescreen(Form& form, double horizontal, double vertical) {
 }
 
 void swapcolours(Tutor& tutor) {
-  if (tutor.session.phase == kPhaseMenu) return;
+  if (tutor.session.phase == Phase::kMenu) return;
   for (Control& c : tutor.form.controls()) {
     // Only controls with both a back and a text colour take part: labels and the text box.
     if (!c.hasColours()) continue;

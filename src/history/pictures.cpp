@@ -1,11 +1,11 @@
-#include "history/report/pictures.h"
+#include "history/pictures.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "history/report/report_text.h"
+#include "history/report_text.h"
 
 namespace tavrin::report {
 namespace {

@@ -1,7 +1,7 @@
-#include "lessons/key_capture.h"
+#include "core/key_capture.h"
 
+#include "core/tutor.h"
 #include "platform/key_codes.h"
-#include "shell/tutor.h"
 
 namespace tavrin {
 
@@ -54,7 +54,7 @@ bool captureKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   // The desktop may hold back (or take back) what it granted: keys then arrive unconverted.
   if (!t.session.hookHandle || !t.keyboard().grabbed()) return false;
   auto synthetic = capturedKeyCode(keyCode, modifiers);
-  if (!synthetic || t.process.hookRedirect != 1) return false;
+  if (!synthetic || !t.process.hookRedirect) return false;
   t.keyboard().postKeyDown(*synthetic, modifiers);
   return true;
 }

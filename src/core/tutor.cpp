@@ -1,4 +1,4 @@
-#include "shell/tutor.h"
+#include "core/tutor.h"
 
 #include "voice/sound_effects.h"
 

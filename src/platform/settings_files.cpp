@@ -1,4 +1,4 @@
-#include "settings/settings_store.h"
+#include "platform/settings_files.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "history/report/csv_export.h"
+#include "history/csv_export.h"
 
-#include "history/report/report_text.h"
+#include "history/report_text.h"
 
 namespace tavrin::report {
 namespace {

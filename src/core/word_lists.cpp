@@ -1,4 +1,4 @@
-#include "lessons/word_lists.h"
+#include "core/word_lists.h"
 
 #include <cstddef>
 

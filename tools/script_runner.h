@@ -23,7 +23,7 @@ class ScriptRunner {
   ~ScriptRunner();
 
   // Handles one script line. False once the tutor has ended or `quit` was read.
-  bool handleLine(std::string_view line);
+  bool handleLine(std::string_view scriptLine);
   // End of input: starts the tutor if no line did.
   void finish();
 

@@ -1,0 +1,103 @@
+#include "core/drill_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/key_capture.h"
+#include "core/tutor.h"
+
+namespace tavrin {
+namespace {
+
+// Every rejection loop below ends long before this with the shipped tables (the worst, a
+// one-character remedial list equal to the last item, keeps 41 draws in 100). The cap only
+// keeps a table that was never built from hanging the tutor.
+constexpr int kMaxRedraws = 100000;
+
+// v to the nearest whole number (an exact half to the even neighbour), limited to lo..hi.
+int nearestIn(double v, int lo, int hi) {
+  return std::clamp(static_cast<int>(std::nearbyint(v)), lo, hi);
+}
+
+bool rejectedBrailleCell(int cell) {
+  return cell == 4 || cell == 12 || cell == 28 || cell == 54;
+}
+
+// Step 2 of the draw: one candidate code of the section's own.
+int sectionCandidate(Tutor& t) {
+  TutorSession& s = t.session;
+  switch (s.section) {
+    case Section::kLetters:
+      return nearestIn(26 * t.random.next() + 65, 65, 90);
+    case Section::kPunctuation: {
+      int c = 33;
+      for (int i = 0; i < kMaxRedraws; ++i) {
+        c = nearestIn(91 * t.random.next() + 33, 33, 123);
+        if (!neverDrawnInSection2(c)) break;
+      }
+      return c;
+    }
+    case Section::kShortcuts:
+      // A fresh capture with every draw, so that the keyboard stays the tutor's while the
+      // desktop's own shortcuts are drilled.
+      removeCapture(t);
+      installCapture(t);
+      return nearestIn(48 * t.random.next() + 33, 33, 80);
+    case Section::kBraille: {
+      int c = 0;
+      for (int i = 0; i < kMaxRedraws; ++i) {
+        int cell = nearestIn(63 * t.random.next() + 1, 1, 63);
+        std::string_view text = t.braille.text(cell);
+        if (text.empty() || rejectedBrailleCell(cell)) continue;
+        c = static_cast<unsigned char>(text[0]);
+        if ((c >= 'a' && c <= 'z') || s.runSeconds >= 180) break;
+      }
+      return c;
+    }
+    default:
+      return nearestIn(26 * t.random.next() + 65, 65, 90);
+  }
+}
+
+}  // namespace
+
+bool neverDrawnInSection2(int code) {
+  return code == 34 || code == 35 || code == 47 || code == 60 || code == 62 || code == 64 ||
+         (code >= 91 && code <= 96) || code >= 123 || code < 33;
+}
+
+std::string chooseletter(Tutor& t) {
+  TutorSession& s = t.session;
+  if (s.drawsSinceSpace < INT16_MAX) ++s.drawsSinceSpace;
+  int c = ' ';
+  if (s.drawsSinceSpace == 5 &&
+      (s.section == Section::kLetters || s.section == Section::kPunctuation)) {
+    s.drawsSinceSpace = 0;
+  } else {
+    for (int i = 0; i < kMaxRedraws; ++i) {
+      c = sectionCandidate(t);
+      if (!s.remedialKeys.empty()) {
+        const int r = static_cast<int>(std::floor(100 * t.random.next()));
+        if (r > 40) {
+          const auto length = static_cast<int>(s.remedialKeys.size());
+          const int k =
+              std::min(static_cast<int>(std::floor(length * t.random.next())) + 1, length);
+          c = static_cast<unsigned char>(s.remedialKeys[static_cast<size_t>(k - 1)]);
+        }
+      }
+      if (c != s.lastItemCode) break;
+    }
+  }
+  s.lastItemCode = static_cast<int16_t>(c);
+  s.hesitationTicks = 0;
+  return std::string(1, static_cast<char>(c));
+}
+
+void setExpectedBrailleCell(Tutor& t) {
+  TutorSession& s = t.session;
+  s.expectedCell =
+      static_cast<int16_t>(s.currentItem.empty() ? 0 : t.braille.cellOf(s.currentItem));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,92 @@
+#pragma once
+// The main window's world: the learner's session, the process-wide values, the window's
+// controls, the loaded catalogues and the platform services. Every room of the tutor works on
+// it through plain functions; the window class itself only forwards events.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/braille_table.h"
+#include "core/key_catalogue.h"
+#include "core/result_history.h"
+#include "core/spelling_lists.h"
+#include "core/tutor_session.h"
+#include "core/word_lists.h"
+#include "platform/platform.h"
+#include "platform/random_source.h"
+#include "voice/prompt_catalogue.h"
+#include "voice/speaker.h"
+
+namespace tavrin {
+
+struct Tutor {
+  explicit Tutor(Platform& p, ProcessValues& values);
+
+  Platform& platform;
+  ProcessValues& process;
+  TutorSession session;
+  Form form{kMainScreenName};
+
+  // Loaded once at start-up.
+  KeyCatalogue keys;
+  BrailleTable braille;
+  PromptCatalogue prompts;
+  std::vector<std::string> words;
+  ProverbTable proverbs;
+  SpellPairs spellPairs;
+  std::vector<std::string> spellWords;
+
+  std::unique_ptr<SpeechEngine> engine;  // this window's voice object
+  Speaker speaker;
+  RandomSource random;
+  ResultHistory history;  // keeps nothing until a store is attached
+  // Brings the settings screen in front (the main menu's "Settings" line); set by the main
+  // window, which owns that screen.
+  std::function<void()> openSettings;
+
+  // Convenience: the services every room uses.
+  Timers& timers() { return platform.timers(); }
+  Keyboard& keyboard() { return platform.keyboard(); }
+  bool isActiveScreen() const { return process.activeScreen == kMainScreenName; }
+
+  // Speaking and sounds. While `syncSpeech` is above 0 the next prompt or text is heard to its
+  // end before the tutor goes on (and takes one off it); sounds then play to their end too but
+  // take nothing off. The Sync and Async forms set it to 1 or 0 first.
+  void setNextSpeechSync(bool sync) { process.syncSpeech = sync ? 1 : 0; }
+  // A prompt of the catalogue by its key; a key the catalogue lacks is silence.
+  void sayPrompt(std::string_view key) { speaker.sayPrompt(key); }
+  void sayPromptSync(std::string_view key) {
+    setNextSpeechSync(true);
+    sayPrompt(key);
+  }
+  void sayPromptAsync(std::string_view key) {
+    setNextSpeechSync(false);
+    sayPrompt(key);
+  }
+  // Literal text, as it stands.
+  void sayText(std::string_view text) { speaker.sayText(text); }
+  void sayTextSync(std::string_view text) {
+    setNextSpeechSync(true);
+    sayText(text);
+  }
+  void sayTextAsync(std::string_view text) {
+    setNextSpeechSync(false);
+    sayText(text);
+  }
+  // A built-in sound by name. After playitSync the next speech is heard to its end as well.
+  void playit(std::string_view name);
+  void playitSync(std::string_view name) {
+    setNextSpeechSync(true);
+    playit(name);
+  }
+  void playitAsync(std::string_view name) {
+    setNextSpeechSync(false);
+    playit(name);
+  }
+  bool keyClickOn() const { return process.settings.keyClick == "On"; }
+  // Redraws the window at once.
+  void repaint() { form.repaint(); }
+};
+
+}  // namespace tavrin

@@ -1,0 +1,32 @@
+#pragma once
+// The programme as a platform sees it: the events the platform delivers to it and the little it
+// asks back. The tutor's main window implements it; the real event loop and the simulator drive
+// it.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/timers.h"
+
+namespace tavrin {
+
+class Form;
+
+class Programme {
+ public:
+  virtual ~Programme() = default;
+  // A key went down or up: a virtual-key code (any int; the programme drops codes it has no
+  // table for) and the modifier bits 1 Shift, 2 Ctrl, 4 Alt.
+  virtual void keyDown(int keyCode, int16_t modifiers) = 0;
+  virtual void keyUp(int keyCode, int16_t modifiers) = 0;
+  // A click on a control: its name and its index in its control array (-1 for none). The
+  // platform clicks only controls marked clickable.
+  virtual void click(std::string_view control, int index) = 0;
+  // A window timer came due.
+  virtual void timer(TimerId id) = 0;
+  // The screen in front, which the platform draws and where clicks land.
+  virtual Form& activeForm() = 0;
+  // Once true, the programme has ended and takes no more events.
+  virtual bool ending() const = 0;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,23 @@
+#pragma once
+// The drawn Braille cell of the Braille section: a white block with its six dots, painted with
+// the cell of the current item or with the chord being made.
+namespace tavrin {
+
+struct Tutor;
+class Form;
+struct Colour;
+
+// The block as high as `Shape1`, a 5 by 7 grid of dot widths, the dots on its odd grid lines;
+// every dot white and shown.
+void layOutCell(Form& form);
+// Paints one dot (1..6) or all six.
+void paintDot(Form& form, int dot, Colour colour);
+void paintAllDots(Form& form, Colour colour);
+// Paints the six dots with the cell of `currentItem`: black for its dots, white for the others
+// (all white when no cell makes the item).
+void showdots(Tutor& tutor);
+// The run start's presentation of a drill item: its dots, its display text, and its prompt,
+// queued (the learner may answer while hearing it).
+void presentBrailleItem(Tutor& tutor);
+
+}  // namespace tavrin

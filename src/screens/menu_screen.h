@@ -1,0 +1,17 @@
+#pragma once
+// The main menu's screen: seven large lines over a full-screen picture, and the highlight that
+// frames the chosen line.
+namespace tavrin {
+
+struct Tutor;
+class Form;
+
+// Draws the menu; does not change `section` and says nothing (the caller does both).
+void showmenu(Tutor& tutor);
+// Hides what only the main menu shows: its picture, its lines and highlight, and the spelling
+// pictures. Every section screen starts with it.
+void hideMenu(Form& form);
+// Places the highlight around menu line `line` and shows it.
+void highlightMenuLine(Tutor& tutor, int line);
+
+}  // namespace tavrin

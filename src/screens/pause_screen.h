@@ -1,0 +1,12 @@
+#pragma once
+// The pause: a full-screen picture over everything until a key resumes.
+namespace tavrin {
+
+struct Tutor;
+
+// Shows the pause picture, says "paused" (queued) and marks the tutor paused.
+void pauseStep(Tutor& tutor);
+// Hides the pause picture, clears the idle count and says "resumed", heard to the end.
+void resumeStep(Tutor& tutor);
+
+}  // namespace tavrin
