@@ -262,7 +262,7 @@ class Learner {
 // Enter on the Exit line) move down the menu instead.
 int16_t stayInLesson(MainWindow& window, int16_t key) {
   const TutorSession& s = window.tutor().session;
-  if (!window.tutor().isActiveScreen() || s.section != 0) return key;
+  if (!window.tutor().isActiveScreen() || s.section != Section::kMenu) return key;
   const bool leaves =
       key == vk::kF12 || key == vk::kSynF12 || (key == vk::kEnter && s.menuIndex == 6);
   return leaves ? vk::kDown : key;
@@ -270,7 +270,8 @@ int16_t stayInLesson(MainWindow& window, int16_t key) {
 
 }  // namespace
 
-int main() {
+// An optional argument: the learner's seed, for the spread of the figure over other lessons.
+int main(int argc, char** argv) {
   // The process as the real programme sets it up (its allocator's settings among it).
   SdlPlatform::prepareProcess();
   SoakPlatform platform;
@@ -278,7 +279,8 @@ int main() {
   platform.settingsStorage().save(Settings{});
   auto window = std::make_unique<MainWindow>(platform, process);
   window->load();
-  Learner learner(20260101);
+  const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20260101;
+  Learner learner(seed);
 
   const int64_t warmUpEnd = int64_t(kWarmUpMinutes) * 60000;
   const int64_t end = warmUpEnd + int64_t(kMeasuredMinutes) * 60000;
@@ -322,7 +324,7 @@ int main() {
       if (now < warmUpEnd && now / kTourStopMs != tourStop) {
         tourStop = now / kTourStopMs;
         const TutorSession& s = window->tutor().session;
-        for (int i = 0; i < 3 && s.section != 0 && !window->ending(); ++i)
+        for (int i = 0; i < 3 && s.section != Section::kMenu && !window->ending(); ++i)
           window->keyDown(stayInLesson(*window, vk::kF12), 0);  // back to the menu
         for (int i = 0; i < 8 && s.menuIndex != tourStop % 6 && !window->ending(); ++i)
           window->keyDown(vk::kDown, 0);
@@ -366,10 +368,10 @@ int main() {
   for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
   const double slope = xx > 0 ? xy / xx : 0;
   std::fprintf(stderr,
-               "soak_bench: %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB after "
-               "%d minutes, %.1f MB after %d more\n",
-               keys, restarts, startMb, warmedMb, kWarmUpMinutes, samples.back().second,
-               kMeasuredMinutes);
+               "soak_bench: seed %llu, %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB "
+               "after %d minutes, %.1f MB after %d more\n",
+               static_cast<unsigned long long>(seed), keys, restarts, startMb, warmedMb,
+               kWarmUpMinutes, samples.back().second, kMeasuredMinutes);
   report("rss_after_warm_up_mb", warmedMb, "MB");
   report("rss_growth_mb_per_hour", slope, "MB/h");
   return 0;
