@@ -531,6 +531,32 @@ TEST(AudioMixer, AnswerHeardLetsTheNextHintPlayRelaxed) {
   EXPECT_EQ(recorder.speech(), said);
 }
 
+// Hints that begin while the key's answer is still wanted promptly go on, once it no longer
+// is, through a relaxed device: every sample once, in order.
+TEST(AudioMixer, HintsOutlastingTheAnswerGoOnRelaxed) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  const auto key = steady_clock::now();
+  mixer.expectSound();
+  std::this_thread::sleep_until(key + milliseconds(1000));
+  std::vector<int16_t> hints(kMixerSampleRate * 3, 0);
+  for (size_t i = 0; i < hints.size(); ++i) hints[i] = int16_t(100 + i % 1000);
+  const uint64_t end = channel->push(hints);
+  std::this_thread::sleep_until(key + milliseconds(1500));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+
+  const auto deadline = key + milliseconds(3500);
+  while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  EXPECT_LT(channel->consumedPosition(), end) << "the hints should still be playing";
+  channel->waitConsumed(end);
+  EXPECT_EQ(recorder.speech(), hints);
+}
+
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a
 // card that is not there. Written anew each time (a new file), so that ALSA reads it again.
 void writeAlsaConfig(const std::filesystem::path& path, const std::string& text) {

@@ -176,13 +176,12 @@ bool AudioMixer::deviceLost() const {
 
 uint32_t AudioMixer::deviceId() const {
   std::lock_guard lock(mutex_);
-  return device_ == Device::kOpen || device_ == Device::kQuickening ? deviceId_ : 0;
+  return playingLocked() ? deviceId_ : 0;
 }
 
 int AudioMixer::deviceBufferFrames() const {
   std::lock_guard lock(mutex_);
-  const bool open = device_ == Device::kOpen || device_ == Device::kQuickening;
-  return open && link_ ? link_->frames : 0;
+  return playingLocked() && link_ ? link_->frames : 0;
 }
 
 std::string AudioMixer::driverName() const {
@@ -235,8 +234,7 @@ void AudioMixer::expectSound() {
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,
   // as the window appears, the device opens at once for the welcome.
-  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening ||
-      device_ == Device::kQuickening) {
+  if (!everOpened_ || device_ == Device::kOpening || playingLocked()) {
     wantDeviceLocked();
     quickenLocked();
     return;
@@ -276,7 +274,7 @@ void AudioMixer::markDeviceLost() {
   {
     std::lock_guard lock(mutex_);
     // Nothing open to lose: asleep, lost already, ...
-    if (device_ != Device::kOpen && device_ != Device::kQuickening) return;
+    if (!playingLocked()) return;
     device_ = Device::kLost;
     // What was queued would play late, out of step with the lesson, when the device returns.
     due = dropQueuedLocked();
@@ -351,29 +349,37 @@ void AudioMixer::closeDriverAndDevice(uint32_t device, Retiring retiring, bool& 
   driverUp = false;
 }
 
-bool AudioMixer::quicken(std::unique_lock<std::mutex>& lock) {
-  const uint32_t relaxed = deviceId_;
+bool AudioMixer::replaceDevice(std::unique_lock<std::mutex>& lock) {
+  const Device replacing = device_;
+  const bool quickening = replacing == Device::kQuickening;
+  const uint32_t old = deviceId_;
   auto link = std::make_unique<DeviceLink>();
   link->mixer = this;
-  link->frames = kMixerBufferFrames;
+  link->frames = quickening ? kMixerBufferFrames : kRelaxedBufferFrames;
+  // The dummy driver plays to nobody: one device after the other costs nothing heard.
+  const bool dummy = driverName_ == "dummy";
   lock.unlock();
-  // Beside the relaxed device where the driver allows two (a sound server, ALSA's dmix): the
-  // click need not wait for the relaxed device. Where it does not (a bare ALSA card, SDL's dummy
+  // Beside the old device where the driver allows two (a sound server, ALSA's dmix): the click
+  // need not wait for the relaxed device. Where it does not (a bare ALSA card, SDL's dummy
   // driver), after it: SDL's closing waits for the buffer in hand and then for two more, up to
   // half a second.
   uint32_t device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
   const bool beside = device != 0;
-  if (!beside) {
-    SDL_CloseAudioDevice(relaxed);
+  if (!beside && (quickening || dummy)) {
+    SDL_CloseAudioDevice(old);
     device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
   }
   lock.lock();
   // A click that waits half a second is heard late: such a driver keeps to responsive devices
-  // from now on. The dummy driver plays to nobody and keeps its few wake-ups.
-  if (!beside && driverName_ != "dummy") relaxedAllowed_ = false;
-  if (device_ != Device::kQuickening) {
+  // from now on, and a responsive device it has is kept.
+  if (!beside && !dummy) relaxedAllowed_ = false;
+  if (!beside && !quickening && !dummy) {
+    if (device_ == Device::kSlackening) device_ = Device::kOpen;
+    return true;
+  }
+  if (device_ != replacing) {
     // Lost meanwhile, or the programme is ending: the keeper closes what is left.
-    deviceId_ = beside ? relaxed : 0;
+    deviceId_ = beside ? old : 0;
     if (device != 0) {
       lock.unlock();
       SDL_CloseAudioDevice(device);
@@ -386,10 +392,10 @@ bool AudioMixer::quicken(std::unique_lock<std::mutex>& lock) {
     return false;
   }
   if (beside) {
-    // The relaxed device plays what it holds; speech goes on after it, on the new device.
+    // The old device plays what it holds; speech goes on after it, on the new device.
     link_->superseded = true;
     speechHeldUntil_ = link_->lastHanded + bufferDuration(link_->frames);
-    retiring_ = {relaxed, std::move(link_), speechHeldUntil_ + kRetireMargin};
+    retiring_ = {old, std::move(link_), speechHeldUntil_ + kRetireMargin};
   }
   link_ = std::move(link);
   deviceId_ = device;
@@ -432,8 +438,8 @@ void AudioMixer::keepDevice() {
       // SDL keeps a removed device open but no longer asks it for samples: closed so that the
       // next one can be opened (also when reopening was asked for before it was closed).
       closeAll();
-    } else if (device_ == Device::kQuickening) {
-      if (!quicken(lock)) lose();
+    } else if (device_ == Device::kQuickening || device_ == Device::kSlackening) {
+      if (!replaceDevice(lock)) lose();
     } else if (retiring_.device != 0 && now >= retiring_.closeAt) {
       // What the replaced device held has been heard.
       Retiring retiring = std::exchange(retiring_, Retiring{});
@@ -508,6 +514,12 @@ void AudioMixer::keepDevice() {
       // driver too, the device closes, so that whatever speaks next unasked opens a relaxed
       // one; the driver stays up for the rest of the silence, so that a key's click is not held
       // up.
+      if (responsive && !answeringLocked(now) && queuedLocked()) {
+        // The answer has been heard, and what still plays nobody asked for (a hint, as the
+        // learner thinks): a relaxed device carries it on.
+        device_ = Device::kSlackening;
+        continue;
+      }
       const bool answered = responsive && !answeringLocked(now) && !queuedLocked();
       if (answered && now >= lastSound_ + kRetireMargin) {
         device_ = Device::kClosing;
@@ -613,9 +625,10 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
     if (tap_) tap_({kMixedOutput, {out, frames}, now});
     lastProgress_ = now;
     if (played) lastSound_ = now;
-    // The last of an answer has gone out: the keeper may let the responsive device go.
+    // The answer has been heard: the keeper lets the responsive device go, or slackens it for
+    // what still plays.
     if (played && link && link->frames == kMixerBufferFrames && relaxedAllowed_ &&
-        !answeringLocked(now) && !queuedLocked())
+        device_ == Device::kOpen && !answeringLocked(now))
       keeperWake_.notify_one();
   }
   // Waiters only care about samples consumed: an idle buffer wakes nobody.

@@ -13,7 +13,9 @@
 // the welcome on time.
 // A key going down while a relaxed device plays opens a responsive one beside it at once; what
 // the relaxed device was handed is let play out, and speech goes on after it, neither twice nor
-// with a hole. A driver that cannot open the two side by side keeps to responsive devices.
+// with a hole. Once the answer has been heard the responsive device goes: closed when all is
+// quiet, replaced by a relaxed one in the same way when speech nobody asked for still plays.
+// A driver that cannot open the two side by side keeps to responsive devices.
 // The device sleeps through silence: about two seconds after the last sound the device is
 // closed and the driver shut down (SDL's ALSA driver also polls for new devices ten times a
 // second). The next sound opens them again; expectSound(), when a key goes down, starts the
@@ -188,6 +190,7 @@ class AudioMixer final : public SoundOutput {
     kOpening,   // asked for; sounds wait in the mix
     kOpen,
     kQuickening,  // a relaxed device is being replaced by a responsive one
+    kSlackening,  // a responsive device, its answer heard, is being replaced by a relaxed one
     kClosing,     // after a silence; a sound now asks for it again
     kLost,        // gone or cannot be opened: muted until reopened
     kNone,        // no driver at all, or a manual or silent output
@@ -209,6 +212,11 @@ class AudioMixer final : public SoundOutput {
     std::chrono::steady_clock::time_point closeAt{};
   };
 
+  // A device is open and plays (perhaps being replaced). Mutex held.
+  bool playingLocked() const {
+    return device_ == Device::kOpen || device_ == Device::kQuickening ||
+           device_ == Device::kSlackening;
+  }
   // Nothing is played and nothing waits: no device, or the device is lost. Mutex held.
   bool mutedLocked() const { return silent_ || device_ == Device::kLost; }
   // Something was played or is about to be: keeps an open device awake and wakes one that
@@ -240,9 +248,9 @@ class AudioMixer final : public SoundOutput {
                              bool& driverUp);
   // Keeper thread, mutex released: closes the device, the one retiring and the driver.
   void closeDriverAndDevice(uint32_t device, Retiring retiring, bool& driverUp);
-  // Keeper thread, mutex held: replaces the relaxed device with a responsive one; false when
-  // none could be opened.
-  bool quicken(std::unique_lock<std::mutex>& lock);
+  // Keeper thread, mutex held: replaces the open device with a responsive one (kQuickening) or
+  // a relaxed one (kSlackening); false when none could be opened.
+  bool replaceDevice(std::unique_lock<std::mutex>& lock);
 
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
   // `link`: the device asking (nullptr for render()). Effects wait for a responsive device
