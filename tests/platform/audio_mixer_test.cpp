@@ -531,9 +531,9 @@ TEST(AudioMixer, AnswerHeardLetsTheNextHintPlayRelaxed) {
   EXPECT_EQ(recorder.speech(), said);
 }
 
-// Hints that begin while the key's answer is still wanted promptly go on, once it no longer
-// is, through a relaxed device: every sample once, in order.
-TEST(AudioMixer, HintsOutlastingTheAnswerGoOnRelaxed) {
+// A long answer to a key is heard promptly for as long as a next key might come; after that it
+// goes on through a relaxed device: every sample once, in order.
+TEST(AudioMixer, AnswerOutlastingTheKeyGoesOnRelaxed) {
   AudioMixer mixer;
   ASSERT_TRUE(mixer.openNow());
   Recorder recorder(mixer);
@@ -541,20 +541,47 @@ TEST(AudioMixer, HintsOutlastingTheAnswerGoOnRelaxed) {
 
   const auto key = steady_clock::now();
   mixer.expectSound();
-  std::this_thread::sleep_until(key + milliseconds(1000));
-  std::vector<int16_t> hints(kMixerSampleRate * 3, 0);
-  for (size_t i = 0; i < hints.size(); ++i) hints[i] = int16_t(100 + i % 1000);
-  const uint64_t end = channel->push(hints);
+  std::vector<int16_t> answer(kMixerSampleRate * 3, 0);
+  for (size_t i = 0; i < answer.size(); ++i) answer[i] = int16_t(100 + i % 1000);
+  const uint64_t end = channel->push(answer);
   std::this_thread::sleep_until(key + milliseconds(1500));
   EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
 
-  const auto deadline = key + milliseconds(3500);
+  const auto deadline = key + milliseconds(2800);
   while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
-  EXPECT_LT(channel->consumedPosition(), end) << "the hints should still be playing";
+  EXPECT_LT(channel->consumedPosition(), end) << "the answer should still be playing";
   channel->waitConsumed(end);
-  EXPECT_EQ(recorder.speech(), hints);
+  EXPECT_EQ(recorder.speech(), answer);
+}
+
+// A hint that starts a second after the key, once its answer has been heard, answers nobody: it
+// plays through a relaxed device at once, though the key's click would still find a responsive
+// one.
+TEST(AudioMixer, HintAfterTheAnswerPlaysRelaxed) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  const auto key = steady_clock::now();
+  mixer.expectSound();
+  const std::vector<int16_t> answer(kMixerSampleRate / 4, 500);
+  channel->waitConsumed(channel->push(answer));
+  std::this_thread::sleep_until(key + milliseconds(1000));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames) << "kept for the next key";
+
+  const std::vector<int16_t> hint(kMixerSampleRate, -400);
+  const uint64_t end = channel->push(hint);
+  const auto deadline = key + milliseconds(1600);
+  while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  channel->waitConsumed(end);
+  std::vector<int16_t> said = answer;
+  said.insert(said.end(), hint.begin(), hint.end());
+  EXPECT_EQ(recorder.speech(), said);
 }
 
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a

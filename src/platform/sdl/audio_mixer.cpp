@@ -21,9 +21,15 @@ constexpr std::chrono::milliseconds kStallTimeout{2000};
 // Silence after which the device and its driver are shut down: long enough that a learner
 // typing or listening keeps them running, short enough that a pause costs no wake-ups.
 constexpr std::chrono::milliseconds kSleepAfter{2000};
-// How long after a key what plays counts as its answer, and wants the responsive buffer: the
-// key's own words and the first hint after it (1.2 s later) are heard promptly.
+// How long after a key the responsive device is kept for the next key's click, and what
+// plays counts as the key's answer.
 constexpr std::chrono::milliseconds kAnswerWindow{2000};
+// Speech that starts after a silence later than this after the key answers nobody: a hint to a
+// learner who hesitates (the first comes a second after the key).
+constexpr std::chrono::milliseconds kAskedWithin{600};
+// Speech that follows other sound within this gap goes on what that sound was: one answer told
+// in several utterances is one answer.
+constexpr std::chrono::milliseconds kContinuesWithin{150};
 // A replaced device is closed this long after what it holds should have played: its driver's
 // own buffer comes after ours.
 constexpr std::chrono::milliseconds kRetireMargin{250};
@@ -93,6 +99,7 @@ uint64_t SpeechChannel::push(std::span<const int16_t> samples) {
   if (mixer_.mutedLocked()) {
     state.consumed = state.pushed;
   } else if (!samples.empty()) {
+    mixer_.speechComingLocked();
     mixer_.wantDeviceLocked();
     state.chunks.emplace_back(samples.begin(), samples.end());
   }
@@ -201,7 +208,16 @@ void AudioMixer::wantDeviceLocked() {
 }
 
 bool AudioMixer::answeringLocked(steady_clock::time_point now) const {
-  return effect_ || now - lastKey_ < kAnswerWindow;
+  return effect_ || (now - lastKey_ < kAnswerWindow && !unasked_);
+}
+
+void AudioMixer::speechComingLocked() {
+  if (queuedLocked()) return;
+  const auto now = steady_clock::now();
+  if (now - lastSound_ < kContinuesWithin) return;
+  unasked_ = now - lastKey_ >= kAskedWithin;
+  // A responsive device kept for the next key: the keeper slackens it for this.
+  if (unasked_ && device_ == Device::kOpen) keeperWake_.notify_one();
 }
 
 void AudioMixer::quickenLocked() {
@@ -221,6 +237,7 @@ bool AudioMixer::openNow() {
   if (silent_) return false;
   // Asked for by name: as prompt as an answer to a key.
   lastKey_ = steady_clock::now();
+  unasked_ = false;
   wantDeviceLocked();
   waitForOpeningLocked(lock);
   return device_ == Device::kOpen;
@@ -230,6 +247,7 @@ void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
   if (mutedLocked()) return;
   lastKey_ = steady_clock::now();
+  unasked_ = false;
   // The device itself opens with the first sound: opened sooner, it would start on a buffer of
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,
@@ -585,7 +603,13 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
     // An effect waits for the responsive device being opened rather than sit out a relaxed
     // buffer; speech waits while a replaced device still plays what it was handed.
     const bool effectWaits = link && device_ == Device::kQuickening;
-    const bool speechWaits = now < speechHeldUntil_;
+    // Speech starts in this buffer where the replaced device's last one ends.
+    size_t speechFrom = 0;
+    if (now < speechHeldUntil_) {
+      const auto held =
+          std::chrono::duration_cast<std::chrono::microseconds>(speechHeldUntil_ - now).count();
+      speechFrom = std::min(frames, size_t(held * kMixerSampleRate / 1000000));
+    }
     if (effect_ && !effectWaits) {
       const size_t count = std::min(frames, effect_->size() - effectPosition_);
       const int16_t* source = effect_->data() + effectPosition_;
@@ -597,11 +621,12 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
     }
 
     for (auto& [id, channel] : channels_) {
-      if (speechWaits) break;
+      if (speechFrom >= frames) break;
+      const size_t room = frames - speechFrom;
       size_t filled = 0;
-      while (filled < frames && !channel.chunks.empty()) {
+      while (filled < room && !channel.chunks.empty()) {
         const std::vector<int16_t>& chunk = channel.chunks.front();
-        const size_t count = std::min(frames - filled, chunk.size() - channel.readOffset);
+        const size_t count = std::min(room - filled, chunk.size() - channel.readOffset);
         std::copy_n(chunk.begin() + static_cast<std::ptrdiff_t>(channel.readOffset), count,
                     scratch_.begin() + static_cast<std::ptrdiff_t>(filled));
         filled += count;
@@ -613,7 +638,7 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
       }
       if (filled == 0) continue;
       played = true;
-      for (size_t i = 0; i < filled; ++i) accumulator_[i] += scratch_[i];
+      for (size_t i = 0; i < filled; ++i) accumulator_[speechFrom + i] += scratch_[i];
       channel.consumed += filled;
       takeDueCall(channel, due);
       if (tap_) tap_({id, {scratch_.data(), filled}, now});
