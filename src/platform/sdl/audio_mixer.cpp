@@ -355,7 +355,12 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
       std::fprintf(stderr, "tavrin: no audio device: %s\n", failure.c_str());
     }
   }
-  if (result.device != 0) result.driver = currentDriver();
+  if (result.device != 0) {
+    // Started at once: the sound that asked for the device is waiting in the mix, and SDL's new
+    // thread, finding the device still paused, would first sit out a whole buffer of silence.
+    SDL_PauseAudioDevice(result.device, 0);
+    result.driver = currentDriver();
+  }
   return result;
 }
 
@@ -497,11 +502,11 @@ void AudioMixer::keepDevice() {
         device_ = Device::kOpen;
         everOpened_ = true;
         lastProgress_ = lastSound_ = steady_clock::now();
-        lock.unlock();
-        // Started at once: the sound that asked for the device is waiting in the mix.
-        SDL_PauseAudioDevice(opened.device, 0);
-        if (reopening) std::fprintf(stderr, "tavrin: audio device back\n");
-        lock.lock();
+        if (reopening) {
+          lock.unlock();
+          std::fprintf(stderr, "tavrin: audio device back\n");
+          lock.lock();
+        }
       } else if (firstOpening) {
         silent_ = true;
         device_ = Device::kNone;

@@ -243,7 +243,7 @@ class AudioMixer final : public SoundOutput {
     uint32_t device = 0;  // 0: none could be opened
     std::string driver;
   };
-  // Keeper thread, mutex released: starts the driver and opens a device for `link`, paused.
+  // Keeper thread, mutex released: starts the driver and opens a device for `link`, started.
   // The first opening falls back to SDL's dummy driver and says on stderr why.
   // `driverUp` says whether the driver runs, before and after.
   Opened openDriverAndDevice(const std::string& driver, bool firstOpening, DeviceLink& link,
