@@ -93,6 +93,16 @@ void describeHeap(const char* when) {
 #endif
 }
 
+// The bytes the allocator has handed out and not had back, in MB (0 where unknown).
+double heapInUseMb() {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / 1048576.0;
+#else
+  return 0;
+#endif
+}
+
 // What grew between two readings, largest first, for the reader of the benchmark's log.
 void describeGrowth(const std::map<std::string, long>& before,
                     const std::map<std::string, long>& after) {
@@ -140,6 +150,7 @@ class SoakPlatform : public Platform, public Keyboard {
     std::this_thread::sleep_until(start_ + std::chrono::milliseconds(ms) / kSpeedUp);
   }
   TimerSchedule& schedule() { return schedule_; }
+  size_t cachedTextPixels() const { return painter_->cachedPixels(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
   std::deque<std::pair<int16_t, int16_t>>& posted() { return posted_; }
@@ -352,6 +363,12 @@ int main(int argc, char** argv) {
         describeHeap("after the warm-up");
       }
       samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
+      if (samples.size() % 10 == 1)
+        std::fprintf(stderr,
+                     "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
+                     "kept drawn %.1f MB\n",
+                     int(samples.size()) - 1, mb, heapInUseMb(),
+                     double(platform.cachedTextPixels()) * 4 / 1048576.0);
       nextSample += 60000;
     }
   }
