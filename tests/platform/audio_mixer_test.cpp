@@ -556,34 +556,6 @@ TEST(AudioMixer, AnswerOutlastingTheKeyGoesOnRelaxed) {
   EXPECT_EQ(recorder.speech(), answer);
 }
 
-// A hint that starts a second after the key, once its answer has been heard, answers nobody: it
-// plays through a relaxed device at once, though the key's click would still find a responsive
-// one.
-TEST(AudioMixer, HintAfterTheAnswerPlaysRelaxed) {
-  AudioMixer mixer;
-  ASSERT_TRUE(mixer.openNow());
-  Recorder recorder(mixer);
-  auto channel = mixer.openSpeechChannel();
-
-  const auto key = steady_clock::now();
-  mixer.expectSound();
-  const std::vector<int16_t> answer(kMixerSampleRate / 4, 500);
-  channel->waitConsumed(channel->push(answer));
-  std::this_thread::sleep_until(key + milliseconds(1000));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames) << "kept for the next key";
-
-  const std::vector<int16_t> hint(kMixerSampleRate, -400);
-  const uint64_t end = channel->push(hint);
-  const auto deadline = key + milliseconds(1600);
-  while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
-    std::this_thread::sleep_for(milliseconds(5));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
-  channel->waitConsumed(end);
-  std::vector<int16_t> said = answer;
-  said.insert(said.end(), hint.begin(), hint.end());
-  EXPECT_EQ(recorder.speech(), said);
-}
-
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a
 // card that is not there. Written anew each time (a new file), so that ALSA reads it again.
 void writeAlsaConfig(const std::filesystem::path& path, const std::string& text) {

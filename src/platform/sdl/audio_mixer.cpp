@@ -24,12 +24,6 @@ constexpr std::chrono::milliseconds kSleepAfter{2000};
 // How long after a key the responsive device is kept for the next key's click, and what
 // plays counts as the key's answer.
 constexpr std::chrono::milliseconds kAnswerWindow{2000};
-// Speech that starts after a silence later than this after the key answers nobody: a hint to a
-// learner who hesitates (the first comes a second after the key).
-constexpr std::chrono::milliseconds kAskedWithin{600};
-// Speech that follows other sound within this gap goes on what that sound was: one answer told
-// in several utterances is one answer.
-constexpr std::chrono::milliseconds kContinuesWithin{150};
 // A replaced device is closed this long after what it holds should have played: its driver's
 // own buffer comes after ours.
 constexpr std::chrono::milliseconds kRetireMargin{250};
@@ -99,7 +93,6 @@ uint64_t SpeechChannel::push(std::span<const int16_t> samples) {
   if (mixer_.mutedLocked()) {
     state.consumed = state.pushed;
   } else if (!samples.empty()) {
-    mixer_.speechComingLocked();
     mixer_.wantDeviceLocked();
     state.chunks.emplace_back(samples.begin(), samples.end());
   }
@@ -208,16 +201,7 @@ void AudioMixer::wantDeviceLocked() {
 }
 
 bool AudioMixer::answeringLocked(steady_clock::time_point now) const {
-  return effect_ || (now - lastKey_ < kAnswerWindow && !unasked_);
-}
-
-void AudioMixer::speechComingLocked() {
-  if (queuedLocked()) return;
-  const auto now = steady_clock::now();
-  if (now - lastSound_ < kContinuesWithin) return;
-  unasked_ = now - lastKey_ >= kAskedWithin;
-  // A responsive device kept for the next key: the keeper slackens it for this.
-  if (unasked_ && device_ == Device::kOpen) keeperWake_.notify_one();
+  return effect_ || now - lastKey_ < kAnswerWindow;
 }
 
 void AudioMixer::quickenLocked() {
@@ -237,7 +221,6 @@ bool AudioMixer::openNow() {
   if (silent_) return false;
   // Asked for by name: as prompt as an answer to a key.
   lastKey_ = steady_clock::now();
-  unasked_ = false;
   wantDeviceLocked();
   waitForOpeningLocked(lock);
   return device_ == Device::kOpen;
@@ -247,7 +230,6 @@ void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
   if (mutedLocked()) return;
   lastKey_ = steady_clock::now();
-  unasked_ = false;
   // The device itself opens with the first sound: opened sooner, it would start on a buffer of
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,

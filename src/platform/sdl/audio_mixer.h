@@ -224,8 +224,6 @@ class AudioMixer final : public SoundOutput {
   void wantDeviceLocked();
   // Whether what plays now answers the learner and wants the responsive buffer. Mutex held.
   bool answeringLocked(std::chrono::steady_clock::time_point now) const;
-  // Speech is about to be queued: says whether it answers the last key (unasked_). Mutex held.
-  void speechComingLocked();
   // A responsive device is wanted: a relaxed one that plays is replaced. Mutex held.
   void quickenLocked();
   // Waits (mutex held) until the keeper has finished the opening asked for, if any.
@@ -282,8 +280,6 @@ class AudioMixer final : public SoundOutput {
   std::chrono::steady_clock::time_point lastSound_;
   // A key went down at this moment: the answer wants the responsive buffer for a while.
   std::chrono::steady_clock::time_point lastKey_{};
-  // What plays began after a silence, well after the last key: it answers nobody.
-  bool unasked_ = false;
   std::unique_ptr<DeviceLink> link_;  // the open device's
   Retiring retiring_;
   // False once the driver has refused a responsive device beside a relaxed one.
