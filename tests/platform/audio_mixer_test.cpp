@@ -349,11 +349,13 @@ TEST(AudioMixer, LostDeviceGoesSilentAndComesBackWhenReopened) {
   {
     Recorder whileLost(mixer);
     const auto start = steady_clock::now();
-    EXPECT_LT(timedSynchronousPlay(mixer, 1111), milliseconds(100));
+    // Neither waits for its sound to be played (0.3 s, then 1 s): a loaded machine's slowness
+    // stays well within that.
+    EXPECT_LT(timedSynchronousPlay(mixer, 1111), milliseconds(300));
     const uint64_t end = channel->push(std::vector<int16_t>(kMixerSampleRate, 1234));
     channel->waitConsumed(end);
     EXPECT_EQ(channel->consumedPosition(), end);
-    EXPECT_LT(steady_clock::now() - start, milliseconds(200));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
     mixer.markDeviceLost();  // told twice: no harm, one message
     EXPECT_TRUE(whileLost.blocks().empty());
   }

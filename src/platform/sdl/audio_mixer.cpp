@@ -247,10 +247,8 @@ void AudioMixer::expectSound() {
 }
 
 bool AudioMixer::queuedLocked() const {
-  if (effect_) return true;
-  for (const auto& [id, channel] : channels_)
-    if (!channel.chunks.empty()) return true;
-  return false;
+  return effect_ || std::ranges::any_of(
+                        channels_, [](const auto& entry) { return !entry.second.chunks.empty(); });
 }
 
 AudioMixer::Calls AudioMixer::dropQueuedLocked() {
@@ -282,7 +280,7 @@ void AudioMixer::markDeviceLost() {
     // so that the next one can be opened.
     keeperWake_.notify_one();
   }
-  for (auto& call : due) call();
+  for (const auto& call : due) call();
   std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
 }
 
@@ -425,7 +423,7 @@ void AudioMixer::keepDevice() {
     device_ = Device::kLost;
     const Calls due = dropQueuedLocked();
     lock.unlock();
-    for (auto& call : due) call();
+    for (const auto& call : due) call();
     std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
     lock.lock();
   };
@@ -494,13 +492,13 @@ void AudioMixer::keepDevice() {
         device_ = Device::kNone;
         const Calls due = dropQueuedLocked();
         lock.unlock();
-        for (auto& call : due) call();
+        for (const auto& call : due) call();
         lock.lock();
       } else if (reopening) {
         device_ = Device::kLost;  // still gone: the event loop keeps looking
         const Calls due = dropQueuedLocked();
         lock.unlock();
-        for (auto& call : due) call();
+        for (const auto& call : due) call();
         lock.lock();
       } else {
         lose();
@@ -645,7 +643,7 @@ void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
   }
   // Waiters only care about samples consumed: an idle buffer wakes nobody.
   if (played) progress_.notify_all();
-  for (auto& call : due) call();
+  for (const auto& call : due) call();
 }
 
 template <typename Done>
