@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -259,34 +260,48 @@ int main(int argc, char** argv) {
                "/brennic/tavrin.ini")
                   .c_str());
 
-  // Start-up, repeated: with the dummy audio driver, then as a learner's desktop would choose.
+  // Start-up, repeated, the two ways in turn (so that both see the same machine): with the
+  // dummy audio driver, and as a learner's desktop would choose the driver.
   struct Startup {
     std::vector<double> mapped, firstFrame, welcome, welcomeLate;
+    std::map<std::string, std::vector<double>> moments;  // the programme's own, from the fork
   };
-  auto startUp = [&](bool defaultAudio) {
-    Startup s;
-    for (int run = 0; run < 9; ++run) {
-      while (XPending(x)) {
-        XEvent e;
-        XNextEvent(x, &e);
-      }
-      Tutor t(binary, display, config, defaultAudio);
-      auto map = waitForMap(x, 5000);
-      auto frame = t.waitFor("frame", 0, 5000);
-      auto speech = t.waitFor("speech", 0, 5000);
-      if (map) s.mapped.push_back(*map - t.started());
-      if (frame) s.firstFrame.push_back(*frame - t.started());
-      if (speech) s.welcome.push_back(*speech - t.started());
-      if (speech && map) s.welcomeLate.push_back(*speech - (*map + 500));
+  Startup dummy, desktop;
+  for (int run = 0; run < 18; ++run) {
+    const bool defaultAudio = run % 2 == 1;
+    Startup& s = defaultAudio ? desktop : dummy;
+    while (XPending(x)) {
+      XEvent e;
+      XNextEvent(x, &e);
     }
-    return s;
+    Tutor t(binary, display, config, defaultAudio);
+    auto map = waitForMap(x, 5000);
+    auto frame = t.waitFor("frame", 0, 5000);
+    auto speech = t.waitFor("speech", 0, 5000);
+    if (map) s.mapped.push_back(*map - t.started());
+    if (frame) s.firstFrame.push_back(*frame - t.started());
+    if (speech) s.welcome.push_back(*speech - t.started());
+    if (speech && map) s.welcomeLate.push_back(*speech - (*map + 500));
+    for (const char* moment : {"main", "video_ready", "window_open", "speech_ready", "loaded",
+                               "frame_start", "window_shown", "frame"})
+      if (auto at = t.first(moment)) s.moments[moment].push_back(*at - t.started());
+  }
+  // Where start-up goes, for the reader of the benchmark's log.
+  auto describeStartup = [](const char* how, Startup& s) {
+    std::fprintf(stderr, "real_program_bench: start-up %s, median ms from the fork:", how);
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [name, times] : s.moments) order.emplace_back(median(times), name);
+    order.emplace_back(median(s.mapped), "mapped");
+    std::sort(order.begin(), order.end());
+    for (const auto& [ms, name] : order) std::fprintf(stderr, " %s %.1f", name.c_str(), ms);
+    std::fprintf(stderr, "\n");
   };
-  const Startup dummy = startUp(false);
+  describeStartup("with the dummy driver", dummy);
+  describeStartup("with the default driver", desktop);
   report("startup_window_map_ms", median(dummy.mapped), "ms");
   report("startup_first_frame_ms", median(dummy.firstFrame), "ms");
   report("startup_welcome_onset_ms", median(dummy.welcome), "ms");
   report("startup_welcome_after_due_ms", median(dummy.welcomeLate), "ms");
-  const Startup desktop = startUp(true);
   report("startup_window_map_default_audio_ms", median(desktop.mapped), "ms");
   report("startup_first_frame_default_audio_ms", median(desktop.firstFrame), "ms");
   report("startup_welcome_after_due_default_audio_ms", median(desktop.welcomeLate), "ms");

@@ -7,18 +7,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "bench_util.h"
 #include "platform/espeak/espeak_engine.h"
@@ -47,6 +54,69 @@ double residentMb() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+// Where the resident pages are, in kB: glibc's main heap ("[heap]"), other anonymous memory
+// (the heaps of other threads' arenas, large blocks of their own, thread stacks) and each
+// mapped file by name.
+std::map<std::string, long> residentByMapping() {
+  std::map<std::string, long> kb;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line, name;
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      // address perms offset device inode [path]
+      std::istringstream fields(line);
+      std::string address, perms, offset, device, inode, path;
+      fields >> address >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      name = path.empty() ? "anonymous" : path;
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kb[name] += std::atol(line.c_str() + 4);
+    }
+  }
+  return kb;
+}
+
+// The allocator's own account (all arenas): bytes in use, and bytes free but kept.
+void describeHeap(const char* when) {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  std::fprintf(stderr,
+               "soak_bench: %s: heap in use %.1f MB, free in the heap %.1f MB (%.1f MB at its "
+               "top), in mappings of their own %.1f MB\n",
+               when, double(info.uordblks) / 1048576.0, double(info.fordblks) / 1048576.0,
+               double(info.keepcost) / 1048576.0, double(info.hblkhd) / 1048576.0);
+#else
+  (void)when;
+#endif
+}
+
+// The bytes the allocator has handed out and not had back, in MB (0 where unknown).
+double heapInUseMb() {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / 1048576.0;
+#else
+  return 0;
+#endif
+}
+
+// What grew between two readings, largest first, for the reader of the benchmark's log.
+void describeGrowth(const std::map<std::string, long>& before,
+                    const std::map<std::string, long>& after) {
+  std::vector<std::pair<long, std::string>> grown;
+  for (const auto& [name, kb] : after) {
+    const auto it = before.find(name);
+    const long change = kb - (it == before.end() ? 0 : it->second);
+    if (change != 0) grown.emplace_back(change, name);
+  }
+  std::sort(grown.rbegin(), grown.rend());
+  std::fprintf(stderr, "soak_bench: resident growth over the hour by mapping:");
+  for (size_t i = 0; i < grown.size() && i < 8; ++i)
+    std::fprintf(stderr, " %s %+ld kB;", grown[i].second.c_str(), grown[i].first);
+  std::fprintf(stderr, "\n");
 }
 
 // The tutor's machine, sped up: its clock runs kSpeedUp times faster than real time, and so
@@ -80,6 +150,7 @@ class SoakPlatform : public Platform, public Keyboard {
     std::this_thread::sleep_until(start_ + std::chrono::milliseconds(ms) / kSpeedUp);
   }
   TimerSchedule& schedule() { return schedule_; }
+  size_t cachedTextPixels() const { return painter_->cachedPixels(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
   std::deque<std::pair<int16_t, int16_t>>& posted() { return posted_; }
@@ -114,6 +185,7 @@ class SoakPlatform : public Platform, public Keyboard {
   void switchCapsLockOff() override {}
   bool grab() override { return true; }
   void release() override {}
+  bool grabbed() const override { return true; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override {
     posted_.emplace_back(keyCode, modifiers);
   }
@@ -201,7 +273,7 @@ class Learner {
 // Enter on the Exit line) move down the menu instead.
 int16_t stayInLesson(MainWindow& window, int16_t key) {
   const TutorSession& s = window.tutor().session;
-  if (!window.tutor().isActiveScreen() || s.section != 0) return key;
+  if (!window.tutor().isActiveScreen() || s.section != Section::kMenu) return key;
   const bool leaves =
       key == vk::kF12 || key == vk::kSynF12 || (key == vk::kEnter && s.menuIndex == 6);
   return leaves ? vk::kDown : key;
@@ -209,7 +281,8 @@ int16_t stayInLesson(MainWindow& window, int16_t key) {
 
 }  // namespace
 
-int main() {
+// An optional argument: the learner's seed, for the spread of the figure over other lessons.
+int main(int argc, char** argv) {
   // The process as the real programme sets it up (its allocator's settings among it).
   SdlPlatform::prepareProcess();
   SoakPlatform platform;
@@ -217,7 +290,8 @@ int main() {
   platform.settingsStorage().save(Settings{});
   auto window = std::make_unique<MainWindow>(platform, process);
   window->load();
-  Learner learner(20260101);
+  const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20260101;
+  Learner learner(seed);
 
   const int64_t warmUpEnd = int64_t(kWarmUpMinutes) * 60000;
   const int64_t end = warmUpEnd + int64_t(kMeasuredMinutes) * 60000;
@@ -229,6 +303,7 @@ int main() {
   int64_t tourStop = -1;
   long keys = 0, restarts = 0;
   double warmedMb = 0;
+  std::map<std::string, long> warmedMappings;
   const double startMb = residentMb();
 
   while (platform.now() < end) {
@@ -260,7 +335,7 @@ int main() {
       if (now < warmUpEnd && now / kTourStopMs != tourStop) {
         tourStop = now / kTourStopMs;
         const TutorSession& s = window->tutor().session;
-        for (int i = 0; i < 3 && s.section != 0 && !window->ending(); ++i)
+        for (int i = 0; i < 3 && s.section != Section::kMenu && !window->ending(); ++i)
           window->keyDown(stayInLesson(*window, vk::kF12), 0);  // back to the menu
         for (int i = 0; i < 8 && s.menuIndex != tourStop % 6 && !window->ending(); ++i)
           window->keyDown(vk::kDown, 0);
@@ -282,11 +357,23 @@ int main() {
     }
     if (platform.now() >= nextSample) {
       const double mb = residentMb();
-      if (samples.empty()) warmedMb = mb;
+      if (samples.empty()) {
+        warmedMb = mb;
+        warmedMappings = residentByMapping();
+        describeHeap("after the warm-up");
+      }
       samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
+      if (samples.size() % 10 == 1)
+        std::fprintf(stderr,
+                     "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
+                     "kept drawn %.1f MB\n",
+                     int(samples.size()) - 1, mb, heapInUseMb(),
+                     double(platform.cachedTextPixels()) * 4 / 1048576.0);
       nextSample += 60000;
     }
   }
+  describeHeap("after the hour");
+  describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 
   // Least squares: the trend of the resident size, not the luck of its last sample.
@@ -298,10 +385,10 @@ int main() {
   for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
   const double slope = xx > 0 ? xy / xx : 0;
   std::fprintf(stderr,
-               "soak_bench: %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB after "
-               "%d minutes, %.1f MB after %d more\n",
-               keys, restarts, startMb, warmedMb, kWarmUpMinutes, samples.back().second,
-               kMeasuredMinutes);
+               "soak_bench: seed %llu, %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB "
+               "after %d minutes, %.1f MB after %d more\n",
+               static_cast<unsigned long long>(seed), keys, restarts, startMb, warmedMb,
+               kWarmUpMinutes, samples.back().second, kMeasuredMinutes);
   report("rss_after_warm_up_mb", warmedMb, "MB");
   report("rss_growth_mb_per_hour", slope, "MB/h");
   return 0;

@@ -14,8 +14,8 @@ class SoundOutput {
   // sound has ended; asynchronous play returns at once.
   virtual void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) = 0;
   // A sound is likely to follow at once (a key went down, the window has just appeared): an
-  // output that sleeps through silence starts waking now, so the sound is not held up by it.
-  // Never waits.
+  // output that sleeps through silence starts waking now, so the sound is not held up by it,
+  // and one that trades promptness for fewer wake-ups makes the answer prompt. Never waits.
   virtual void expectSound() {}
 };
 

@@ -13,10 +13,14 @@ bool TimerSchedule::isEnabled(TimerId id) const {
   return entries_[static_cast<size_t>(id)].enabled;
 }
 
+void TimerSchedule::setSlack(TimerId id, int ms) {
+  entries_[static_cast<size_t>(id)].slack = ms;
+}
+
 std::optional<int64_t> TimerSchedule::nextDue() const {
   std::optional<int64_t> best;
   for (const Entry& e : entries_)
-    if (e.enabled && (!best || e.due < *best)) best = e.due;
+    if (e.enabled && (!best || e.due + e.slack < *best)) best = e.due + e.slack;
   return best;
 }
 

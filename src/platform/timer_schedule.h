@@ -19,7 +19,11 @@ class TimerSchedule : public Timers {
   void setEnabled(TimerId id, bool enabled) override;
   bool isEnabled(TimerId id) const override;
 
-  // The earliest due time of an enabled timer.
+  // Lets a timer fire up to `ms` after its moment, so that it can share another timer's wake-up
+  // (its grid is kept: the next moment is a period after the last, not after the firing).
+  void setSlack(TimerId id, int ms);
+
+  // When the thread must wake next: the earliest due time of an enabled timer plus its slack.
   std::optional<int64_t> nextDue() const;
   // The enabled timer due first at or before `time` (ties go to the lower id), if any; its due
   // time moves on to its next grid point after `time`.
@@ -29,6 +33,7 @@ class TimerSchedule : public Timers {
   struct Entry {
     bool enabled = false;
     int64_t due = 0;
+    int slack = 0;
   };
   std::function<int64_t()> now_;
   std::array<Entry, static_cast<size_t>(TimerId::kCount)> entries_{};

@@ -223,20 +223,45 @@ TEST(AudioMixer, SynchronousPlayReturnsOnceTheDeviceHasConsumedTheSound) {
   for (const auto& block : recorder.blocks()) EXPECT_LE(block.handedAt, returned);
 }
 
-TEST(AudioMixer, ClickReachesTheDeviceWithinAFewBuffers) {
+// Which device buffer after `from` (counted from 1) first carried the effects channel; 0 when
+// none did within five seconds.
+size_t bufferCarryingEffect(Recorder& recorder, size_t from) {
+  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (steady_clock::now() < deadline) {
+    const std::vector<Recorder::Block> blocks = recorder.blocks();
+    size_t buffers = 0;
+    for (size_t i = from; i < blocks.size(); ++i) {
+      if (blocks[i].channel == AudioMixer::kEffectsChannel) return buffers + 1;
+      if (blocks[i].channel == AudioMixer::kMixedOutput) ++buffers;
+    }
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return 0;
+}
+
+// A key's click goes out in the next device buffer, whole and in order, whether the device was
+// asleep or already playing.
+TEST(AudioMixer, ClickGoesOutInTheNextDeviceBuffer) {
   AudioMixer mixer;
   ASSERT_FALSE(mixer.silent());
   Recorder recorder(mixer);
-  const auto start = steady_clock::now();
-  mixer.play("keyok", makeWave(11025, 16, 1, 110, 9000), false);
-  std::this_thread::sleep_for(milliseconds(150));
-  const std::vector<Recorder::Block> blocks = recorder.blocks();
-  auto it = std::find_if(blocks.begin(), blocks.end(), [](const auto& block) {
-    return block.channel == AudioMixer::kEffectsChannel;
-  });
-  ASSERT_NE(it, blocks.end());
-  // Generous bound for a loaded machine; the benchmark measures the real figure.
-  EXPECT_LT(it->handedAt - start, milliseconds(100));
+  const std::vector<uint8_t> click = makeWave(11025, 16, 1, 110, 9000);
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    // A buffer may be in the making as the key goes down: the click is in it or the next one.
+    const size_t from = recorder.blocks().size();
+    mixer.expectSound();
+    mixer.play("keyok", click, false);
+    const size_t buffer = bufferCarryingEffect(recorder, from);
+    EXPECT_GE(buffer, 1u);
+    EXPECT_LE(buffer, 2u);
+    EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  const std::vector<int16_t> once = decodeWave(click, kMixerSampleRate);
+  std::vector<int16_t> thrice;
+  for (int i = 0; i < 3; ++i) thrice.insert(thrice.end(), once.begin(), once.end());
+  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel), thrice);
 }
 
 TEST(AudioMixer, SpeechChannelWaitFollowsTheDevice) {
@@ -404,11 +429,14 @@ TEST(AudioMixer, SdlDeviceEventsReachTheMixerThroughThePlatform) {
 
 // Through a silence the device is closed (SDL's audio thread would otherwise wake every buffer);
 // a sound, or a key that announces one, opens it again, and nothing played meanwhile is lost.
+// Speech nobody asked for opens a relaxed device; a key while it plays brings a responsive one.
 TEST(AudioMixer, DeviceSleepsThroughSilenceAndWakesForTheNextSound) {
   AudioMixer mixer;
   ASSERT_TRUE(mixer.openNow());
   Recorder recorder(mixer);
   auto channel = mixer.openSpeechChannel();
+  const std::vector<uint8_t> click = makeWave(11025, 16, 1, 110, 9000);
+  const std::vector<int16_t> clickSamples = decodeWave(click, kMixerSampleRate);
 
   // An utterance longer than the silence that puts the device to sleep is heard to its end.
   const std::vector<int16_t> utterance(kMixerSampleRate * 23 / 10, 640);
@@ -419,26 +447,115 @@ TEST(AudioMixer, DeviceSleepsThroughSilenceAndWakesForTheNextSound) {
   EXPECT_FALSE(mixer.deviceLost());
   EXPECT_FALSE(mixer.silent());
 
-  // A key goes down: the device wakes while the tutor decides, then the click and the word
-  // that follow play in full.
-  const auto pressed = steady_clock::now();
+  // A key goes down: the device wakes while the tutor decides; the click goes out in its first
+  // buffer and the word that follows plays in full.
+  size_t from = recorder.blocks().size();
   mixer.expectSound();
-  const std::vector<uint8_t> click = makeWave(11025, 16, 1, 110, 9000);
   mixer.play("keyok", click, false);
   const std::vector<int16_t> word(kMixerSampleRate / 4, -900);
   channel->waitConsumed(channel->push(word));
-  EXPECT_GE(steady_clock::now() - pressed, milliseconds(200)) << "the word was not heard";
+  size_t buffer = bufferCarryingEffect(recorder, from);
+  EXPECT_GE(buffer, 1u);
+  EXPECT_LE(buffer, 2u);
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel), clickSamples);
+  std::vector<int16_t> said = utterance;
+  said.insert(said.end(), word.begin(), word.end());
+  EXPECT_EQ(recorder.speech(), said) << "the word was not heard in full";
+
+  // Speech nobody asked for (a hint to a learner who hesitates) wakes a relaxed device, which
+  // wakes the machine a few times a second instead of eighty.
+  ASSERT_TRUE(waitUntilAsleep(mixer));
+  const std::vector<int16_t> hint(kMixerSampleRate, 320);
+  const uint64_t hintEnd = channel->push(hint);
+  const uint64_t hintStart = said.size();
+  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (channel->consumedPosition() < hintStart + kRelaxedBufferFrames &&
+         steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  EXPECT_LT(channel->consumedPosition(), hintEnd) << "the hint should still be playing";
+
+  // A key goes down in the middle of it: the click goes out in the first buffer of a responsive
+  // device; the hint goes on to its end, then the word that answers the key.
+  from = recorder.blocks().size();
+  mixer.expectSound();
+  mixer.play("keyok", click, false);
+  const std::vector<int16_t> answer(kMixerSampleRate / 4, -700);
+  channel->waitConsumed(channel->push(answer));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+  buffer = bufferCarryingEffect(recorder, from);
+  ASSERT_GE(buffer, 1u);
+  // Counted in responsive buffers: the relaxed device's last ones leave the click alone.
   const std::vector<Recorder::Block> blocks = recorder.blocks();
-  auto first = std::find_if(blocks.begin(), blocks.end(), [&](const auto& block) {
-    return block.channel == AudioMixer::kEffectsChannel && block.handedAt > pressed;
-  });
-  ASSERT_NE(first, blocks.end());
-  // Generous bound for a loaded machine; the benchmark measures the real figure.
-  EXPECT_LT(first->handedAt - pressed, milliseconds(100));
-  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel), decodeWave(click, kMixerSampleRate));
-  const std::vector<int16_t> speech = recorder.speech();
-  ASSERT_EQ(speech.size(), utterance.size() + word.size());
-  EXPECT_TRUE(std::equal(word.begin(), word.end(), speech.begin() + utterance.size()));
+  size_t responsiveBefore = 0, seen = 0;
+  for (size_t i = from; i < blocks.size() && seen + 1 < buffer; ++i) {
+    if (blocks[i].channel != AudioMixer::kMixedOutput) continue;
+    ++seen;
+    if (blocks[i].samples.size() == size_t(kMixerBufferFrames)) ++responsiveBefore;
+  }
+  EXPECT_LE(responsiveBefore, 1u);
+  std::vector<int16_t> clicks = clickSamples;
+  clicks.insert(clicks.end(), clickSamples.begin(), clickSamples.end());
+  EXPECT_EQ(recorder.samplesOf(AudioMixer::kEffectsChannel), clicks);
+  // Every sample of speech once, in order: nothing heard twice, nothing left out.
+  said.insert(said.end(), hint.begin(), hint.end());
+  said.insert(said.end(), answer.begin(), answer.end());
+  EXPECT_EQ(recorder.speech(), said);
+}
+
+// Once a key's answer has been heard, the responsive device does not sit out the silence: a
+// hint that follows soon after plays on a relaxed device, and in full.
+TEST(AudioMixer, AnswerHeardLetsTheNextHintPlayRelaxed) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  const auto key = steady_clock::now();
+  mixer.expectSound();
+  const std::vector<int16_t> answer(kMixerSampleRate * 3 / 2, 500);
+  channel->waitConsumed(channel->push(answer));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+
+  // Two seconds after the key, well before two seconds of silence have passed.
+  std::this_thread::sleep_until(key + milliseconds(2400));
+  EXPECT_EQ(mixer.deviceId(), 0u) << "the responsive device was kept through the silence";
+  const std::vector<int16_t> hint(kMixerSampleRate / 2, -400);
+  channel->push(hint);
+  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (channel->consumedPosition() == answer.size() && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  channel->waitConsumed(answer.size() + hint.size());
+  std::vector<int16_t> said = answer;
+  said.insert(said.end(), hint.begin(), hint.end());
+  EXPECT_EQ(recorder.speech(), said);
+}
+
+// A long answer to a key is heard promptly for as long as a next key might come; after that it
+// goes on through a relaxed device: every sample once, in order.
+TEST(AudioMixer, AnswerOutlastingTheKeyGoesOnRelaxed) {
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.openNow());
+  Recorder recorder(mixer);
+  auto channel = mixer.openSpeechChannel();
+
+  const auto key = steady_clock::now();
+  mixer.expectSound();
+  std::vector<int16_t> answer(kMixerSampleRate * 3, 0);
+  for (size_t i = 0; i < answer.size(); ++i) answer[i] = int16_t(100 + i % 1000);
+  const uint64_t end = channel->push(answer);
+  std::this_thread::sleep_until(key + milliseconds(1500));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+
+  const auto deadline = key + milliseconds(2800);
+  while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
+  EXPECT_LT(channel->consumedPosition(), end) << "the answer should still be playing";
+  channel->waitConsumed(end);
+  EXPECT_EQ(recorder.speech(), answer);
 }
 
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a

@@ -65,6 +65,32 @@ TEST(TimerSchedule, FiresOnItsPeriodAndCoalescesMissedTicks) {
   EXPECT_EQ(s.nextDue(), 1600);
 }
 
+// The real event loop lets the idle timer ride on the run timer's ticks: in a run the thread
+// wakes only on the run timer's grid, the idle timer still fires twice a second, each time
+// within a run period of its own moment.
+TEST(TimerSchedule, ATimerWithSlackSharesAnotherTimersWakeUps) {
+  int64_t now = 0;
+  TimerSchedule s([&] { return now; });
+  s.setSlack(TimerId::kIdle, 200);
+  s.setEnabled(TimerId::kIdle, true);  // 500 ms
+  EXPECT_EQ(s.nextDue(), 700) << "alone, it fires late by its slack, on its own grid";
+  now = 100;
+  s.setEnabled(TimerId::kRun, true);  // 200 ms, from 100
+  std::vector<int64_t> idleFired;
+  while (now < 10000) {
+    now = *s.nextDue();
+    EXPECT_EQ((now - 100) % 200, 0) << "woke off the run timer's grid at " << now;
+    while (auto id = s.takeDue(now))
+      if (*id == TimerId::kIdle) idleFired.push_back(now);
+  }
+  ASSERT_EQ(idleFired.size(), 20u);
+  for (size_t i = 0; i < idleFired.size(); ++i) {
+    const int64_t moment = 500 * int64_t(i + 1);
+    EXPECT_GE(idleFired[i], moment);
+    EXPECT_LE(idleFired[i], moment + 200);
+  }
+}
+
 TEST(TimerSchedule, EnablingAgainRestartsOnlyADisabledTimer) {
   int64_t now = 0;
   TimerSchedule s([&] { return now; });

@@ -21,6 +21,17 @@ constexpr std::chrono::milliseconds kStallTimeout{2000};
 // Silence after which the device and its driver are shut down: long enough that a learner
 // typing or listening keeps them running, short enough that a pause costs no wake-ups.
 constexpr std::chrono::milliseconds kSleepAfter{2000};
+// How long after a key the responsive device is kept for the next key's click, and what
+// plays counts as the key's answer.
+constexpr std::chrono::milliseconds kAnswerWindow{2000};
+// A replaced device is closed this long after what it holds should have played: its driver's
+// own buffer comes after ours.
+constexpr std::chrono::milliseconds kRetireMargin{250};
+
+steady_clock::duration bufferDuration(int frames) {
+  return std::chrono::duration_cast<steady_clock::duration>(
+      std::chrono::microseconds(int64_t(frames) * 1000000 / kMixerSampleRate));
+}
 
 std::string lowerCase(std::string_view text) {
   std::string result(text);
@@ -28,14 +39,15 @@ std::string lowerCase(std::string_view text) {
   return result;
 }
 
-uint32_t tryOpen(AudioMixer* mixer, void (*callback)(void*, uint8_t*, int)) {
+// Opens SDL's default output device, paused, with a buffer of `frames`.
+uint32_t tryOpen(int frames, void (*callback)(void*, uint8_t*, int), void* userdata) {
   SDL_AudioSpec want{};
   want.freq = kMixerSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = kMixerBufferFrames;
+  want.samples = static_cast<Uint16>(frames);
   want.callback = callback;
-  want.userdata = mixer;
+  want.userdata = userdata;
   // No allowed changes: should the device differ, SDL converts behind the callback.
   return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
@@ -164,7 +176,12 @@ bool AudioMixer::deviceLost() const {
 
 uint32_t AudioMixer::deviceId() const {
   std::lock_guard lock(mutex_);
-  return device_ == Device::kOpen ? deviceId_ : 0;
+  return playingLocked() ? deviceId_ : 0;
+}
+
+int AudioMixer::deviceBufferFrames() const {
+  std::lock_guard lock(mutex_);
+  return playingLocked() && link_ ? link_->frames : 0;
 }
 
 std::string AudioMixer::driverName() const {
@@ -183,6 +200,17 @@ void AudioMixer::wantDeviceLocked() {
   }
 }
 
+bool AudioMixer::answeringLocked(steady_clock::time_point now) const {
+  return effect_ || now - lastKey_ < kAnswerWindow;
+}
+
+void AudioMixer::quickenLocked() {
+  if (device_ == Device::kOpen && link_ && link_->frames != kMixerBufferFrames) {
+    device_ = Device::kQuickening;
+    keeperWake_.notify_one();
+  }
+}
+
 void AudioMixer::waitForOpeningLocked(std::unique_lock<std::mutex>& lock) {
   opened_.wait(lock, [&] { return device_ != Device::kOpening || stopping_; });
 }
@@ -191,6 +219,8 @@ bool AudioMixer::openNow() {
   std::unique_lock lock(mutex_);
   if (manual_) return true;
   if (silent_) return false;
+  // Asked for by name: as prompt as an answer to a key.
+  lastKey_ = steady_clock::now();
   wantDeviceLocked();
   waitForOpeningLocked(lock);
   return device_ == Device::kOpen;
@@ -199,15 +229,17 @@ bool AudioMixer::openNow() {
 void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
   if (mutedLocked()) return;
+  lastKey_ = steady_clock::now();
   // The device itself opens with the first sound: opened sooner, it would start on a buffer of
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,
   // as the window appears, the device opens at once for the welcome.
-  if (!everOpened_ || device_ == Device::kOpen || device_ == Device::kOpening) {
+  if (!everOpened_ || device_ == Device::kOpening || playingLocked()) {
     wantDeviceLocked();
+    quickenLocked();
     return;
   }
-  lastSound_ = steady_clock::now();
+  lastSound_ = lastKey_;
   if (device_ == Device::kClosed || device_ == Device::kClosing) {
     device_ = Device::kStarting;
     keeperWake_.notify_one();
@@ -239,7 +271,8 @@ void AudioMixer::markDeviceLost() {
   Calls due;
   {
     std::lock_guard lock(mutex_);
-    if (device_ != Device::kOpen) return;  // nothing open to lose: asleep, lost already, ...
+    // Nothing open to lose: asleep, lost already, ...
+    if (!playingLocked()) return;
     device_ = Device::kLost;
     // What was queued would play late, out of step with the lesson, when the device returns.
     due = dropQueuedLocked();
@@ -271,13 +304,13 @@ void AudioMixer::onDeviceChange(bool added, uint32_t which) {
 }
 
 AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bool firstOpening,
-                                                   bool& driverUp) {
+                                                   DeviceLink& link, bool& driverUp) {
   Opened result;
   std::string failure;
   // The first opening takes SDL's choice of driver; later ones the driver that worked.
   if (!driverUp) driverUp = startDriver(firstOpening ? nullptr : driver.c_str(), &failure);
   if (driverUp) {
-    result.device = tryOpen(this, &AudioMixer::deviceCallback);
+    result.device = tryOpen(link.frames, &AudioMixer::deviceCallback, &link);
     if (result.device == 0) {
       failure = currentDriver() + ": " + SDL_GetError();
       SDL_AudioQuit();
@@ -290,7 +323,7 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
     std::string dummyFailure;
     driverUp = startDriver("dummy", &dummyFailure);
     if (driverUp) {
-      result.device = tryOpen(this, &AudioMixer::deviceCallback);
+      result.device = tryOpen(link.frames, &AudioMixer::deviceCallback, &link);
       if (result.device == 0) {
         SDL_AudioQuit();
         driverUp = false;
@@ -303,18 +336,77 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
     }
   }
   if (result.device != 0) {
-    // Started at once: the sound that asked for the device is waiting in the mix.
+    // Started at once: the sound that asked for the device is waiting in the mix, and SDL's new
+    // thread, finding the device still paused, would first sit out a whole buffer of silence.
     SDL_PauseAudioDevice(result.device, 0);
     result.driver = currentDriver();
   }
   return result;
 }
 
-void AudioMixer::closeDriverAndDevice(uint32_t device, bool& driverUp) {
+void AudioMixer::closeDriverAndDevice(uint32_t device, Retiring retiring, bool& driverUp) {
   // Closing waits for a callback in progress, which takes the mutex: never called under it.
+  if (retiring.device != 0) SDL_CloseAudioDevice(retiring.device);
   if (device != 0) SDL_CloseAudioDevice(device);
   if (driverUp) SDL_AudioQuit();
   driverUp = false;
+}
+
+bool AudioMixer::replaceDevice(std::unique_lock<std::mutex>& lock) {
+  const Device replacing = device_;
+  const bool quickening = replacing == Device::kQuickening;
+  const uint32_t old = deviceId_;
+  auto link = std::make_unique<DeviceLink>();
+  link->mixer = this;
+  link->frames = quickening ? kMixerBufferFrames : kRelaxedBufferFrames;
+  // The dummy driver plays to nobody: one device after the other costs nothing heard.
+  const bool dummy = driverName_ == "dummy";
+  lock.unlock();
+  // Beside the old device where the driver allows two (a sound server, ALSA's dmix): the click
+  // need not wait for the relaxed device. Where it does not (a bare ALSA card, SDL's dummy
+  // driver), after it: SDL's closing waits for the buffer in hand and then for two more, up to
+  // half a second.
+  uint32_t device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
+  const bool beside = device != 0;
+  if (!beside && (quickening || dummy)) {
+    SDL_CloseAudioDevice(old);
+    device = tryOpen(link->frames, &AudioMixer::deviceCallback, link.get());
+  }
+  lock.lock();
+  // A click that waits half a second is heard late: such a driver keeps to responsive devices
+  // from now on, and a responsive device it has is kept.
+  if (!beside && !dummy) relaxedAllowed_ = false;
+  if (!beside && !quickening && !dummy) {
+    if (device_ == Device::kSlackening) device_ = Device::kOpen;
+    return true;
+  }
+  if (device_ != replacing) {
+    // Lost meanwhile, or the programme is ending: the keeper closes what is left.
+    deviceId_ = beside ? old : 0;
+    if (device != 0) {
+      lock.unlock();
+      SDL_CloseAudioDevice(device);
+      lock.lock();
+    }
+    return true;
+  }
+  if (device == 0) {
+    deviceId_ = 0;
+    return false;
+  }
+  if (beside) {
+    // The old device plays what it holds; speech goes on after it, on the new device.
+    link_->superseded = true;
+    speechHeldUntil_ = link_->lastHanded + bufferDuration(link_->frames);
+    retiring_ = {old, std::move(link_), speechHeldUntil_ + kRetireMargin};
+  }
+  link_ = std::move(link);
+  deviceId_ = device;
+  device_ = Device::kOpen;
+  lock.unlock();
+  SDL_PauseAudioDevice(device, 0);
+  lock.lock();
+  return true;
 }
 
 void AudioMixer::keepDevice() {
@@ -335,14 +427,28 @@ void AudioMixer::keepDevice() {
     std::fprintf(stderr, "tavrin: audio device lost; carrying on without sound\n");
     lock.lock();
   };
+  // Closes the device, one retiring and the driver, with the mutex released.
+  auto closeAll = [&] {
+    const uint32_t device = std::exchange(deviceId_, 0);
+    Retiring retiring = std::exchange(retiring_, Retiring{});
+    lock.unlock();
+    closeDriverAndDevice(device, std::move(retiring), driverUp);
+    lock.lock();
+  };
   while (!stopping_) {
     const auto now = steady_clock::now();
     if ((device_ == Device::kLost && driverUp) || (device_ == Device::kOpening && deviceId_ != 0)) {
       // SDL keeps a removed device open but no longer asks it for samples: closed so that the
       // next one can be opened (also when reopening was asked for before it was closed).
-      const uint32_t device = std::exchange(deviceId_, 0);
+      closeAll();
+    } else if (device_ == Device::kQuickening || device_ == Device::kSlackening) {
+      if (!replaceDevice(lock)) lose();
+    } else if (retiring_.device != 0 && now >= retiring_.closeAt) {
+      // What the replaced device held has been heard.
+      Retiring retiring = std::exchange(retiring_, Retiring{});
       lock.unlock();
-      closeDriverAndDevice(device, driverUp);
+      SDL_CloseAudioDevice(retiring.device);
+      retiring.link.reset();
       lock.lock();
     } else if (device_ == Device::kStarting) {
       const std::string driver = driverName_;
@@ -361,11 +467,17 @@ void AudioMixer::keepDevice() {
     } else if (device_ == Device::kOpening) {
       const bool reopening = std::exchange(reopening_, false);
       const std::string driver = driverName_;
+      auto link = std::make_unique<DeviceLink>();
+      link->mixer = this;
+      link->frames = firstOpening || answeringLocked(now) || !relaxedAllowed_
+                         ? kMixerBufferFrames
+                         : kRelaxedBufferFrames;
       lock.unlock();
-      const Opened opened = openDriverAndDevice(driver, firstOpening, driverUp);
+      const Opened opened = openDriverAndDevice(driver, firstOpening, *link, driverUp);
       lock.lock();
       if (opened.device != 0) {
         deviceId_ = lastDevice = opened.device;
+        link_ = std::move(link);
         driverName_ = opened.driver;
         device_ = Device::kOpen;
         everOpened_ = true;
@@ -394,50 +506,96 @@ void AudioMixer::keepDevice() {
       firstOpening = false;
       opened_.notify_all();
     } else if (device_ == Device::kOpen || device_ == Device::kReady) {
+      if (device_ == Device::kOpen && link_->frames != kMixerBufferFrames && answeringLocked(now)) {
+        // A key came while the relaxed device was being opened.
+        device_ = Device::kQuickening;
+        continue;
+      }
+      const bool responsive = device_ == Device::kOpen && link_->frames == kMixerBufferFrames &&
+                              relaxedAllowed_ && retiring_.device == 0;
+      // The answer has been handed over and all is quiet: once its last buffer has left the
+      // driver too, the device closes, so that whatever speaks next unasked opens a relaxed
+      // one; the driver stays up for the rest of the silence, so that a key's click is not held
+      // up.
+      if (responsive && !answeringLocked(now) && queuedLocked()) {
+        // The answer has been heard, and what still plays nobody asked for (a hint, as the
+        // learner thinks): a relaxed device carries it on.
+        device_ = Device::kSlackening;
+        continue;
+      }
+      const bool answered = responsive && !answeringLocked(now) && !queuedLocked();
+      if (answered && now >= lastSound_ + kRetireMargin) {
+        device_ = Device::kClosing;
+        const uint32_t device = std::exchange(deviceId_, 0);
+        // A sound that comes while it closes waits for the next device rather than be cut off.
+        link_->superseded = true;
+        lock.unlock();
+        SDL_CloseAudioDevice(device);
+        lock.lock();
+        if (device_ == Device::kClosing) device_ = Device::kReady;
+        continue;
+      }
       const auto sleepAt = lastSound_ + kSleepAfter;
       if (now < sleepAt || queuedLocked()) {
         // Something still queued past the silence means a device that stalls: its waiters give
         // up on it, and it is looked at again later.
-        keeperWake_.wait_until(lock, now < sleepAt ? sleepAt : now + kSleepAfter);
+        auto until = now < sleepAt ? sleepAt : now + kSleepAfter;
+        if (retiring_.device != 0) until = std::min(until, retiring_.closeAt);
+        // The end of the answer is looked at again (the mix also says when all has been played).
+        if (responsive && now < lastKey_ + kAnswerWindow)
+          until = std::min(until, lastKey_ + kAnswerWindow);
+        if (answered) until = std::min(until, lastSound_ + kRetireMargin);
+        keeperWake_.wait_until(lock, until);
         continue;
       }
       device_ = Device::kClosing;
-      const uint32_t device = std::exchange(deviceId_, 0);
-      lock.unlock();
-      closeDriverAndDevice(device, driverUp);
-      lock.lock();
+      closeAll();
       // A sound that came meanwhile asked for the device again (kOpening or kStarting).
       if (device_ == Device::kClosing) device_ = Device::kClosed;
     } else {
       keeperWake_.wait(lock);
     }
   }
-  const uint32_t device = std::exchange(deviceId_, 0);
-  lock.unlock();
-  closeDriverAndDevice(device, driverUp);
+  closeAll();
 }
 
 void AudioMixer::deviceCallback(void* userdata, uint8_t* stream, int len) {
-  static_cast<AudioMixer*>(userdata)->mix(reinterpret_cast<int16_t*>(stream),
-                                          static_cast<size_t>(len) / sizeof(int16_t));
+  DeviceLink& link = *static_cast<DeviceLink*>(userdata);
+  link.mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / sizeof(int16_t),
+                  &link);
 }
 
 void AudioMixer::render(std::span<int16_t> out) {
   if (out.empty()) return;
-  mix(out.data(), out.size());
+  mix(out.data(), out.size(), nullptr);
 }
 
-void AudioMixer::mix(int16_t* out, size_t frames) {
+void AudioMixer::mix(int16_t* out, size_t frames, DeviceLink* link) {
   const auto now = steady_clock::now();
   bool played = false;
   Calls due;
   {
     std::lock_guard lock(mutex_);
+    if (link && link->superseded) {
+      std::fill_n(out, frames, int16_t{0});
+      return;
+    }
+    if (link) link->lastHanded = now;
     if (accumulator_.size() < frames) accumulator_.resize(frames);
     if (scratch_.size() < frames) scratch_.resize(frames);
     std::fill_n(accumulator_.begin(), frames, 0);
 
-    if (effect_) {
+    // An effect waits for the responsive device being opened rather than sit out a relaxed
+    // buffer; speech waits while a replaced device still plays what it was handed.
+    const bool effectWaits = link && device_ == Device::kQuickening;
+    // Speech starts in this buffer where the replaced device's last one ends.
+    size_t speechFrom = 0;
+    if (now < speechHeldUntil_) {
+      const auto held =
+          std::chrono::duration_cast<std::chrono::microseconds>(speechHeldUntil_ - now).count();
+      speechFrom = std::min(frames, size_t(held * kMixerSampleRate / 1000000));
+    }
+    if (effect_ && !effectWaits) {
       const size_t count = std::min(frames, effect_->size() - effectPosition_);
       const int16_t* source = effect_->data() + effectPosition_;
       for (size_t i = 0; i < count; ++i) accumulator_[i] += source[i];
@@ -448,10 +606,12 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     }
 
     for (auto& [id, channel] : channels_) {
+      if (speechFrom >= frames) break;
+      const size_t room = frames - speechFrom;
       size_t filled = 0;
-      while (filled < frames && !channel.chunks.empty()) {
+      while (filled < room && !channel.chunks.empty()) {
         const std::vector<int16_t>& chunk = channel.chunks.front();
-        const size_t count = std::min(frames - filled, chunk.size() - channel.readOffset);
+        const size_t count = std::min(room - filled, chunk.size() - channel.readOffset);
         std::copy_n(chunk.begin() + static_cast<std::ptrdiff_t>(channel.readOffset), count,
                     scratch_.begin() + static_cast<std::ptrdiff_t>(filled));
         filled += count;
@@ -463,7 +623,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
       }
       if (filled == 0) continue;
       played = true;
-      for (size_t i = 0; i < filled; ++i) accumulator_[i] += scratch_[i];
+      for (size_t i = 0; i < filled; ++i) accumulator_[speechFrom + i] += scratch_[i];
       channel.consumed += filled;
       takeDueCall(channel, due);
       if (tap_) tap_({id, {scratch_.data(), filled}, now});
@@ -475,6 +635,11 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     if (tap_) tap_({kMixedOutput, {out, frames}, now});
     lastProgress_ = now;
     if (played) lastSound_ = now;
+    // The answer has been heard: the keeper lets the responsive device go, or slackens it for
+    // what still plays.
+    if (played && link && link->frames == kMixerBufferFrames && relaxedAllowed_ &&
+        device_ == Device::kOpen && !answeringLocked(now))
+      keeperWake_.notify_one();
   }
   // Waiters only care about samples consumed: an idle buffer wakes nobody.
   if (played) progress_.notify_all();
@@ -532,6 +697,8 @@ void AudioMixer::play(std::string_view name, std::span<const uint8_t> wave, bool
   if (mutedLocked()) return;
   wantDeviceLocked();
   effect_ = std::move(sound);
+  // An effect answers the learner: it wants the responsive device.
+  quickenLocked();
   effectPosition_ = 0;
   const uint64_t generation = ++effectGeneration_;
   if (!synchronous) return;

@@ -1,16 +1,27 @@
 #pragma once
 // The one audio output of the program: an SDL device at 22050 Hz mono S16 (espeak-ng's own
-// rate, so speech is never resampled) with a 256-frame buffer, about 12 ms. Everything heard
-// goes through it, mixed with clipping:
+// rate, so speech is never resampled). Everything heard goes through it, mixed with clipping:
 //   - the effects channel: one wave at a time; starting a sound stops the one still playing;
 //   - one speech channel per speech engine, fed with PCM chunks as they are synthesised.
-// The device sleeps through silence: SDL's audio thread wakes every buffer while a device is
-// open, paused or not (and its ALSA driver polls for new devices ten times a second), so about
-// two seconds after the last sound the device is closed and the driver shut down. The next
-// sound opens them again; expectSound(), when a key goes down, starts the driver ahead of it.
-// Opening and closing happen on the mixer's own thread, so neither a driver's probing nor its
-// failure holds up the caller; what is played meanwhile waits in the mix and starts as soon as
-// the device runs.
+// SDL's audio thread wakes once a device buffer, so the buffer is chosen by what is heard:
+//   - responsive, 256 frames (about 12 ms), whenever the sound answers the learner: a key or
+//     button went down within the last two seconds, or an effect (a click) plays;
+//   - relaxed, 4096 frames (about 190 ms, five wake-ups a second), for speech nobody asked for
+//     (the hints to a learner who hesitates, idle prompts), which starts with the buffer that
+//     carries it and which no learner times to the millisecond.
+// The first opening, as the window appears, is responsive: it proves the device and carries
+// the welcome on time.
+// A key going down while a relaxed device plays opens a responsive one beside it at once; what
+// the relaxed device was handed is let play out, and speech goes on after it, neither twice nor
+// with a hole. Once the answer has been heard the responsive device goes: closed when all is
+// quiet, replaced by a relaxed one in the same way when speech nobody asked for still plays.
+// A driver that cannot open the two side by side keeps to responsive devices.
+// The device sleeps through silence: about two seconds after the last sound the device is
+// closed and the driver shut down (SDL's ALSA driver also polls for new devices ten times a
+// second). The next sound opens them again; expectSound(), when a key goes down, starts the
+// driver ahead of it. Opening and closing happen on the mixer's own thread, so neither a
+// driver's probing nor its failure holds up the caller; what is played meanwhile waits in the
+// mix and starts as soon as the device runs.
 // Without a usable device the mixer is silent: samples are dropped as they arrive and nothing
 // ever waits, so a synchronous sound or utterance returns at once. A device that disappears in
 // the middle of a run (unplugged, sound server gone) or cannot be opened again after a silence
@@ -36,7 +47,9 @@
 namespace tavrin {
 
 inline constexpr int kMixerSampleRate = 22050;
+// The device buffer while sound answers the learner, and for speech nobody asked for.
 inline constexpr int kMixerBufferFrames = 256;
+inline constexpr int kRelaxedBufferFrames = 4096;
 // A sample whose magnitude is at most this counts as silence (about -66 dBFS): used to trim the
 // silence espeak-ng puts before some utterances and to find when sound really starts.
 inline constexpr int kSilentSampleLevel = 16;
@@ -116,8 +129,12 @@ class AudioMixer final : public SoundOutput {
   // (always for a manual output, never for a silent one). The device then stays open until
   // two seconds of silence have passed.
   bool openNow();
-  // SoundOutput: starts the driver if it sleeps (the first time, the device), without waiting.
+  // SoundOutput: a key went down (or, the first time, the window appeared and the welcome
+  // follows). Starts the driver if it sleeps (the first time, the device) and makes the device
+  // responsive for the next two seconds; never waits.
   void expectSound() override;
+  // Frames in the open device's buffer; 0 while none is open (manual output: the render size).
+  int deviceBufferFrames() const;
 
   // The device has gone: from now on nothing is played and nothing waits, whatever was queued
   // is dropped (so nothing plays late) and every speech channel counts as consumed. Only for an
@@ -172,16 +189,43 @@ class AudioMixer final : public SoundOutput {
     kReady,     // the driver runs; the next sound opens the device
     kOpening,   // asked for; sounds wait in the mix
     kOpen,
-    kClosing,  // after a silence; a sound now asks for it again
-    kLost,     // gone or cannot be opened: muted until reopened
-    kNone,     // no driver at all, or a manual or silent output
+    kQuickening,  // a relaxed device is being replaced by a responsive one
+    kSlackening,  // a responsive device, its answer heard, is being replaced by a relaxed one
+    kClosing,     // after a silence; a sound now asks for it again
+    kLost,        // gone or cannot be opened: muted until reopened
+    kNone,        // no driver at all, or a manual or silent output
   };
 
+  // One opened SDL device as its callback sees it. A device replaced by a newer one hands over
+  // no more samples; it plays silence until it is closed.
+  struct DeviceLink {
+    AudioMixer* mixer = nullptr;
+    int frames = 0;
+    bool superseded = false;  // mutex_
+    // When its last buffer was handed over, and so when what it holds has played. mutex_
+    std::chrono::steady_clock::time_point lastHanded{};
+  };
+  // A replaced device, left to play out what it was handed, closed once that has been heard.
+  struct Retiring {
+    uint32_t device = 0;
+    std::unique_ptr<DeviceLink> link;
+    std::chrono::steady_clock::time_point closeAt{};
+  };
+
+  // A device is open and plays (perhaps being replaced). Mutex held.
+  bool playingLocked() const {
+    return device_ == Device::kOpen || device_ == Device::kQuickening ||
+           device_ == Device::kSlackening;
+  }
   // Nothing is played and nothing waits: no device, or the device is lost. Mutex held.
   bool mutedLocked() const { return silent_ || device_ == Device::kLost; }
   // Something was played or is about to be: keeps an open device awake and wakes one that
   // sleeps. Mutex held.
   void wantDeviceLocked();
+  // Whether what plays now answers the learner and wants the responsive buffer. Mutex held.
+  bool answeringLocked(std::chrono::steady_clock::time_point now) const;
+  // A responsive device is wanted: a relaxed one that plays is replaced. Mutex held.
+  void quickenLocked();
   // Waits (mutex held) until the keeper has finished the opening asked for, if any.
   void waitForOpeningLocked(std::unique_lock<std::mutex>& lock);
   // Drops everything queued, so that nothing plays late, and releases every waiter. Mutex held;
@@ -197,14 +241,21 @@ class AudioMixer final : public SoundOutput {
     uint32_t device = 0;  // 0: none could be opened
     std::string driver;
   };
-  // Keeper thread, mutex released: starts the driver and opens the device. The first opening
-  // falls back to SDL's dummy driver and says on stderr why.
+  // Keeper thread, mutex released: starts the driver and opens a device for `link`, started.
+  // The first opening falls back to SDL's dummy driver and says on stderr why.
   // `driverUp` says whether the driver runs, before and after.
-  Opened openDriverAndDevice(const std::string& driver, bool firstOpening, bool& driverUp);
-  void closeDriverAndDevice(uint32_t device, bool& driverUp);
+  Opened openDriverAndDevice(const std::string& driver, bool firstOpening, DeviceLink& link,
+                             bool& driverUp);
+  // Keeper thread, mutex released: closes the device, the one retiring and the driver.
+  void closeDriverAndDevice(uint32_t device, Retiring retiring, bool& driverUp);
+  // Keeper thread, mutex held: replaces the open device with a responsive one (kQuickening) or
+  // a relaxed one (kSlackening); false when none could be opened.
+  bool replaceDevice(std::unique_lock<std::mutex>& lock);
 
   static void deviceCallback(void* userdata, uint8_t* stream, int len);
-  void mix(int16_t* out, size_t frames);
+  // `link`: the device asking (nullptr for render()). Effects wait for a responsive device
+  // while one is being opened; speech waits while a replaced device still plays.
+  void mix(int16_t* out, size_t frames, DeviceLink* link);
   Sound decodeCached(std::string_view name, std::span<const uint8_t> wave);
   // Waits on progress_ until done() holds, the mixer is silent, the device has stalled or the
   // programme is ending.
@@ -227,6 +278,14 @@ class AudioMixer final : public SoundOutput {
   bool reopening_ = false;  // the opening asked for comes after a loss
   bool everOpened_ = false;
   std::chrono::steady_clock::time_point lastSound_;
+  // A key went down at this moment: the answer wants the responsive buffer for a while.
+  std::chrono::steady_clock::time_point lastKey_{};
+  std::unique_ptr<DeviceLink> link_;  // the open device's
+  Retiring retiring_;
+  // False once the driver has refused a responsive device beside a relaxed one.
+  bool relaxedAllowed_ = true;
+  // Speech waits until a replaced device has played what it was handed.
+  std::chrono::steady_clock::time_point speechHeldUntil_{};
   std::condition_variable keeperWake_;
   std::condition_variable opened_;
   std::thread keeper_;

@@ -28,6 +28,8 @@ class FormRenderer {
 
   // Draws the whole form (does not present).
   void draw(const Form& form);
+  // Pixels held by the cache of rendered text (at most kMaxCachedPixels).
+  size_t cachedPixels() const { return cachedPixels_; }
   // Draws and presents what changed since the last frame. True when anything was drawn.
   bool presentIfChanged(const Form& form);
   // The next frame is drawn whole (the display lost the window's contents, or another form is

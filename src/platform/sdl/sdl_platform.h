@@ -29,7 +29,11 @@ class SdlPlatform : public Platform, public Keyboard {
  public:
   using EngineFactory = std::function<std::unique_ptr<SpeechEngine>(std::string_view screen)>;
 
-  SdlPlatform() : schedule_([] { return int64_t(SDL_GetTicks64()); }) {}
+  SdlPlatform() : schedule_([] { return int64_t(SDL_GetTicks64()); }) {
+    // The idle timer counts half seconds towards prompts half a minute and more away: fired on
+    // the run timer's tick (at most a tick late) it costs a run no wake-ups of its own.
+    schedule_.setSlack(TimerId::kIdle, timerPeriodMs(TimerId::kRun));
+  }
   ~SdlPlatform() override;
 
   // Sets the process environment SDL, X11 and libdbus read: call before any other thread starts.
