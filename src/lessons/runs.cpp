@@ -94,10 +94,10 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   s.shortcutPending = 0;
   // With the right Shift held, Ctrl and Alt are dropped.
   if (t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
-  if (keyCode == vk::kCapsLock) {
-    s.practiceCapsLock = !s.practiceCapsLock;
-    if (s.practiceCapsLock) lightKey(f, 28);
-  }
+  if (keyCode == vk::kCapsLock) s.practiceCapsLock = !s.practiceCapsLock;
+  // While practice's Caps flag is on, letters are named as capitals: Caps stays lit beside
+  // every key named, so what is seen matches what is heard.
+  if (s.practiceCapsLock) lightKey(f, kCapsLockButton);
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
     lightModifiers(f, bit);

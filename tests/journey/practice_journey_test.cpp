@@ -67,6 +67,24 @@ TEST(PracticeJourney, TheKeyAndItsModifiersAreLitUntilTheNextKey) {
   EXPECT_TRUE(lit("kbd(16)", 0));  // W
 }
 
+TEST(PracticeJourney, CapsStaysLitBesideEveryKeyWhileItsFlagIsOn) {
+  // Caps Lock lit with Q and W (named as capitals), and with Shift alone; off after the second
+  // press, and W is no longer lit with it.
+  auto t = runSim(practice(1,
+                           "key capslock\nkey q\ndump kbd(28) kbd(15)\nkey shift\ndump kbd(28)\n"
+                           "key capslock\nkey w\ndump kbd(28) kbd(16)\n"));
+  auto lit = [&](const std::string& control, int nth) {
+    auto lines = t.matching("dump " + control + " ");
+    return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
+  };
+  EXPECT_TRUE(lit("kbd(28)", 0)) << t.text;
+  EXPECT_TRUE(lit("kbd(15)", 0));
+  EXPECT_TRUE(lit("kbd(28)", 1));
+  EXPECT_FALSE(lit("kbd(28)", 2));
+  EXPECT_TRUE(lit("kbd(16)", 0));
+  EXPECT_TRUE(t.contains("\"Capital Q\" [capitalq]"));
+}
+
 TEST(PracticeJourney, RightShiftDropsControlAndAlt) {
   auto t = runSim(practice(1, "key a ctrl rshift\ndump kbd(54) kbd(61) kbd(53)\n"));
   EXPECT_EQ(t.count("back=255,0,0"), 1) << t.text;  // only the Shift buttons 53 ... and 41
