@@ -136,6 +136,15 @@ TEST(IdleJourney, PracticeReminderOnlyInTheFirstTwoSections) {
   EXPECT_EQ(three.count("[pprompt]"), 1);
 }
 
+TEST(IdleJourney, TheSpaceBarThatBeginsPracticeCountsAsActivity) {
+  // Begun 25 seconds into the section: the reminder waits a full 30 seconds from the begin key,
+  // not from the last key before it.
+  auto early = runSim(kAfterWelcome + "key down\nkey enter\nwait 25000\nkey space\nwait 20000\n");
+  EXPECT_EQ(early.count("[pprompt]"), 1) << early.text;
+  auto later = runSim(kAfterWelcome + "key down\nkey enter\nwait 25000\nkey space\nwait 31000\n");
+  EXPECT_EQ(later.count("[pprompt]"), 2) << later.text;
+}
+
 TEST(LeaveJourney, F12InASectionReturnsToTheMenuInFull) {
   auto t = runSim(kAfterWelcome + "key down\nkey enter\nwait 20000\nkey f12\nkey down\n");
   auto back = t.matching("[menu]");
