@@ -207,6 +207,7 @@ void showbraille(Tutor& t) {
   f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
+  s.spaceDownWhileWaiting = false;
 
   f(control::kLowerPanel).setBackColour(colours::kWhite);
   f(control::kBarPanel).setBackColour(colours::kWhite);

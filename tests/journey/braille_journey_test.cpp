@@ -362,6 +362,25 @@ TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   EXPECT_EQ(s.currentItem, std::string(1, char(s.lastItemCode)));
 }
 
+TEST(BrailleExercise, ASpaceBarHeldThroughTheRunsEndDoesNotBeginTheNextRun) {
+  Sim sim("seed 7\n" + waitingFor(2));
+  sim.press(vk::kSpace);
+  TutorSession& s = sim.session();
+  ASSERT_EQ(s.phase, Phase::kRunning);
+  // Pressed in the last moment of the run, let go after it has ended.
+  s.ticksLeft = 1;
+  sim.down(vk::kSpace);
+  sim.runner.window()->timer(TimerId::kRun);
+  ASSERT_EQ(s.phase, Phase::kWaiting);
+  ASSERT_EQ(s.runSeconds, 120);
+  sim.up(vk::kSpace);
+  EXPECT_EQ(s.phase, Phase::kWaiting);
+  EXPECT_TRUE(sim.control("cmdBegin").visible());
+  // A press that begins after the run ended starts the next one.
+  sim.press(vk::kSpace);
+  EXPECT_EQ(s.phase, Phase::kRunning);
+}
+
 TEST(BrailleExercise, ARightChordClicksAndTheNextItemIsAnnouncedAtOnce) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
