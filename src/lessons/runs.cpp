@@ -57,14 +57,20 @@ void startRun(Tutor& t) {
     f(control::kItem).show();
     drawAndPresent(t);
   }
+  // The clock and the hesitation ticks count from the first item: the next tick is a full
+  // period after it.
+  t.timers().setEnabled(TimerId::kRun, false);
+  t.timers().setEnabled(TimerId::kRun, true);
   s.itemPos = 1;
   s.tryNumber = 1;
   f(control::kBeginButton).hide();
   s.phase = Phase::kRunning;
 }
 
-// Starts the part the begin button was waiting for.
+// Starts the part the begin button was waiting for. What is still queued of the part's
+// instructions is cut short: the learner asked to begin, so the first item is heard at once.
 void startPart(Tutor& t) {
+  t.cutSpeech();
   if (t.session.part == Part::kPractice)
     startPractice(t);
   else
@@ -101,13 +107,13 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
     lightModifiers(f, bit);
-    t.sayPromptAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
+    t.sayKeyName(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
     return;
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
   if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.practiceCapsLock))
     key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
-  t.sayPromptAsync(key);
+  t.sayKeyName(key);
   lightKey(f, t.keys.record(keyCode).button);
   lightModifiers(f, modifiers);
 }

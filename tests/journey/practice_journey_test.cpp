@@ -85,6 +85,21 @@ TEST(PracticeJourney, CapsStaysLitBesideEveryKeyWhileItsFlagIsOn) {
   EXPECT_TRUE(t.contains("\"Capital Q\" [capitalq]"));
 }
 
+// Keys typed faster than their names can be said: a name not yet begun gives way to the next
+// key's, a name being said is finished, and help asked for in between is heard in full.
+TEST(PracticeJourney, StaleKeyNamesAreDroppedButNothingElse) {
+  auto t = runSim(practice(1, "key q\nkey w\nkey e\nkey f1\nkey r\nkey t\nwait 20000\n"));
+  EXPECT_EQ(t.matching(" drop main "),
+            (std::vector<std::string>{t.matching(" drop main \"W\"").at(0),
+                                      t.matching(" drop main \"E\"").at(0),
+                                      t.matching(" drop main \"R\"").at(0)}))
+      << t.text;
+  EXPECT_EQ(t.count("[help11]"), 1);
+  EXPECT_EQ(t.count(" drop main \"Q\""), 0);
+  EXPECT_EQ(t.count(" drop main \"T\""), 0);
+  EXPECT_EQ(t.count(" cut "), 0);
+}
+
 TEST(PracticeJourney, RightShiftDropsControlAndAlt) {
   auto t = runSim(practice(1, "key a ctrl rshift\ndump kbd(54) kbd(61) kbd(53)\n"));
   EXPECT_EQ(t.count("back=255,0,0"), 1) << t.text;  // only the Shift buttons 53 ... and 41

@@ -148,6 +148,26 @@ TEST(RunClock, OneMinuteRunShowsTheClockAndEndsOnItsThreeHundredthTick) {
   EXPECT_EQ(said, std::vector<std::string>{"exer2min"});
 }
 
+// The learner begins while the exercise's instructions are still being said: they give way at
+// once, the first letter follows the space bar, and the minute is counted from it.
+TEST(RunClock, TheSpaceBarCutsTheInstructionsShortAndTheRunCountsFromTheFirstItem) {
+  // A key half way keeps the idle prompts, which hold the clock, away.
+  auto t = runSim(toExercise(1) + "wait 2000\nkey space\nwait 30000\nkey 1\nwait 35000\n");
+  const auto time = [](const std::string& line) { return std::stoll(line); };
+  // The first cut began practice; the last one the exercise.
+  const auto cut = t.matching(" cut main");
+  ASSERT_EQ(cut.size(), 2u) << t.text;
+  const auto items = t.matching("[a_");
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(time(items[0]), time(cut[1]));
+  EXPECT_LT(t.text.rfind(" cut main"), t.text.find("[a_"));
+  // No item or hint had been said before; the run ends a minute after the first item.
+  const auto next = t.matching("[exer2min]");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_GE(time(next[0]) - time(items[0]), 60000);
+  EXPECT_LT(time(next[0]) - time(items[0]), 60400);
+}
+
 TEST(RunClock, PauseFreezesTheClockAndTheHints) {
   Sim sim(toExercise(1) + "key space\n");
   sim.setItem("f");
