@@ -138,7 +138,7 @@ void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if ((s.section != Section::kLetters && s.section != Section::kPunctuation) ||
       s.currentItem.empty())
     return;
-  const int expected = t.keys.character(static_cast<unsigned char>(s.currentItem[0])).button;
+  const int expected = t.keys.typingOf(static_cast<unsigned char>(s.currentItem[0])).button;
   int pressed = t.keys.record(keyCode).button;
   // Section 2 counts a wrong character in column 0, unless the space bar was expected.
   if (s.section == Section::kPunctuation && expected != 57 &&
