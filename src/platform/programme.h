@@ -11,7 +11,7 @@ namespace tavrin {
 
 class Form;
 
-inline constexpr int kCloseGraceMs = 800;
+inline constexpr int kCloseGraceMs = 500;
 
 class Programme {
  public:
