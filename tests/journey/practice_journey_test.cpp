@@ -21,6 +21,12 @@ std::string lastSaid(const journey::Transcript& t) {
   return said.empty() ? "" : said.back();
 }
 
+// Whether the nth dump of `control` shows it lit red.
+bool litInDump(const journey::Transcript& t, const std::string& control, int nth) {
+  auto lines = t.matching("dump " + control + " ");
+  return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
+}
+
 struct NameCase {
   int section;
   const char* keys;
@@ -55,10 +61,7 @@ TEST(PracticeJourney, TheKeyAndItsModifiersAreLitUntilTheNextKey) {
   auto t = runSim(practice(1,
                            "key q shift\ndump kbd(20) kbd(41) kbd(53) kbd(15)\n"
                            "key w\ndump kbd(20) kbd(41) kbd(16)\n"));
-  auto lit = [&](const std::string& control, int nth) {
-    auto lines = t.matching("dump " + control + " ");
-    return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
-  };
+  auto lit = [&](const std::string& control, int nth) { return litInDump(t, control, nth); };
   EXPECT_TRUE(lit("kbd(15)", 0));  // Q
   EXPECT_TRUE(lit("kbd(41)", 0));
   EXPECT_TRUE(lit("kbd(53)", 0));
@@ -73,10 +76,7 @@ TEST(PracticeJourney, CapsStaysLitBesideEveryKeyWhileItsFlagIsOn) {
   auto t = runSim(practice(1,
                            "key capslock\nkey q\ndump kbd(28) kbd(15)\nkey shift\ndump kbd(28)\n"
                            "key capslock\nkey w\ndump kbd(28) kbd(16)\n"));
-  auto lit = [&](const std::string& control, int nth) {
-    auto lines = t.matching("dump " + control + " ");
-    return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
-  };
+  auto lit = [&](const std::string& control, int nth) { return litInDump(t, control, nth); };
   EXPECT_TRUE(lit("kbd(28)", 0)) << t.text;
   EXPECT_TRUE(lit("kbd(15)", 0));
   EXPECT_TRUE(lit("kbd(28)", 1));

@@ -404,6 +404,13 @@ TEST(EspeakEngine, AKeyNameNotYetBegunIsDroppedByTheNextOne) {
   Recorder recorder(mixer);
   auto engine = createEspeakEngine(mixer);
   engine->speak("Capital Q", kSpeakAsync | kSpeakKeyName);
+  // The first name is being heard before the next keys come.
+  std::vector<int16_t> block(kMixerBufferFrames);
+  const auto start = steady_clock::now();
+  while (recorder.speech().empty() && steady_clock::now() - start < std::chrono::seconds(5)) {
+    mixer.render(block);
+    std::this_thread::sleep_for(milliseconds(1));
+  }
   engine->speak("Capital W", kSpeakAsync | kSpeakKeyName);
   engine->speak("Full stop", kSpeakAsync);
   engine->speak("Capital X", kSpeakAsync | kSpeakKeyName);

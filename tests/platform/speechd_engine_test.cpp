@@ -305,6 +305,20 @@ double msUntilDone(const SpeechEngine& engine, seconds limit) {
   return msSince(start);
 }
 
+// An engine speaking through the server's British English voice (the voice list seeded), its
+// embedded voice logged; none when the server does not offer that voice after the built-in ones.
+std::unique_ptr<SpeechEngine> britishServerVoice(const SpeechdServer& server,
+                                                 std::shared_ptr<EmbeddedLog> log) {
+  seedCache(server);
+  auto engine =
+      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server.options());
+  const int british = indexOf(*engine, "espeak-ng: English (Great Britain)");
+  EXPECT_EQ(british, kEmbeddedVoices);
+  if (british != kEmbeddedVoices) return nullptr;
+  engine->setVoice(british);
+  return engine;
+}
+
 // ----- choosing and caching the server's voices (no server needed) -----
 
 TEST(SpeechdVoiceChoice, EnglishVoicesOfEveryModuleComeBeforeAnyVariant) {
@@ -484,13 +498,9 @@ TEST(SpeechdEngine, ServerVoicesFollowTheEmbeddedOnesWithEngineAndName) {
 TEST(SpeechdEngine, SpeaksQueuedAndSynchronouslyThroughAServerVoice) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  const int british = indexOf(*engine, "espeak-ng: English (Great Britain)");
-  ASSERT_EQ(british, kEmbeddedVoices);
-  engine->setVoice(british);
+  auto engine = britishServerVoice(*server, log);
+  ASSERT_TRUE(engine);
   engine->setRate(0);
   engine->setVolume(100);
   engine->setPriority(2);
@@ -528,13 +538,9 @@ TEST(SpeechdEngine, SpeaksQueuedAndSynchronouslyThroughAServerVoice) {
 TEST(SpeechdEngine, ACutAndAStaleKeyNameAreNotWaitedFor) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  const int british = indexOf(*engine, "espeak-ng: English (Great Britain)");
-  ASSERT_EQ(british, kEmbeddedVoices);
-  engine->setVoice(british);
+  auto engine = britishServerVoice(*server, log);
+  ASSERT_TRUE(engine);
   engine->setPriority(2);
   const std::string name = "<XML>Capital Q</XML>";
   constexpr int kNames = 10;

@@ -59,6 +59,7 @@ struct Utterance {
   int volume = 100;
   bool keyName = false;
   uint64_t cutsBefore = 0;  // the queue's cuts when it was given
+  uint64_t before = 0;      // the queue's utterances given before it
   // Written by the worker under queue->mutex.
   bool done = false;
   uint64_t endPosition = 0;
@@ -186,6 +187,13 @@ class Worker {
     }
   }
 
+  // Whether everything given to the utterance's queue before it has been made into sound (or
+  // dropped); the worker moves on to the queue again once it has finished the one in hand.
+  static bool allBeforeMade(const Utterance& utterance) {
+    std::lock_guard lock(utterance.queue->mutex);
+    return utterance.queue->finished >= utterance.before;
+  }
+
   // Waits (mutex_ held) for the first pending utterance whose channel has room for more sound,
   // and takes it. The utterances of one engine stay in order; another engine's go ahead of a
   // queue that is waiting to be heard.
@@ -201,9 +209,12 @@ class Worker {
         const uint64_t pushed = channel.pushedPosition();
         // A key name is made into sound only once everything before it has been heard: until
         // then it has not begun, and a later key's name may still drop it.
-        const uint64_t ahead = (*it)->keyName ? 0 : kSynthesisAheadSamples;
-        if (queue->closed || (*it)->cutsBefore != queue->cuts || pushed <= ahead ||
-            !channel.callWhenConsumed(pushed - ahead, [this] { noteChange(); })) {
+        const bool keyName = (*it)->keyName;
+        const uint64_t ahead = keyName ? 0 : kSynthesisAheadSamples;
+        if (queue->closed || (*it)->cutsBefore != queue->cuts ||
+            ((!keyName || allBeforeMade(**it)) &&
+             (pushed <= ahead ||
+              !channel.callWhenConsumed(pushed - ahead, [this] { noteChange(); })))) {
           std::shared_ptr<Utterance> job = std::move(*it);
           pending_.erase(it);
           return job;
@@ -442,7 +453,7 @@ class EspeakEngine final : public SpeechEngine {
     if (utterance->keyName) worker_.drop(*queue_, /*keyNamesOnly=*/true, /*stopCurrent=*/false);
     {
       std::lock_guard lock(queue_->mutex);
-      ++queue_->submitted;
+      utterance->before = queue_->submitted++;
     }
     worker_.submit(utterance);
     if ((flags & kSpeakAsync) != 0) return;
