@@ -25,9 +25,7 @@ struct Link {
 
   // Under `mutex`: the server has finished (or been told to drop) everything sent.
   bool serverIdle() const {
-    for (const auto& [id, utterance] : sent)
-      if (!utterance->done) return false;
-    return true;
+    return std::ranges::all_of(sent, [](const auto& entry) { return entry.second->done; });
   }
   // Under `mutex`: the front of the outbox may go to the server now.
   bool canSend() const { return !outbox.empty() && (!outbox.front()->keyName || serverIdle()); }
