@@ -311,6 +311,8 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
     if (!saveScreenshot(window_->activeForm(), platform_.screenWidthPixels(),
                         platform_.screenHeightPixels(), args[1], &why))
       error("shot failed: " + why);
+  } else if (verb == "close" && args.size() == 1) {
+    window_->closeRequested();
   } else if (verb == "quit") {
     done_ = true;
     return false;

@@ -99,12 +99,16 @@ void presentDue(Tutor& t) {
     presentDrillItem(t);
 }
 
+// Practice names each chord as a key name: a chord made while the name of an earlier one has
+// not begun drops that stale name.
 void echo(Tutor& t, const std::string& text) {
   if (text.empty()) {
-    t.sayPromptAsync("notdefined");
+    t.sayKeyName("notdefined");
     return;
   }
-  announceBraille(t, text);
+  t.form(control::kItem).setCaption(BrailleTable::displayText(text));
+  t.repaint();
+  t.sayKeyName(BrailleTable::promptKey(text));
 }
 
 // The learner's history hears of every judged chord (first tries in the exercise).
@@ -206,6 +210,7 @@ void showbraille(Tutor& t) {
   f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
   s.heldChordKeys = 0;
+  s.spaceDownWhileWaiting = false;
 
   paintPanels(f, colours::kWhite);
   layOutCell(f);
@@ -230,6 +235,8 @@ void showbraille(Tutor& t) {
 void startOnRelease(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
+  // As on the key-down: the learner asked to begin, so the instructions give way.
+  t.cutSpeech();
   s.phase = Phase::kRunning;
   f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, true);

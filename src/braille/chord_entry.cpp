@@ -1,6 +1,7 @@
 #include "braille/chord_entry.h"
 
 #include <bit>
+#include <utility>
 
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
@@ -51,6 +52,7 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     if (s.heldChordKeys & held) return;
     s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
   }
+  if (keyCode == vk::kSpace) s.spaceDownWhileWaiting = s.phase == Phase::kWaiting;
   Form& f = t.form;
   f(control::kPartText).hide();
   f(control::kTitle).hide();
@@ -93,7 +95,7 @@ void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   // The start itself presents the first item or word; the same release is not taken again as
   // input (in the exam it would end the first word at once and dictate the second).
   if (keyCode == vk::kSpace && s.phase == Phase::kWaiting) {
-    startOnRelease(t);
+    if (std::exchange(s.spaceDownWhileWaiting, false)) startOnRelease(t);
     return;
   }
   if (s.phase == Phase::kRunning) brailleLessonLoop(t, keyCode);

@@ -287,6 +287,13 @@ const CharacterEntry& KeyCatalogue::character(int code) const {
   return characters_[static_cast<std::size_t>(code)];
 }
 
+CharacterEntry KeyCatalogue::typingOf(unsigned char code) const {
+  if (code < kCharacters) return character(code);
+  const auto key = keyOfCharacter(std::string(1, static_cast<char>(code)));
+  if (!key) return kEmptyCharacter;
+  return {record(key->keyCode).button, static_cast<int16_t>(key->shifted ? 1 : 0)};
+}
+
 const Shortcut& KeyCatalogue::shortcut(int entry) const {
   if (entry < 1 || entry > kShortcuts) return kNoShortcut;
   return shortcuts_[static_cast<std::size_t>(entry)];

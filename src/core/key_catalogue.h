@@ -82,6 +82,9 @@ class KeyCatalogue {
   // The entry of a character code 0..128; an empty entry otherwise. Pass unsigned char values
   // (the pound sign, 0xA3, lies above the table and gets the empty entry).
   const CharacterEntry& character(int code) const;
+  // How a character is typed: its character table entry for codes 0..128; above the table (the
+  // pound sign) the key whose caption or shifted caption it is, as keyOfCharacter finds it.
+  CharacterEntry typingOf(unsigned char code) const;
   // Entry 1..48; an empty shortcut otherwise. A section-3 drill item with character code c is
   // entry c - 32.
   const Shortcut& shortcut(int entry) const;

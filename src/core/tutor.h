@@ -64,6 +64,13 @@ struct Tutor {
     setNextSpeechSync(false);
     sayPrompt(key);
   }
+  // The name of a key pressed in practice: dropped by the next key's name if it has not begun.
+  void sayKeyName(std::string_view key) {
+    setNextSpeechSync(false);
+    speaker.sayKeyName(key);
+  }
+  // Cuts short what is being said and what is queued, so that the next words are heard at once.
+  void cutSpeech() { speaker.cut(); }
   // Literal text, as it stands.
   void sayText(std::string_view text) { speaker.sayText(text); }
   void sayTextSync(std::string_view text) {

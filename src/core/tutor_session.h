@@ -98,6 +98,9 @@ struct TutorSession {
   int16_t chordBits = 0;
   // Chord entry: the dot keys (bits 1..32) and the space bar (64) that are down now.
   int16_t heldChordKeys = 0;
+  // The space bar now down went down while a part waited to begin: only such a press may begin
+  // the part on its release. One held through the end of a run must not begin the next.
+  bool spaceDownWhileWaiting = false;
   bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
 
   // Spelling tests.

@@ -28,9 +28,17 @@ void lightItem(Tutor& t) {
     lightModifiers(t.form, sc.modifiers);
     return;
   }
-  const CharacterEntry& e = t.keys.character(static_cast<unsigned char>(s.currentItem[0]));
+  const CharacterEntry e = t.keys.typingOf(static_cast<unsigned char>(s.currentItem[0]));
   lightKey(t.form, e.button);
   if (e.needsShift) lightModifiers(t.form, mod::kShift);
+}
+
+std::string characterPromptKey(const Tutor& t, unsigned char code) {
+  std::string key = "a_" + std::to_string(code);
+  if (!t.prompts.lookup(key).empty()) return key;
+  const auto typed = t.keys.keyOfCharacter(std::string(1, static_cast<char>(code)));
+  if (!typed) return key;
+  return std::string(t.keys.promptKeyOf(typed->keyCode, typed->shifted ? mod::kShift : 0));
 }
 
 void sayShortcut(Tutor& t, const Shortcut& shortcut) {
@@ -51,7 +59,7 @@ void presentItem(Tutor& t) {
       bc.setCaption(std::string(1, static_cast<char>(std::toupper(code))));
     else
       bc.setCaption(code == '&' ? "&&" : s.currentItem.substr(0, 1));
-    t.sayPromptAsync("a_" + std::to_string(code));
+    t.sayPromptAsync(characterPromptKey(t, code));
   } else if (s.section == Section::kShortcuts) {
     const Shortcut& sc = shortcutOfItem(t);
     if (s.part == Part::kExercise || s.part == Part::kRemedial) lightItem(t);

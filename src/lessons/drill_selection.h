@@ -20,6 +20,10 @@ void drawAndPresent(Tutor& tutor);
 // button) and its modifier buttons.
 void lightItem(Tutor& tutor);
 
+// The prompt that names a character item: "a_" and its code, or, for a character the catalogue
+// has no such prompt for (the pound sign), the prompt of the key that types it ("k_pound").
+std::string characterPromptKey(const Tutor& tutor, unsigned char code);
+
 // The section-3 entry of an item; an empty shortcut for anything else.
 const Shortcut& shortcutOfItem(const Tutor& tutor);
 

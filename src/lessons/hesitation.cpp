@@ -101,7 +101,7 @@ void characterHints(Tutor& t) {
   if (isExam(s) && s.hesitationTicks == 2) s.hesitationTicks = 5;
   int16_t& h = s.hesitationTicks;
   if (h == 5)
-    t.sayPromptAsync("a_" + std::to_string(space ? 32 : static_cast<unsigned char>(target[0])));
+    t.sayPromptAsync(characterPromptKey(t, space ? ' ' : static_cast<unsigned char>(target[0])));
   if (h == 10) {
     if (key->shifted)
       t.sayPromptAsync("k_shift");

@@ -57,14 +57,20 @@ void startRun(Tutor& t) {
     f(control::kItem).show();
     drawAndPresent(t);
   }
+  // The clock and the hesitation ticks count from the first item: the next tick is a full
+  // period after it.
+  t.timers().setEnabled(TimerId::kRun, false);
+  t.timers().setEnabled(TimerId::kRun, true);
   s.itemPos = 1;
   s.tryNumber = 1;
   f(control::kBeginButton).hide();
   s.phase = Phase::kRunning;
 }
 
-// Starts the part the begin button was waiting for.
+// Starts the part the begin button was waiting for. What is still queued of the part's
+// instructions is cut short: the learner asked to begin, so the first item is heard at once.
 void startPart(Tutor& t) {
+  t.cutSpeech();
   if (t.session.part == Part::kPractice)
     startPractice(t);
   else
@@ -94,20 +100,20 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   s.shortcutPending = 0;
   // With the right Shift held, Ctrl and Alt are dropped.
   if (t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
-  if (keyCode == vk::kCapsLock) {
-    s.practiceCapsLock = !s.practiceCapsLock;
-    if (s.practiceCapsLock) lightKey(f, 28);
-  }
+  if (keyCode == vk::kCapsLock) s.practiceCapsLock = !s.practiceCapsLock;
+  // While practice's Caps flag is on, letters are named as capitals: Caps stays lit beside
+  // every key named, so what is seen matches what is heard.
+  if (s.practiceCapsLock) lightKey(f, kCapsLockButton);
   if (keyCode == vk::kShift || keyCode == vk::kCtrl || keyCode == vk::kAlt) {
     int bit = keyCode == vk::kShift ? mod::kShift : keyCode == vk::kCtrl ? mod::kCtrl : mod::kAlt;
     lightModifiers(f, bit);
-    t.sayPromptAsync(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
+    t.sayKeyName(keyCode == vk::kShift ? "k_shift" : keyCode == vk::kCtrl ? "k_ctrl" : "k_alt");
     return;
   }
   std::string key(t.keys.promptKeyOf(keyCode, modifiers));
   if (keyCode >= 'A' && keyCode <= 'Z' && ((modifiers & mod::kShift) || s.practiceCapsLock))
     key = std::string("capital") + char(std::tolower(keyCode));  // looked up as "capitalq"
-  t.sayPromptAsync(key);
+  t.sayKeyName(key);
   lightKey(f, t.keys.record(keyCode).button);
   lightModifiers(f, modifiers);
 }
@@ -132,7 +138,7 @@ void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if ((s.section != Section::kLetters && s.section != Section::kPunctuation) ||
       s.currentItem.empty())
     return;
-  const int expected = t.keys.character(static_cast<unsigned char>(s.currentItem[0])).button;
+  const int expected = t.keys.typingOf(static_cast<unsigned char>(s.currentItem[0])).button;
   int pressed = t.keys.record(keyCode).button;
   // Section 2 counts a wrong character in column 0, unless the space bar was expected.
   if (s.section == Section::kPunctuation && expected != 57 &&

@@ -11,6 +11,8 @@ namespace tavrin {
 
 class Form;
 
+inline constexpr int kCloseGraceMs = 500;
+
 class Programme {
  public:
   virtual ~Programme() = default;
@@ -21,6 +23,10 @@ class Programme {
   // A click on a control: its name and its index in its control array (-1 for none). The
   // platform clicks only controls marked clickable.
   virtual void click(std::string_view control, int index) = 0;
+  // The desktop asked the window to close (a signal is not a close request: it ends the
+  // programme at once). The programme takes its leave and ends; the platform ends any wait that
+  // takes longer than kCloseGraceMs after the request.
+  virtual void closeRequested() = 0;
   // A window timer came due.
   virtual void timer(TimerId id) = 0;
   // The screen in front, which the platform draws and where clicks land.

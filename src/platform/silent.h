@@ -15,6 +15,7 @@ class SilentSpeechEngine : public SpeechEngine {
   void setVoice(int) override {}
   void setPriority(int) override {}
   void speak(std::string_view, int, std::string_view) override {}
+  void cut() override {}
   int runningState() const override { return kRunningStateDone; }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The text-to-speech voice object each screen owns. Speech given with kSpeakAsync is queued
 // behind earlier text and the call returns at once; kSpeakSync returns once the text and
-// everything queued before it has been heard. Nothing is ever purged.
+// everything queued before it has been heard. Queued speech is dropped only by cut() and, for
+// the names of keys, by the name of a later key.
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace tavrin {
 
 inline constexpr int kSpeakSync = 0;
 inline constexpr int kSpeakAsync = 1;
+// Added to kSpeakAsync: the name of a key the learner pressed. A later key name drops it if it
+// has not yet begun to be spoken, so fast typing is not answered by minutes of stale names.
+inline constexpr int kSpeakKeyName = 2;
 
 inline constexpr int kRunningStateDone = 1;
 inline constexpr int kRunningStateSpeaking = 2;
@@ -31,6 +35,9 @@ class SpeechEngine {
   // The text may be wrapped in "<XML>" and "</XML>"; the wrapper is not spoken.
   // `label` names where the text came from (a prompt key) for transcripts; it is never spoken.
   virtual void speak(std::string_view text, int flags, std::string_view label = {}) = 0;
+  // Stops the utterance being spoken within a few milliseconds and drops everything queued,
+  // so that what the tutor says next is heard at once.
+  virtual void cut() = 0;
   // kRunningStateDone once everything given has been spoken.
   virtual int runningState() const = 0;
 };

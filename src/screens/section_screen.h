@@ -8,6 +8,9 @@ namespace tavrin {
 struct Tutor;
 class Form;
 
+// The Caps Lock key's button on the on-screen keyboard.
+inline constexpr int kCapsLockButton = 28;
+
 void showkeys(Tutor& tutor);
 // Every on-screen key back to the button face.
 void clearKeys(Form& form);

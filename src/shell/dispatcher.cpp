@@ -72,6 +72,8 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     return;
   }
   if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {
+    // Beginning a part is activity: the idle prompt must not repeat the instructions.
+    s.idleTicks = 0;
     cmdBegin_Click(t);
     return;
   }

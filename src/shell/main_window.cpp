@@ -56,6 +56,11 @@ void MainWindow::click(std::string_view name, int index) {
     cmdBegin_Click(tutor_);
 }
 
+void MainWindow::closeRequested() {
+  if (ending()) return;
+  leaveOnCloseRequest(tutor_);
+}
+
 void MainWindow::timer(TimerId id) {
   if (ending()) return;
   switch (id) {

@@ -106,6 +106,8 @@ void goback(Tutor& t) {
   }
   t.timers().setEnabled(TimerId::kRun, false);
   s.idleTicks = 0;
+  // Leaving does not wait behind what is still queued: its own words are heard at once.
+  t.cutSpeech();
   if (s.section != Section::kMenu) {
     showmenu(t);
     t.repaint();
@@ -120,9 +122,19 @@ void goback(Tutor& t) {
   t.platform.quit();
 }
 
+void leaveOnCloseRequest(Tutor& t) {
+  removeCapture(t);
+  t.cutSpeech();
+  // The short farewell: the desktop gives a closing window only a moment.
+  t.sayPromptSync("quit");
+  t.session.ending = true;
+  t.platform.quit();
+}
+
 void leaveByExitLine(Tutor& t) {
   t.session.section = Section::kExit;
   removeCapture(t);
+  t.cutSpeech();
   t.sayPromptSync("goodbye");
   t.session.ending = true;
   t.platform.quit();

@@ -14,5 +14,8 @@ void Form_Activate(Tutor& tutor);
 void goback(Tutor& tutor);
 // The Exit line of the main menu.
 void leaveByExitLine(Tutor& tutor);
+// The desktop asked the window to close: what is queued is cut short, "Goodbye" is said and the
+// programme ends.
+void leaveOnCloseRequest(Tutor& tutor);
 
 }  // namespace tavrin

@@ -23,9 +23,15 @@ class Speaker {
   void sayPrompt(std::string_view promptKey);
   // Speaks the text as it stands, even an empty one.
   void sayText(std::string_view text);
+  // The name of a key the learner pressed, by its prompt key, asynchronously: a later key's name
+  // drops it if it has not begun to be spoken. Leaves `syncSpeech` untouched.
+  void sayKeyName(std::string_view promptKey);
+  // Stops what is being said and drops what is queued.
+  void cut();
 
  private:
   void speak(std::string_view text, std::string_view label);
+  static std::string wrap(std::string_view text);
 
   SpeechEngine* engine_;
   const PromptCatalogue& catalogue_;

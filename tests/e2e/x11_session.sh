@@ -8,8 +8,9 @@
 #     SIGTERM in section 1 ends the tutor within a second and gives the keyboard back;
 #  4. in section 3, while F12's name waits behind the speech still queued, the window answers
 #     the window manager's pings; SIGTERM then ends it within a second, the keyboard given back;
-#  5. a close request from the desktop while the goodbye waits behind the welcome ends the tutor
-#     within a second;
+#  5. a close request from the desktop while the goodbye waits ends the tutor within a second,
+#     and so does one at the menu while the welcome is being said (it gives way to a short
+#     goodbye);
 #  6. F12 at the menu leaves after the goodbye, with exit status 0, and the window answers pings
 #     while the goodbye is waited for;
 #  7. nothing the tutor started is left running (no session bus of its own).
@@ -96,14 +97,25 @@ xdotool key F12
 wait_for_trace waiting || fail "the goodbye was not waited for"
 end_tutor "a close request" "$probe" close "$window"
 
-# F12 at the menu leaves the programme after its goodbye, which is heard after everything
-# already queued (the welcome, if it has begun): allow for both to be spoken in real time.
+# A close request at the menu while the welcome is being said: the welcome is cut short, a short
+# goodbye is said and the tutor has ended within a second.
 start_x11_tutor
+wait_for_trace speech 10 || fail "no welcome"
+sleep 0.5
+end_tutor "a close request at the menu" "$probe" close "$window"
+
+# F12 at the menu cuts the welcome short and leaves the programme after its goodbye, not
+# behind the rest of the welcome (about 25 s).
+start_x11_tutor
+wait_for_trace speech 10 || fail "no welcome"
+left_at=$(now_ms)
 xdotool key F12
 wait_for_trace waiting || fail "the goodbye was not waited for"
 sleep 0.5
 ping_answered "the goodbye was waited for"
-for _ in $(seq 1 900); do kill -0 "$tutor" 2>/dev/null || break; sleep 0.1; done
+wait_for_trace ended 10 || fail "F12 at the menu did not end the tutor within 10 s"
+step "F12 at the menu during the welcome ended the tutor in $(($(now_ms) - left_at)) ms"
+for _ in $(seq 1 300); do kill -0 "$tutor" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$tutor" 2>/dev/null && fail "F12 at the menu did not end the tutor"
 status=0
 wait "$tutor" || status=$?

@@ -248,7 +248,7 @@ TEST(BraillePractice, RedDotsStayUntilTheNextChordBegins) {
   sim.up('L');
   // Dot 6 alone is the capital sign.
   EXPECT_EQ(sim.control("lblBC").caption(), "<C>");
-  EXPECT_NE(sim.out.str().find("say sync main \"Capital letter follows\" [br_32]"),
+  EXPECT_NE(sim.out.str().find("say async main \"Capital letter follows\" [br_32]"),
             std::string::npos);
 }
 
@@ -355,12 +355,33 @@ TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   ASSERT_EQ(s.currentItem.size(), 1u);
   const std::string caption = BrailleTable::displayText(s.currentItem);
   EXPECT_EQ(sim.control("lblBC").caption(), caption);
+  // The instructions still being said give way to the first item.
   const auto lines = sim.fresh();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.front().find("say async main"), std::string::npos) << lines.front();
-  EXPECT_NE(lines.front().find(BrailleTable::promptKey(s.currentItem)), std::string::npos);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("cut main"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("say async main"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find(BrailleTable::promptKey(s.currentItem)), std::string::npos);
   EXPECT_EQ(sim.session().chordBits, kSpaceChord);  // its release is ignored
   EXPECT_EQ(s.currentItem, std::string(1, char(s.lastItemCode)));
+}
+
+TEST(BrailleExercise, ASpaceBarHeldThroughTheRunsEndDoesNotBeginTheNextRun) {
+  Sim sim("seed 7\n" + waitingFor(2));
+  sim.press(vk::kSpace);
+  TutorSession& s = sim.session();
+  ASSERT_EQ(s.phase, Phase::kRunning);
+  // Pressed in the last moment of the run, let go after it has ended.
+  s.ticksLeft = 1;
+  sim.down(vk::kSpace);
+  sim.runner.window()->timer(TimerId::kRun);
+  ASSERT_EQ(s.phase, Phase::kWaiting);
+  ASSERT_EQ(s.runSeconds, 120);
+  sim.up(vk::kSpace);
+  EXPECT_EQ(s.phase, Phase::kWaiting);
+  EXPECT_TRUE(sim.control("cmdBegin").visible());
+  // A press that begins after the run ended starts the next one.
+  sim.press(vk::kSpace);
+  EXPECT_EQ(s.phase, Phase::kRunning);
 }
 
 TEST(BrailleExercise, ARightChordClicksAndTheNextItemIsAnnouncedAtOnce) {
@@ -733,7 +754,7 @@ TEST(BrailleJourney, FromPracticeThroughTheExerciseAsHeard) {
                   "dump lblTime lblScore\n");
   EXPECT_TRUE(t.contains("[practice4]"));
   EXPECT_TRUE(t.contains("[ppromptb]"));
-  EXPECT_TRUE(t.contains("say sync main \"L\" [a_108]"));
+  EXPECT_TRUE(t.contains("say async main \"L\" [a_108]"));
   EXPECT_TRUE(t.contains("say async main \"Not defined\" [notdefined]"));
   EXPECT_TRUE(t.contains("[exercise4]"));
   EXPECT_TRUE(t.contains("dump lblTime visible=1"));

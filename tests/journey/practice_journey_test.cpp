@@ -21,6 +21,12 @@ std::string lastSaid(const journey::Transcript& t) {
   return said.empty() ? "" : said.back();
 }
 
+// Whether the nth dump of `control` shows it lit red.
+bool litInDump(const journey::Transcript& t, const std::string& control, int nth) {
+  auto lines = t.matching("dump " + control + " ");
+  return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
+}
+
 struct NameCase {
   int section;
   const char* keys;
@@ -55,16 +61,43 @@ TEST(PracticeJourney, TheKeyAndItsModifiersAreLitUntilTheNextKey) {
   auto t = runSim(practice(1,
                            "key q shift\ndump kbd(20) kbd(41) kbd(53) kbd(15)\n"
                            "key w\ndump kbd(20) kbd(41) kbd(16)\n"));
-  auto lit = [&](const std::string& control, int nth) {
-    auto lines = t.matching("dump " + control + " ");
-    return lines.size() > size_t(nth) && lines[nth].find("back=255,0,0") != std::string::npos;
-  };
+  auto lit = [&](const std::string& control, int nth) { return litInDump(t, control, nth); };
   EXPECT_TRUE(lit("kbd(15)", 0));  // Q
   EXPECT_TRUE(lit("kbd(41)", 0));
   EXPECT_TRUE(lit("kbd(53)", 0));
   EXPECT_FALSE(lit("kbd(20)", 0));
   EXPECT_FALSE(lit("kbd(41)", 1));
   EXPECT_TRUE(lit("kbd(16)", 0));  // W
+}
+
+TEST(PracticeJourney, CapsStaysLitBesideEveryKeyWhileItsFlagIsOn) {
+  // Caps Lock lit with Q and W (named as capitals), and with Shift alone; off after the second
+  // press, and W is no longer lit with it.
+  auto t = runSim(practice(1,
+                           "key capslock\nkey q\ndump kbd(28) kbd(15)\nkey shift\ndump kbd(28)\n"
+                           "key capslock\nkey w\ndump kbd(28) kbd(16)\n"));
+  auto lit = [&](const std::string& control, int nth) { return litInDump(t, control, nth); };
+  EXPECT_TRUE(lit("kbd(28)", 0)) << t.text;
+  EXPECT_TRUE(lit("kbd(15)", 0));
+  EXPECT_TRUE(lit("kbd(28)", 1));
+  EXPECT_FALSE(lit("kbd(28)", 2));
+  EXPECT_TRUE(lit("kbd(16)", 0));
+  EXPECT_TRUE(t.contains("\"Capital Q\" [capitalq]"));
+}
+
+// Keys typed faster than their names can be said: a name not yet begun gives way to the next
+// key's, a name being said is finished, and help asked for in between is heard in full.
+TEST(PracticeJourney, StaleKeyNamesAreDroppedButNothingElse) {
+  auto t = runSim(practice(1, "key q\nkey w\nkey e\nkey f1\nkey r\nkey t\nwait 20000\n"));
+  EXPECT_EQ(t.matching(" drop main "),
+            (std::vector<std::string>{t.matching(" drop main \"W\"").at(0),
+                                      t.matching(" drop main \"E\"").at(0),
+                                      t.matching(" drop main \"R\"").at(0)}))
+      << t.text;
+  EXPECT_EQ(t.count("[help11]"), 1);
+  EXPECT_EQ(t.count(" drop main \"Q\""), 0);
+  EXPECT_EQ(t.count(" drop main \"T\""), 0);
+  EXPECT_EQ(t.count(" cut "), 0);
 }
 
 TEST(PracticeJourney, RightShiftDropsControlAndAlt) {

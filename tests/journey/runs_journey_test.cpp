@@ -2,7 +2,10 @@
 // drilling, hesitating, and moving from run to run and part to part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,8 +13,10 @@
 #include "core/key_catalogue.h"
 #include "in_process_sim.h"
 #include "lessons/drill_selection.h"
+#include "lessons/remedial.h"
 #include "platform/key_codes.h"
 #include "platform/ui/colour.h"
+#include "screens/section_screen.h"
 #include "sim_session.h"
 #include "tools/script_runner.h"
 
@@ -84,6 +89,13 @@ TEST(HesitationTimeline, LetterFInSectionOne) {
   EXPECT_EQ(sim.ticks(62), expected);
 }
 
+TEST(HesitationTimeline, ThePoundSignIsNamedByItsKeysPrompt) {
+  Sim sim(toExercise(2) + "key space\n");
+  sim.setItem("\xA3");
+  Timeline expected{{6, {"k_pound"}}, {11, {"k_shift"}}, {16, {"a_51"}}};
+  EXPECT_EQ(sim.ticks(16), expected);
+}
+
 TEST(HesitationTimeline, ExclamationMarkInSectionTwoNeedsShift) {
   Sim sim(toExercise(2) + "key space\n");
   sim.setItem("!");
@@ -146,6 +158,26 @@ TEST(RunClock, OneMinuteRunShowsTheClockAndEndsOnItsThreeHundredthTick) {
   EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   EXPECT_EQ(sim.session().runSeconds, 120);
   EXPECT_EQ(said, std::vector<std::string>{"exer2min"});
+}
+
+// The learner begins while the exercise's instructions are still being said: they give way at
+// once, the first letter follows the space bar, and the minute is counted from it.
+TEST(RunClock, TheSpaceBarCutsTheInstructionsShortAndTheRunCountsFromTheFirstItem) {
+  // A key half way keeps the idle prompts, which hold the clock, away.
+  auto t = runSim(toExercise(1) + "wait 2000\nkey space\nwait 30000\nkey 1\nwait 35000\n");
+  const auto time = [](const std::string& line) { return std::stoll(line); };
+  // The first cut began practice; the last one the exercise.
+  const auto cut = t.matching(" cut main");
+  ASSERT_EQ(cut.size(), 2u) << t.text;
+  const auto items = t.matching("[a_");
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(time(items[0]), time(cut[1]));
+  EXPECT_LT(t.text.rfind(" cut main"), t.text.find("[a_"));
+  // No item or hint had been said before; the run ends a minute after the first item.
+  const auto next = t.matching("[exer2min]");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_GE(time(next[0]) - time(items[0]), 60000);
+  EXPECT_LT(time(next[0]) - time(items[0]), 60400);
 }
 
 TEST(RunClock, PauseFreezesTheClockAndTheHints) {
@@ -323,6 +355,61 @@ TEST(ItemPresentation, ItemsAreLitShownAndSpoken) {
   EXPECT_EQ(sim.control("lblBC").caption(), "&&");
   EXPECT_TRUE(sim.lit(7) && sim.lit(41) && sim.lit(53));
   EXPECT_EQ(sim.freshSpoken(), std::vector<std::string>{"a_38"});
+}
+
+// Every character the remedial analysis can add in sections 1 and 2 (each key the drills ask
+// for, found weak) is announced by a prompt of its own, lights the key that types it, with both
+// Shift keys when it is shifted, and that key is judged right.
+TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
+  for (const int section : {1, 2}) {
+    Sim sim(toExercise(section) + "key space\n");
+    Tutor& t = sim.tutor();
+    TutorSession& s = t.session;
+    std::set<char> added;
+    for (int code = 32; code <= 122; ++code) {
+      const int button = t.keys.character(code).button;
+      if (button <= 0 || (section == 1 && code != ' ' && !std::isupper(code))) continue;
+      for (auto& row : s.confusionCounts) row.fill(0);
+      s.confusionCounts[size_t(button)][size_t(button)] = 2;
+      s.confusionCounts[size_t(button)][0] = 2;
+      // Enough right presses elsewhere for a remedial exercise.
+      const size_t other = button == 57 ? 15 : 57;
+      s.confusionCounts[other][other] = 100;
+      s.runCompleted = true;
+      s.wordPos = 0;  // no exam words to fold in
+      findWeakKeys(t);
+      added.insert(s.remedialKeys.begin(), s.remedialKeys.end());
+    }
+    ASSERT_GE(added.size(), section == 1 ? 27u : 70u);
+    s.section = section == 1 ? Section::kLetters : Section::kPunctuation;
+    s.part = Part::kRemedial;
+    s.phase = Phase::kRunning;
+    for (const char c : added) {
+      const std::string item(1, section == 1 ? char(std::tolower(c)) : c);
+      const std::string name = "section " + std::to_string(section) + " item '" + item + "'";
+      clearKeys(t.form);
+      sim.fresh();
+      s.currentItem = item;
+      s.tryNumber = 1;
+      presentItem(t);
+      const auto said = sim.heard();
+      ASSERT_EQ(said.size(), 1u) << name;
+      EXPECT_FALSE(said[0].key.empty() || said[0].text.empty()) << name << " is not announced";
+      const auto key = t.keys.keyOfCharacter(item == " " ? "Space" : item);
+      ASSERT_TRUE(key) << name;
+      const bool shifted = key->shifted && section == 2;
+      std::vector<int> lit{t.keys.record(key->keyCode).button};
+      if (shifted) lit.insert(lit.end(), {41, 53});
+      std::sort(lit.begin(), lit.end());
+      EXPECT_EQ(sim.litButtons(), lit) << name;
+      const int16_t right = s.correctCount;
+      if (item == " ")
+        sim.run("key space\n");  // the on-screen space bar answers nothing: a real key
+      else
+        sim.press(key->keyCode, shifted ? mod::kShift : 0);
+      EXPECT_EQ(s.correctCount, right + 1) << name << " typed with its key is judged wrong";
+    }
+  }
 }
 
 TEST(ItemPresentation, SectionThreeLightsTheShortcutOutsideTheTestOnly) {

@@ -136,6 +136,15 @@ TEST(IdleJourney, PracticeReminderOnlyInTheFirstTwoSections) {
   EXPECT_EQ(three.count("[pprompt]"), 1);
 }
 
+TEST(IdleJourney, TheSpaceBarThatBeginsPracticeCountsAsActivity) {
+  // Begun 25 seconds into the section: the reminder waits a full 30 seconds from the begin key,
+  // not from the last key before it.
+  auto early = runSim(kAfterWelcome + "key down\nkey enter\nwait 25000\nkey space\nwait 20000\n");
+  EXPECT_EQ(early.count("[pprompt]"), 1) << early.text;
+  auto later = runSim(kAfterWelcome + "key down\nkey enter\nwait 25000\nkey space\nwait 31000\n");
+  EXPECT_EQ(later.count("[pprompt]"), 2) << later.text;
+}
+
 TEST(LeaveJourney, F12InASectionReturnsToTheMenuInFull) {
   auto t = runSim(kAfterWelcome + "key down\nkey enter\nwait 20000\nkey f12\nkey down\n");
   auto back = t.matching("[menu]");
@@ -143,6 +152,27 @@ TEST(LeaveJourney, F12InASectionReturnsToTheMenuInFull) {
   EXPECT_NE(back[0].find("say sync main \"Returning to the main menu\""), std::string::npos);
   EXPECT_TRUE(t.contains("grab off"));
   EXPECT_TRUE(lastSpoken(t).find("[section1]") != std::string::npos);
+}
+
+// Leaving does not wait behind what is still being said: the welcome, or a section's opening
+// words, give way to "menu" and "goodbye".
+TEST(LeaveJourney, F12CutsShortWhatIsStillBeingSaid) {
+  auto t = runSim("wait 3000\nkey down\nkey enter\nwait 2000\nkey f12\nkey down\nkey f12\n");
+  const auto time = [](const std::string& line) { return std::stoll(line); };
+  const auto cuts = t.matching(" cut main");
+  ASSERT_EQ(cuts.size(), 2u) << t.text;
+  EXPECT_EQ(time(cuts[0]), time(t.matching("[menu]").at(0)));
+  EXPECT_EQ(time(cuts[1]), time(t.matching("[goodbye]").at(0)));
+  EXPECT_TRUE(t.contains("say sync main \"Returning to the main menu\" [menu]"));
+  EXPECT_LT(time(t.matching(" exit").at(0)), 9000);
+}
+
+TEST(LeaveJourney, ACloseRequestCutsShortAndSaysGoodbye) {
+  auto t = runSim("wait 3000\nclose\nkey down\n");
+  EXPECT_NE(t.text.find("3000 cut main\n3000 say sync main \"Goodbye\" [quit]"), std::string::npos)
+      << t.text;
+  EXPECT_TRUE(t.contains(" exit"));
+  EXPECT_EQ(t.count("[section1]"), 0);
 }
 
 TEST(LeaveJourney, ExitLineSaysGoodbyeAndEnds) {

@@ -39,6 +39,7 @@ class RecordingProgramme : public Programme {
     events.push_back("click " + std::string(control) + " " + std::to_string(index));
   }
   void timer(TimerId) override {}
+  void closeRequested() override { events.emplace_back("close"); }
   Form& activeForm() override { return form_; }
   bool ending() const override { return false; }
 
@@ -89,8 +90,10 @@ TEST(EventLoop, KeysAndClicksReachTheProgrammeUntilTheWindowCloses) {
   push(quit);
   platform.run(programme);
 
-  EXPECT_EQ(programme.events, (std::vector<std::string>{"down 65 " + std::to_string(mod::kShift),
-                                                        "up 65 0", "click line 2", "click key 3"}));
+  // The window's close request reaches the programme, which takes its leave, and ends the loop.
+  EXPECT_EQ(programme.events,
+            (std::vector<std::string>{"down 65 " + std::to_string(mod::kShift), "up 65 0",
+                                      "click line 2", "click key 3", "close"}));
 }
 
 }  // namespace

@@ -365,6 +365,63 @@ TEST(EspeakEngine, LongQueueOfSpeechWaitsAsTextAndIsHeardInFull) {
   EXPECT_NEAR(seconds(speech.size()), seconds(hearAll(texts).size()), 0.3);
 }
 
+// Beginning a part or leaving cuts short what is being said: the sound stops within a few
+// milliseconds (a short fade, no click), nothing queued is heard, and the next text is whole.
+TEST(EspeakEngine, ACutStopsTheSoundAtOnceAndTheNextTextIsHeardWhole) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  auto engine = createEspeakEngine(mixer);
+  engine->speak(kParagraph, kSpeakAsync);
+  engine->speak(kParagraph, kSpeakAsync);
+  std::vector<int16_t> block(kMixerBufferFrames);
+  const auto start = steady_clock::now();
+  while (recorder.speech().size() < kMixerSampleRate / 2 &&
+         steady_clock::now() - start < std::chrono::seconds(5)) {
+    mixer.render(block);
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  const size_t beforeCut = recorder.speech().size();
+  ASSERT_GE(beforeCut, size_t{kMixerSampleRate / 2}) << "no speech before the cut";
+  engine->cut();
+  for (int i = 0; i < 40; ++i) mixer.render(block);  // half a second more of the device
+  const std::vector<int16_t> all = recorder.speech();
+  const std::vector<int16_t> afterCut(all.begin() + static_cast<std::ptrdiff_t>(beforeCut),
+                                      all.end());
+  EXPECT_LE(seconds(afterCut.size()), 0.02) << "sound went on after the cut";
+  EXPECT_EQ(engine->runningState(), kRunningStateDone);
+  {
+    FastDevice device(mixer);
+    engine->speak("Capital Q", kSpeakSync);
+  }
+  const std::vector<int16_t> next = recorder.speech();
+  expectSameSpeech(std::span(next).subspan(all.size()), hear("Capital Q"));
+}
+
+// Keys typed faster than their names can be said: a name that has not begun gives way to the
+// next key's, while a name being said, and every other text, is heard in full and in order.
+TEST(EspeakEngine, AKeyNameNotYetBegunIsDroppedByTheNextOne) {
+  AudioMixer mixer(AudioMixer::Output::kManual);
+  Recorder recorder(mixer);
+  auto engine = createEspeakEngine(mixer);
+  engine->speak("Capital Q", kSpeakAsync | kSpeakKeyName);
+  // The first name is being heard before the next keys come.
+  std::vector<int16_t> block(kMixerBufferFrames);
+  const auto start = steady_clock::now();
+  while (recorder.speech().empty() && steady_clock::now() - start < std::chrono::seconds(5)) {
+    mixer.render(block);
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  engine->speak("Capital W", kSpeakAsync | kSpeakKeyName);
+  engine->speak("Full stop", kSpeakAsync);
+  engine->speak("Capital X", kSpeakAsync | kSpeakKeyName);
+  engine->speak("Capital E", kSpeakAsync | kSpeakKeyName);
+  {
+    FastDevice device(mixer);
+    engine->speak("", kSpeakSync);
+  }
+  expectSameSpeech(recorder.speech(), hearAll({"Capital Q", "Full stop", "Capital E"}));
+}
+
 TEST(EspeakEngine, DestroyingAnEngineWithQueuedSpeechLeavesOthersWorking) {
   AudioMixer mixer(AudioMixer::Output::kManual);
   {

@@ -102,6 +102,7 @@ class RecordingEngine final : public SpeechEngine {
   void speak(std::string_view text, int, std::string_view) override {
     log_->spoken.emplace_back(stripSpeechMarkup(text));
   }
+  void cut() override {}
   int runningState() const override { return kRunningStateDone; }
 
  private:
@@ -304,6 +305,20 @@ double msUntilDone(const SpeechEngine& engine, seconds limit) {
   return msSince(start);
 }
 
+// An engine speaking through the server's British English voice (the voice list seeded), its
+// embedded voice logged; none when the server does not offer that voice after the built-in ones.
+std::unique_ptr<SpeechEngine> britishServerVoice(const SpeechdServer& server,
+                                                 std::shared_ptr<EmbeddedLog> log) {
+  seedCache(server);
+  auto engine =
+      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server.options());
+  const int british = indexOf(*engine, "espeak-ng: English (Great Britain)");
+  EXPECT_EQ(british, kEmbeddedVoices);
+  if (british != kEmbeddedVoices) return nullptr;
+  engine->setVoice(british);
+  return engine;
+}
+
 // ----- choosing and caching the server's voices (no server needed) -----
 
 TEST(SpeechdVoiceChoice, EnglishVoicesOfEveryModuleComeBeforeAnyVariant) {
@@ -483,13 +498,9 @@ TEST(SpeechdEngine, ServerVoicesFollowTheEmbeddedOnesWithEngineAndName) {
 TEST(SpeechdEngine, SpeaksQueuedAndSynchronouslyThroughAServerVoice) {
   TempDir dir;
   START_SERVER_OR_SKIP(server, dir.path(), {});
-  seedCache(*server);
   auto log = std::make_shared<EmbeddedLog>();
-  auto engine =
-      createVoiceEngine(std::make_unique<RecordingEngine>(kEmbeddedVoices, log), server->options());
-  const int british = indexOf(*engine, "espeak-ng: English (Great Britain)");
-  ASSERT_EQ(british, kEmbeddedVoices);
-  engine->setVoice(british);
+  auto engine = britishServerVoice(*server, log);
+  ASSERT_TRUE(engine);
   engine->setRate(0);
   engine->setVolume(100);
   engine->setPriority(2);
@@ -519,6 +530,37 @@ TEST(SpeechdEngine, SpeaksQueuedAndSynchronouslyThroughAServerVoice) {
   engine->speak("<XML>Main menu</XML>", kSpeakSync);
   EXPECT_EQ(log->spoken, std::vector<std::string>{"Main menu"});
   EXPECT_EQ(log->voice, 1);
+}
+
+// A cut stops the server's voice and drops what is queued; key names not yet begun give way to
+// the next key's. Measured against the same texts heard in full (the test server's silent
+// output runs faster than real time, so only the proportion is checked).
+TEST(SpeechdEngine, ACutAndAStaleKeyNameAreNotWaitedFor) {
+  TempDir dir;
+  START_SERVER_OR_SKIP(server, dir.path(), {});
+  auto log = std::make_shared<EmbeddedLog>();
+  auto engine = britishServerVoice(*server, log);
+  ASSERT_TRUE(engine);
+  engine->setPriority(2);
+  const std::string name = "<XML>Capital Q</XML>";
+  constexpr int kNames = 10;
+
+  auto timeToSay = [&](int flags, bool cut) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kNames; ++i) engine->speak(name, flags);
+    if (cut) engine->cut();
+    engine->speak("<XML>Main menu</XML>", kSpeakSync);
+    return msSince(start);
+  };
+  const double inFull = timeToSay(kSpeakAsync, false);
+  const double keyNames = timeToSay(kSpeakAsync | kSpeakKeyName, false);
+  const double cut = timeToSay(kSpeakAsync, true);
+  std::printf("[ timing ] %d names in full %.0f ms, as key names %.0f ms, cut %.0f ms\n", kNames,
+              inFull, keyNames, cut);
+  EXPECT_LT(keyNames, inFull / 3);
+  EXPECT_LT(cut, inFull / 3);
+  EXPECT_EQ(engine->runningState(), kRunningStateDone);
+  EXPECT_TRUE(log->spoken.empty()) << "the embedded voice spoke: " << log->spoken.front();
 }
 
 TEST(SpeechdEngine, PassesVoiceRateAndVolumeToTheSynthesiser) {

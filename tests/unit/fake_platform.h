@@ -16,8 +16,9 @@ class RecordingSpeech : public SilentSpeechEngine {
  public:
   void speak(std::string_view text, int flags, std::string_view label) override {
     std::string said(label.empty() ? stripSpeechMarkup(text) : label);
-    heard.push_back((flags == kSpeakSync ? "sync " : "async ") + said);
+    heard.push_back(((flags & kSpeakAsync) == 0 ? "sync " : "async ") + said);
   }
+  void cut() override { heard.emplace_back("cut"); }
   std::vector<std::string> heard;
 };
 

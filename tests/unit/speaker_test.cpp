@@ -26,6 +26,7 @@ struct RecordingEngine : SpeechEngine {
   void speak(std::string_view text, int flags, std::string_view) override {
     calls.push_back({std::string(text), flags});
   }
+  void cut() override {}
   int runningState() const override { return kRunningStateDone; }
 };
 

@@ -42,6 +42,8 @@ struct Voice {
 struct EngineQueue {
   std::unique_ptr<SpeechChannel> channel;
   std::atomic<bool> closed{false};
+  // Raised by every cut: utterances given before it are stopped and not made into sound.
+  std::atomic<uint64_t> cuts{0};
   std::mutex mutex;
   std::condition_variable finishedChanged;
   uint64_t submitted = 0;  // utterances given
@@ -55,6 +57,9 @@ struct Utterance {
   int voice = 0;
   int wordsPerMinute = 175;
   int volume = 100;
+  bool keyName = false;
+  uint64_t cutsBefore = 0;  // the queue's cuts when it was given
+  uint64_t before = 0;      // the queue's utterances given before it
   // Written by the worker under queue->mutex.
   bool done = false;
   uint64_t endPosition = 0;
@@ -90,6 +95,35 @@ class Worker {
       ++changes_;
     }
     wake_.notify_all();
+  }
+
+  // Drops the queue's pending utterances (only the key names with `keyNamesOnly`) as finished
+  // without a sound. With `stopCurrent`, also waits until the worker has let go of the queue's
+  // utterance in hand, which the raised cut count stops at its next chunk.
+  void drop(EngineQueue& queue, bool keyNamesOnly, bool stopCurrent) {
+    std::vector<std::shared_ptr<Utterance>> dropped;
+    {
+      std::unique_lock lock(mutex_);
+      for (auto it = pending_.begin(); it != pending_.end();) {
+        if ((*it)->queue.get() == &queue && (!keyNamesOnly || (*it)->keyName)) {
+          dropped.push_back(std::move(*it));
+          it = pending_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (stopCurrent) idle_.wait(lock, [&] { return current_ != &queue; });
+    }
+    if (dropped.empty()) return;
+    {
+      std::lock_guard lock(queue.mutex);
+      for (auto& utterance : dropped) {
+        utterance->done = true;
+        utterance->endPosition = queue.lastEnd;
+        ++queue.finished;
+      }
+    }
+    queue.finishedChanged.notify_all();
   }
 
   // Drops the queue's pending utterances and waits until the worker no longer touches it.
@@ -153,6 +187,13 @@ class Worker {
     }
   }
 
+  // Whether everything given to the utterance's queue before it has been made into sound (or
+  // dropped); the worker moves on to the queue again once it has finished the one in hand.
+  static bool allBeforeMade(const Utterance& utterance) {
+    std::lock_guard lock(utterance.queue->mutex);
+    return utterance.queue->finished >= utterance.before;
+  }
+
   // Waits (mutex_ held) for the first pending utterance whose channel has room for more sound,
   // and takes it. The utterances of one engine stay in order; another engine's go ahead of a
   // queue that is waiting to be heard.
@@ -160,15 +201,25 @@ class Worker {
     for (;;) {
       wake_.wait(lock, [&] { return !pending_.empty(); });
       const uint64_t seen = changes_;
+      std::set<const EngineQueue*> waiting;  // a queue's later utterances wait behind its first
       for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        SpeechChannel& channel = *(*it)->queue->channel;
+        const EngineQueue* queue = (*it)->queue.get();
+        if (waiting.contains(queue)) continue;
+        SpeechChannel& channel = *queue->channel;
         const uint64_t pushed = channel.pushedPosition();
-        if ((*it)->queue->closed || pushed <= kSynthesisAheadSamples ||
-            !channel.callWhenConsumed(pushed - kSynthesisAheadSamples, [this] { noteChange(); })) {
+        // A key name is made into sound only once everything before it has been heard: until
+        // then it has not begun, and a later key's name may still drop it.
+        const bool keyName = (*it)->keyName;
+        const uint64_t ahead = keyName ? 0 : kSynthesisAheadSamples;
+        if (queue->closed || (*it)->cutsBefore != queue->cuts ||
+            ((!keyName || allBeforeMade(**it)) &&
+             (pushed <= ahead ||
+              !channel.callWhenConsumed(pushed - ahead, [this] { noteChange(); })))) {
           std::shared_ptr<Utterance> job = std::move(*it);
           pending_.erase(it);
           return job;
         }
+        waiting.insert(queue);
       }
       // Room comes as the device plays. A device that has stopped is not waited for longer
       // than the mixer waits for one: the text is then made into sound all the same.
@@ -261,7 +312,9 @@ class Worker {
   }
 
   void synthesise(Utterance& utterance) {
-    if (utterance.queue->closed || utterance.text.empty()) return;
+    if (utterance.queue->closed || utterance.cutsBefore != utterance.queue->cuts ||
+        utterance.text.empty())
+      return;
     if (utterance.voice != currentVoice_) {
       if (espeak_SetVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
         espeak_SetVoiceByName("en");
@@ -302,8 +355,10 @@ class Worker {
   static int onSamples(short* wave, int count, espeak_EVENT*) {
     Worker& self = instance();
     Utterance* utterance = self.active_;
-    // Returning 1 stops the text at once: its engine is gone.
-    if (utterance == nullptr || utterance->queue->closed) return 1;
+    // Returning 1 stops the text at once: its engine is gone, or the text was cut.
+    if (utterance == nullptr || utterance->queue->closed ||
+        utterance->cutsBefore != utterance->queue->cuts)
+      return 1;
     if (wave == nullptr || count <= 0) return 0;
     std::span<const int16_t> samples(reinterpret_cast<const int16_t*>(wave),
                                      static_cast<size_t>(count));
@@ -392,9 +447,13 @@ class EspeakEngine final : public SpeechEngine {
     utterance->voice = voice_;
     utterance->wordsPerMinute = espeakWordsPerMinute(rate_);
     utterance->volume = volume_;
+    utterance->keyName = (flags & kSpeakKeyName) != 0;
+    utterance->cutsBefore = queue_->cuts;
+    // The names of earlier keys that have not begun are stale.
+    if (utterance->keyName) worker_.drop(*queue_, /*keyNamesOnly=*/true, /*stopCurrent=*/false);
     {
       std::lock_guard lock(queue_->mutex);
-      ++queue_->submitted;
+      utterance->before = queue_->submitted++;
     }
     worker_.submit(utterance);
     if ((flags & kSpeakAsync) != 0) return;
@@ -409,6 +468,13 @@ class EspeakEngine final : public SpeechEngine {
       end = utterance->endPosition;
     }
     queue_->channel->waitConsumed(end);
+  }
+
+  void cut() override {
+    if (!worker_.available()) return;
+    ++queue_->cuts;
+    worker_.drop(*queue_, /*keyNamesOnly=*/false, /*stopCurrent=*/true);
+    queue_->channel->clear();
   }
 
   int runningState() const override {

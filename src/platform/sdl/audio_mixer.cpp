@@ -119,6 +119,33 @@ void SpeechChannel::waitConsumed(uint64_t position) {
   });
 }
 
+void SpeechChannel::clear() {
+  // Long enough to make no click, short enough that the cut is heard as immediate.
+  constexpr size_t kFadeSamples = kMixerSampleRate / 200;
+  AudioMixer::Calls due;
+  {
+    std::lock_guard lock(mixer_.mutex_);
+    AudioMixer::ChannelState& state = mixer_.channels_[id_];
+    std::vector<int16_t> fade;
+    size_t offset = state.readOffset;
+    for (const auto& chunk : state.chunks) {
+      for (size_t i = offset; i < chunk.size() && fade.size() < kFadeSamples; ++i)
+        fade.push_back(chunk[i]);
+      offset = 0;
+      if (fade.size() == kFadeSamples) break;
+    }
+    for (size_t i = 0; i < fade.size(); ++i)
+      fade[i] = static_cast<int16_t>(fade[i] * double(kFadeSamples - i) / kFadeSamples);
+    state.chunks.clear();
+    state.readOffset = 0;
+    state.consumed = state.pushed - fade.size();
+    if (!fade.empty()) state.chunks.push_back(std::move(fade));
+    AudioMixer::takeDueCall(state, due);
+    mixer_.progress_.notify_all();
+  }
+  for (auto& call : due) call();
+}
+
 bool SpeechChannel::callWhenConsumed(uint64_t position, std::function<void()> ready) {
   std::lock_guard lock(mixer_.mutex_);
   AudioMixer::ChannelState& state = mixer_.channels_[id_];

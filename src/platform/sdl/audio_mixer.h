@@ -87,6 +87,9 @@ class SpeechChannel {
   // samples, so a stuck device cannot hang the program. Serves the desktop while it waits
   // (serveWhileWaiting).
   void waitConsumed(uint64_t position);
+  // Drops what has not yet been handed to the device, after a fade of a few milliseconds so that
+  // the cut makes no click; positions stay as they were, as if the dropped samples were heard.
+  void clear();
   // Asks for `ready` to be called once the device has consumed up to `position` (or the mixer
   // has dropped what was queued), on the thread that sees it, with no lock of the mixer held.
   // Replaces an earlier request. False, and `ready` is not kept, when that position has been

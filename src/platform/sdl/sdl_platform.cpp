@@ -348,6 +348,11 @@ void SdlPlatform::handleEvent(const SDL_Event& e, Programme& window) {
   if (handleAudioDeviceEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT:
+      // A signal also posts a quit event; only the desktop's close request gets a farewell.
+      if (!endRequested() && !closeDeadline_) {
+        closeDeadline_ = SDL_GetTicks64() + kCloseGraceMs;
+        window.closeRequested();
+      }
       quit_ = true;
       break;
     case SDL_KEYDOWN:
@@ -420,6 +425,7 @@ bool SdlPlatform::serveDuringWait() {
     paint(*form_);
   }
   if (endRequested()) quit_ = true;
+  if (closeDeadline_ && SDL_GetTicks64() >= *closeDeadline_) quit_ = true;
   return !quit_;
 }
 

@@ -117,6 +117,8 @@ class SdlPlatform : public Platform, public Keyboard {
   Form* form_ = nullptr;
   int width_ = 0, height_ = 0;
   bool quit_ = false;
+  // After a close request the programme takes its leave; waits end at this tick count.
+  std::optional<uint64_t> closeDeadline_;
   std::unique_ptr<DesktopKeyboard> desktopKeyboard_;
   bool grabbed_ = false;
   std::deque<std::pair<int16_t, int16_t>> posted_;

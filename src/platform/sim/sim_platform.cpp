@@ -63,20 +63,53 @@ void SimSpeechEngine::setVoice(int index) {
   if (index >= 0 && index < p_.voices()) voice_ = index;
 }
 
+void SimSpeechEngine::settle() {
+  while (!queue_.empty() && queue_.front().end <= p_.now()) queue_.pop_front();
+}
+
+int64_t SimSpeechEngine::busyUntil() const {
+  return queue_.empty() ? p_.now() : std::max(p_.now(), queue_.back().end);
+}
+
 void SimSpeechEngine::speak(std::string_view text, int flags, std::string_view label) {
   std::string_view plain = stripSpeechMarkup(text);
-  const bool sync = flags == kSpeakSync;
+  const bool sync = (flags & kSpeakAsync) == 0;
+  settle();
+  if ((flags & kSpeakKeyName) != 0) {
+    // Names of earlier keys not yet begun are stale: dropped, and what follows moves up.
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      if (!it->keyName || it->start <= p_.now()) {
+        ++it;
+        continue;
+      }
+      p_.line() << "drop " << name_ << ' ' << quoteForTranscript(it->text) << '\n';
+      const int64_t length = it->end - it->start;
+      it = queue_.erase(it);
+      for (auto later = it; later != queue_.end(); ++later) {
+        later->start -= length;
+        later->end -= length;
+      }
+    }
+  }
   auto& l = p_.line();
   l << "say " << (sync ? "sync " : "async ") << name_ << ' ' << quoteForTranscript(plain);
   if (!label.empty()) l << " [" << label << ']';
   l << '\n';
-  const int64_t start = std::max(p_.now(), busyUntil_);
-  busyUntil_ = start + int64_t(plain.size()) * SimPlatform::kMsPerCharacter;
-  if (sync) p_.advanceBy(busyUntil_ - p_.now());
+  const int64_t start = busyUntil();
+  const int64_t end = start + int64_t(plain.size()) * SimPlatform::kMsPerCharacter;
+  if (end > start) queue_.push_back({std::string(plain), start, end, (flags & kSpeakKeyName) != 0});
+  if (sync) p_.advanceBy(busyUntil() - p_.now());
+}
+
+void SimSpeechEngine::cut() {
+  settle();
+  if (queue_.empty()) return;
+  p_.line() << "cut " << name_ << '\n';
+  queue_.clear();
 }
 
 int SimSpeechEngine::runningState() const {
-  return p_.now() >= busyUntil_ ? kRunningStateDone : kRunningStateSpeaking;
+  return busyUntil() <= p_.now() ? kRunningStateDone : kRunningStateSpeaking;
 }
 
 SimPlatform::SimPlatform(std::ostream& transcript)

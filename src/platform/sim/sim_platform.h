@@ -19,7 +19,8 @@ namespace tavrin {
 
 class SimPlatform;
 
-// Virtual speech: 60 ms a character, queued per engine.
+// Virtual speech: 60 ms a character, queued per engine. A cut and a dropped key name are
+// transcript events of their own.
 class SimSpeechEngine : public SpeechEngine {
  public:
   SimSpeechEngine(SimPlatform& platform, std::string name) : p_(platform), name_(std::move(name)) {}
@@ -30,6 +31,7 @@ class SimSpeechEngine : public SpeechEngine {
   void setVoice(int index) override;
   void setPriority(int) override {}
   void speak(std::string_view text, int flags, std::string_view label) override;
+  void cut() override;
   int runningState() const override;
 
   int rate() const { return rate_; }
@@ -41,7 +43,16 @@ class SimSpeechEngine : public SpeechEngine {
   int rate_ = 0;
   int volume_ = 100;
   int voice_ = 0;
-  int64_t busyUntil_ = 0;
+  struct Utterance {
+    std::string text;
+    int64_t start = 0;
+    int64_t end = 0;
+    bool keyName = false;
+  };
+  // Forgets what has been heard to its end.
+  void settle();
+  int64_t busyUntil() const;
+  std::deque<Utterance> queue_;  // being spoken, then waiting, in order
 };
 
 class SimPlatform : public Platform, public SoundOutput, public Keyboard, public TextMeasurer {

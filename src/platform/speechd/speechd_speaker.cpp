@@ -2,6 +2,7 @@
 
 #include <libspeechd.h>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -20,6 +21,14 @@ struct Link {
   std::map<int, SPDNotificationType> early;
   bool closing = false;
   bool broken = false;
+  bool cancelWanted = false;
+
+  // Under `mutex`: the server has finished (or been told to drop) everything sent.
+  bool serverIdle() const {
+    return std::ranges::all_of(sent, [](const auto& entry) { return entry.second->done; });
+  }
+  // Under `mutex`: the front of the outbox may go to the server now.
+  bool canSend() const { return !outbox.empty() && (!outbox.front()->keyName || serverIdle()); }
 
   // Under `mutex`.
   void apply(Utterance& utterance, SPDNotificationType event) {
@@ -128,10 +137,16 @@ void run(std::shared_ptr<Link> link, std::string socketPath) {
     std::shared_ptr<Utterance> utterance;
     {
       std::unique_lock lock(link->mutex);
-      link->changed.wait(lock, [&] { return link->closing || !link->outbox.empty(); });
+      link->changed.wait(lock,
+                         [&] { return link->closing || link->cancelWanted || link->canSend(); });
       if (link->closing) {
         link->failUnsent();
         break;
+      }
+      if (std::exchange(link->cancelWanted, false)) {
+        lock.unlock();
+        spd_cancel(connection);
+        continue;
       }
       utterance = std::move(link->outbox.front());
       link->outbox.pop_front();
@@ -183,8 +198,10 @@ Speaker::~Speaker() {
 }
 
 std::shared_ptr<Utterance> Speaker::say(std::string text, const SpeakSettings& settings,
-                                        std::chrono::steady_clock::time_point deadline) {
+                                        std::chrono::steady_clock::time_point deadline,
+                                        bool keyName) {
   auto utterance = std::make_shared<Utterance>();
+  utterance->keyName = keyName;
   utterance->text = std::move(text);
   utterance->settings = settings;
   utterance->deadline = deadline;
@@ -199,6 +216,31 @@ std::shared_ptr<Utterance> Speaker::say(std::string text, const SpeakSettings& s
   }
   link_->changed.notify_all();
   return utterance;
+}
+
+void Speaker::dropWaitingKeyNames() {
+  {
+    std::lock_guard lock(link_->mutex);
+    std::erase_if(link_->outbox, [](const std::shared_ptr<Utterance>& utterance) {
+      if (!utterance->keyName) return false;
+      utterance->done = true;
+      return true;
+    });
+  }
+  link_->changed.notify_all();
+}
+
+void Speaker::cancel() {
+  {
+    std::lock_guard lock(link_->mutex);
+    if (link_->broken) return;
+    for (auto& utterance : link_->outbox) utterance->done = true;
+    link_->outbox.clear();
+    // Their cancel events may come late; nothing waits for them meanwhile.
+    for (auto& [id, utterance] : link_->sent) utterance->done = true;
+    link_->cancelWanted = true;
+  }
+  link_->changed.notify_all();
 }
 
 Speaker::Progress Speaker::waitDone(const Utterance& utterance) {

@@ -30,6 +30,9 @@ struct Utterance {
   std::string text;
   SpeakSettings settings;
   std::chrono::steady_clock::time_point deadline;
+  // A key's name: held back until the server has finished what came before, so that a later
+  // key's name can still drop it.
+  bool keyName = false;
   // Written under the speaker's mutex.
   int messageId = -1;
   bool begun = false;
@@ -48,7 +51,12 @@ class Speaker {
 
   // Queues the text; the returned state changes as the server speaks it.
   std::shared_ptr<Utterance> say(std::string text, const SpeakSettings& settings,
-                                 std::chrono::steady_clock::time_point deadline);
+                                 std::chrono::steady_clock::time_point deadline,
+                                 bool keyName = false);
+  // Drops the key names not yet sent to the server: they count as done.
+  void dropWaitingKeyNames();
+  // Stops what the server is saying for this connection and drops everything queued.
+  void cancel();
   struct Progress {
     bool begun = false;
     bool done = false;

@@ -101,11 +101,19 @@ class VoiceEngine final : public SpeechEngine {
     const auto start =
         pending_.empty() ? Clock::now() : std::max(Clock::now(), pending_.back()->deadline);
     const auto deadline = start + kStartAllowance + kPerCharacter * static_cast<int>(plain.size());
-    auto utterance = speaker_->say(std::move(plain), settings(), deadline);
+    const bool keyName = (flags & kSpeakKeyName) != 0;
+    if (keyName) speaker_->dropWaitingKeyNames();
+    auto utterance = speaker_->say(std::move(plain), settings(), deadline, keyName);
     pending_.push_back(utterance);
     if (!sync) return;
 
     drain(utterance.get());
+  }
+
+  void cut() override {
+    embedded_->cut();
+    if (speaker_) speaker_->cancel();
+    settlePending(nullptr);
   }
 
   // Also hands text the server never spoke to the embedded voice: this is the call a screen
