@@ -191,11 +191,22 @@ void SettingsScreen::keyDown(int16_t keyCode, int16_t modifiers) {
   if (pv.activeScreen != kSettingsScreenName) return;
   if (pv.syncSpeech == 0) engineState_ = 0;
   pending_ = PendingKey{keyCode, modifiers};
+  // The timer sleeps while there is nothing to handle or say; a key after such a quiet spell is
+  // handled at once, as the tick that was not needed would have done. Keys that follow it
+  // within a tick wait for the timer, one per tick, as before.
+  if (!main_.timers().isEnabled(TimerId::kSettingsEngine)) engineTick();
 }
 
 void SettingsScreen::engineTick() {
+  if (main_.process.activeScreen != kSettingsScreenName) return;
+  handlePendingKeyAndSpeak();
+  // Leaving the screen turned the timer off; otherwise it runs only while there is work.
+  if (main_.process.activeScreen == kSettingsScreenName)
+    main_.timers().setEnabled(TimerId::kSettingsEngine, pending_ || !queue_.empty());
+}
+
+void SettingsScreen::handlePendingKeyAndSpeak() {
   ProcessValues& pv = main_.process;
-  if (pv.activeScreen != kSettingsScreenName) return;
   if (pending_) {
     if (engine_) engine_->setPriority(2);
     int16_t key = pending_->keyCode;

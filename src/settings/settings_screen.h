@@ -37,10 +37,11 @@ class SettingsScreen {
   // Brings the screen in front: its own engine, its layout, the current values, and the spoken
   // instructions queued.
   void open();
-  // Keys while the screen is in front: only recorded (a newer key replaces an unhandled one).
+  // Keys while the screen is in front: recorded (a newer key replaces an unhandled one), and
+  // handled at once when the screen's timer is idle.
   void keyDown(int16_t keyCode, int16_t modifiers);
   // The screen's 20 ms timer: handles the recorded key, then speaks the queue when the engine
-  // has finished what it was saying.
+  // has finished what it was saying. It runs only while a key or something to say waits.
   void engineTick();
   Form& form() { return form_; }
 
@@ -61,6 +62,7 @@ class SettingsScreen {
   void speakAsync(std::string_view text);
   void speakSync(std::string_view text);
   void speakNext();
+  void handlePendingKeyAndSpeak();
 
   struct PendingKey {
     int16_t keyCode;

@@ -186,6 +186,22 @@ TEST(SettingsState, EscapeOnAnyRowSavesAndReturns) {
   }
 }
 
+// Nothing to handle or say: the screen's timer sleeps, and the next key is answered at once.
+TEST(SettingsState, TheTimerSleepsWhileNothingWaitsAndWakesForAKey) {
+  InProcess sim;
+  sim.run(kOpen + kHearAll);
+  ASSERT_TRUE(sim.settingsInFront());
+  EXPECT_FALSE(sim.tutor().timers().isEnabled(TimerId::kSettingsEngine));
+  sim.fresh();
+  sim.run("key down\n");
+  const auto said = sim.heard();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].text, "Key click, On");
+  sim.run(keys("down") + kHearAll);
+  EXPECT_EQ(sim.screen().selectedRow(), 2);
+  EXPECT_FALSE(sim.tutor().timers().isEnabled(TimerId::kSettingsEngine));
+}
+
 TEST(SettingsState, ChangesAreHeardAtOnceSavedAndGivenToTheMainVoice) {
   InProcess sim;
   sim.run(kOpen + keys("down") + keys("right") + keys("down") + keys("left") + keys("down") +
