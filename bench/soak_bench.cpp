@@ -33,6 +33,7 @@
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer_schedule.h"
 #include "shell/main_window.h"
@@ -151,6 +152,7 @@ class SoakPlatform : public Platform, public Keyboard {
   }
   TimerSchedule& schedule() { return schedule_; }
   size_t cachedTextPixels() const { return painter_->cachedPixels(); }
+  size_t cachedTexts() const { return painter_->cachedTexts(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
   std::deque<std::pair<int16_t, int16_t>>& posted() { return posted_; }
@@ -229,7 +231,15 @@ class SoakPlatform : public Platform, public Keyboard {
 // back to the menu.
 class Learner {
  public:
-  explicit Learner(uint64_t seed) : rng_(seed) {}
+  explicit Learner(uint64_t seed) : rng_(seed) {
+    // Any key is one that a United Kingdom keyboard has: never a code only the keyboard
+    // capture delivers (a synthetic Escape at the menu would leave the hour at a menu that no
+    // longer answers, and nothing would be drawn).
+    std::set<int16_t> codes;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+      if (const int16_t code = virtualKeyFromScancode(SDL_Scancode(sc), false)) codes.insert(code);
+    anyKey_.assign(codes.begin(), codes.end());
+  }
 
   // The next key (virtual-key code) and the time to the one after it, in milliseconds. A brisk
   // learner never stops to think.
@@ -247,7 +257,7 @@ class Learner {
     } else if (kind < 81) {
       key = vk::kF12;
     } else {
-      key = int16_t(8 + pick(248));
+      key = anyKey_[size_t(pick(int(anyKey_.size())))];
     }
     int gap;
     const int pause = pick(100);
@@ -267,6 +277,7 @@ class Learner {
  private:
   int pick(int n) { return int(rng_() % uint64_t(n)); }
   std::mt19937_64 rng_;
+  std::vector<int16_t> anyKey_;
 };
 
 // A long lesson is not left: at the main menu, the keys that would end the programme (F12, or
@@ -302,6 +313,7 @@ int main(int argc, char** argv) {
   const int64_t kTourStopMs = warmUpEnd / 6;
   int64_t tourStop = -1;
   long keys = 0, restarts = 0;
+  long keysByPlace[8] = {};  // in the hour measured, by section
   double warmedMb = 0;
   std::map<std::string, long> warmedMappings;
   const double startMb = residentMb();
@@ -341,6 +353,7 @@ int main(int argc, char** argv) {
           window->keyDown(vk::kDown, 0);
         next = vk::kEnter;
       }
+      if (now >= warmUpEnd) ++keysByPlace[std::min(int(window->tutor().session.section), 7)];
       const int16_t key = stayInLesson(*window, next);
       const int16_t mods = learner.shifted() ? 1 : 0;
       platform.hold(key, true);
@@ -366,13 +379,19 @@ int main(int argc, char** argv) {
       if (samples.size() % 10 == 1)
         std::fprintf(stderr,
                      "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
-                     "kept drawn %.1f MB\n",
+                     "kept drawn %.1f MB in %zu textures\n",
                      int(samples.size()) - 1, mb, heapInUseMb(),
-                     double(platform.cachedTextPixels()) * 4 / 1048576.0);
+                     double(platform.cachedTextPixels()) * 4 / 1048576.0, platform.cachedTexts());
       nextSample += 60000;
     }
   }
   describeHeap("after the hour");
+  // Where the learner was: an hour spent at one screen would draw nothing new.
+  std::fprintf(stderr,
+               "soak_bench: keys in the hour at the menu %ld, letters %ld, punctuation "
+               "%ld, shortcuts %ld, Braille %ld, spelling %ld, settings %ld\n",
+               keysByPlace[0], keysByPlace[1], keysByPlace[2], keysByPlace[3], keysByPlace[4],
+               keysByPlace[5], keysByPlace[6]);
   describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 

@@ -30,6 +30,7 @@ class FormRenderer {
   void draw(const Form& form);
   // Pixels held by the cache of rendered text (at most kMaxCachedPixels).
   size_t cachedPixels() const { return cachedPixels_; }
+  size_t cachedTexts() const { return cache_.size(); }
   // Draws and presents what changed since the last frame. True when anything was drawn.
   bool presentIfChanged(const Form& form);
   // The next frame is drawn whole (the display lost the window's contents, or another form is
