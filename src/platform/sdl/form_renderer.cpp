@@ -103,10 +103,7 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   }
   TextTexture& entry = cache_[key];
   entry.lastUse = frame_;
-  TTF_Font* f = fonts_.get(font);
-  if (!f) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, latin1ToUtf8(latin1).c_str(),
-                                          SDL_Color{colour.r, colour.g, colour.b, 255});
+  SDL_Surface* s = fonts_.render(latin1, font, colour);
   if (!s) return nullptr;
   entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
   entry.width = s->w;
@@ -343,6 +340,7 @@ void FormRenderer::draw(const Form& form) {
   SDL_RenderClear(renderer_);
   for (const Control& c : form.controls())
     if (c.visible()) drawControl(c);
+  fonts_.releaseGlyphImages();
 }
 
 void FormRenderer::drawArea(const Form& form, const SDL_Rect& area) {
@@ -400,6 +398,7 @@ bool FormRenderer::presentIfChanged(const Form& form) {
   if (areas && areas->empty()) return false;
   if (areas) {
     for (const SDL_Rect& area : *areas) drawArea(form, area);
+    fonts_.releaseGlyphImages();
     present(*areas);
   } else {
     draw(form);

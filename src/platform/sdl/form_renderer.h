@@ -2,7 +2,8 @@
 // Draws a form with SDL2: every visible control in the form's order, text through SDL2_ttf.
 // Rendered text is kept as textures, so a frame with nothing new costs next to nothing. After
 // the first frame only the areas of controls whose look changed are drawn again and sent to
-// the display: a lit key or a ticking clock does not redraw and send a whole screen.
+// the display: a lit key or a ticking clock does not redraw and send a whole screen. The fonts'
+// own images of the glyphs drawn are let go after each frame, as the textures keep the texts.
 #include <SDL_rect.h>
 
 #include <cstdint>
