@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -314,6 +315,9 @@ int main(int argc, char** argv) {
   int64_t tourStop = -1;
   long keys = 0, restarts = 0;
   long keysByPlace[8] = {};  // in the hour measured, by section
+  // The sections and their parts (the spelling section's kinds of test) where keys went.
+  std::set<std::pair<int, int>> placesWarmedUp, placesInHour;
+  double lastLoggedMb = 0;
   double warmedMb = 0;
   std::map<std::string, long> warmedMappings;
   const double startMb = residentMb();
@@ -353,7 +357,11 @@ int main(int argc, char** argv) {
           window->keyDown(vk::kDown, 0);
         next = vk::kEnter;
       }
-      if (now >= warmUpEnd) ++keysByPlace[std::min(int(window->tutor().session.section), 7)];
+      const TutorSession& place = window->tutor().session;
+      if (now >= warmUpEnd) ++keysByPlace[std::min(int(place.section), 7)];
+      (now < warmUpEnd ? placesWarmedUp : placesInHour)
+          .emplace(int(place.section),
+                   place.section == Section::kSpelling ? int(place.spellKind) : int(place.part));
       const int16_t key = stayInLesson(*window, next);
       const int16_t mods = learner.shifted() ? 1 : 0;
       platform.hold(key, true);
@@ -376,12 +384,16 @@ int main(int argc, char** argv) {
         describeHeap("after the warm-up");
       }
       samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
-      if (samples.size() % 10 == 1)
+      // Every ten minutes, and wherever the resident size moved by a quarter of a megabyte.
+      if (samples.size() % 10 == 1 || std::abs(mb - lastLoggedMb) >= 0.25) {
+        lastLoggedMb = mb;
         std::fprintf(stderr,
                      "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
-                     "kept drawn %.1f MB in %zu textures\n",
+                     "kept drawn %.1f MB in %zu textures; at %d.%d\n",
                      int(samples.size()) - 1, mb, heapInUseMb(),
-                     double(platform.cachedTextPixels()) * 4 / 1048576.0, platform.cachedTexts());
+                     double(platform.cachedTextPixels()) * 4 / 1048576.0, platform.cachedTexts(),
+                     int(window->tutor().session.section), int(window->tutor().session.part));
+      }
       nextSample += 60000;
     }
   }
@@ -392,6 +404,10 @@ int main(int argc, char** argv) {
                "%ld, shortcuts %ld, Braille %ld, spelling %ld, settings %ld\n",
                keysByPlace[0], keysByPlace[1], keysByPlace[2], keysByPlace[3], keysByPlace[4],
                keysByPlace[5], keysByPlace[6]);
+  std::fprintf(stderr, "soak_bench: places (section.part) the hour saw and the warm-up had not:");
+  for (const auto& [section, part] : placesInHour)
+    if (!placesWarmedUp.count({section, part})) std::fprintf(stderr, " %d.%d", section, part);
+  std::fprintf(stderr, "\n");
   describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 
