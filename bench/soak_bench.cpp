@@ -152,7 +152,7 @@ class SoakPlatform : public Platform, public Keyboard {
     std::this_thread::sleep_until(start_ + std::chrono::milliseconds(ms) / kSpeedUp);
   }
   TimerSchedule& schedule() { return schedule_; }
-  size_t cachedTextPixels() const { return painter_->cachedPixels(); }
+  size_t cachedTextBytes() const { return painter_->cachedBytes(); }
   size_t cachedTexts() const { return painter_->cachedTexts(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
                      "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
                      "kept drawn %.1f MB in %zu textures; at %d.%d\n",
                      int(samples.size()) - 1, mb, heapInUseMb(),
-                     double(platform.cachedTextPixels()) * 4 / 1048576.0, platform.cachedTexts(),
+                     double(platform.cachedTextBytes()) / 1048576.0, platform.cachedTexts(),
                      int(window->tutor().session.section), int(window->tutor().session.part));
       }
       nextSample += 60000;

@@ -108,17 +108,18 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
   entry.width = s->w;
   entry.height = s->h;
-  cachedPixels_ += size_t(s->w) * size_t(s->h);
   SDL_FreeSurface(s);
+  if (!entry.texture) return nullptr;
+  cachedBytes_ += costOf(entry);
   evictUnused();
-  return entry.texture ? &entry : nullptr;
+  return &entry;
 }
 
 void FormRenderer::evictUnused() {
   // Large print makes large textures (a shortcut's name at full size is over a megabyte): the
-  // cache keeps what the screens in use show, up to a bound in pixels, and gives up first what
+  // cache keeps what the screens in use show, up to a bound in bytes, and gives up first what
   // has gone longest unseen, never what the frame being drawn uses.
-  while (cachedPixels_ > kMaxCachedPixels || cache_.size() > kMaxCachedTexts) {
+  while (cachedBytes_ > kMaxCachedBytes || cache_.size() > kMaxCachedTexts) {
     auto oldest = std::min_element(cache_.begin(), cache_.end(), [](const auto& a, const auto& b) {
       return a.second.lastUse < b.second.lastUse;
     });
@@ -139,8 +140,10 @@ void FormRenderer::evictStale() {
 }
 
 void FormRenderer::forget(std::unordered_map<std::string, TextTexture>::iterator entry) {
-  if (entry->second.texture) SDL_DestroyTexture(entry->second.texture);
-  cachedPixels_ -= size_t(entry->second.width) * size_t(entry->second.height);
+  if (entry->second.texture) {
+    SDL_DestroyTexture(entry->second.texture);
+    cachedBytes_ -= costOf(entry->second);
+  }
   cache_.erase(entry);
 }
 
