@@ -281,6 +281,18 @@ class Learner {
   std::vector<int16_t> anyKey_;
 };
 
+// Least squares: the trend of the resident size in MB an hour, not the luck of its last sample.
+double trendPerHour(const std::vector<std::pair<double, double>>& samples) {
+  if (samples.empty()) return 0;
+  double meanX = 0, meanY = 0;
+  for (auto [x, y] : samples) meanX += x, meanY += y;
+  meanX /= double(samples.size());
+  meanY /= double(samples.size());
+  double xy = 0, xx = 0;
+  for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
+  return xx > 0 ? xy / xx : 0;
+}
+
 // A long lesson is not left: at the main menu, the keys that would end the programme (F12, or
 // Enter on the Exit line) move down the menu instead.
 int16_t stayInLesson(MainWindow& window, int16_t key) {
@@ -307,7 +319,8 @@ int main(int argc, char** argv) {
 
   const int64_t warmUpEnd = int64_t(kWarmUpMinutes) * 60000;
   const int64_t end = warmUpEnd + int64_t(kMeasuredMinutes) * 60000;
-  std::vector<std::pair<double, double>> samples;  // (hours after the warm-up, MB)
+  std::vector<std::pair<double, double>> samples;              // (hours after the warm-up, MB)
+  std::vector<std::pair<double, double>> samplesBesidesTexts;  // less the text cache's bytes
   int64_t nextSample = warmUpEnd;
   int64_t nextKey = 1000;
   // The warm-up's stops: the five sections and the settings, each for a while.
@@ -383,7 +396,9 @@ int main(int argc, char** argv) {
         warmedMappings = residentByMapping();
         describeHeap("after the warm-up");
       }
-      samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
+      const double hours = double(platform.now() - warmUpEnd) / 3600000.0;
+      samples.emplace_back(hours, mb);
+      samplesBesidesTexts.emplace_back(hours, mb - double(platform.cachedTextBytes()) / 1048576.0);
       // Every ten minutes, and wherever the resident size moved by a quarter of a megabyte.
       if (samples.size() % 10 == 1 || std::abs(mb - lastLoggedMb) >= 0.25) {
         lastLoggedMb = mb;
@@ -411,14 +426,10 @@ int main(int argc, char** argv) {
   describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 
-  // Least squares: the trend of the resident size, not the luck of its last sample.
-  double meanX = 0, meanY = 0;
-  for (auto [x, y] : samples) meanX += x, meanY += y;
-  meanX /= double(samples.size());
-  meanY /= double(samples.size());
-  double xy = 0, xx = 0;
-  for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
-  const double slope = xx > 0 ? xy / xx : 0;
+  const double slope = trendPerHour(samples);
+  // The text cache holds up to its bound, more or less as the screen of the moment shows large
+  // or small print, and gives back what it lets go: the trend of all the rest, beside it.
+  const double slopeBesidesTexts = trendPerHour(samplesBesidesTexts);
   std::fprintf(stderr,
                "soak_bench: seed %llu, %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB "
                "after %d minutes, %.1f MB after %d more\n",
@@ -426,5 +437,6 @@ int main(int argc, char** argv) {
                kWarmUpMinutes, samples.back().second, kMeasuredMinutes);
   report("rss_after_warm_up_mb", warmedMb, "MB");
   report("rss_growth_mb_per_hour", slope, "MB/h");
+  report("rss_growth_besides_text_cache_mb_per_hour", slopeBesidesTexts, "MB/h");
   return 0;
 }
