@@ -9,12 +9,16 @@
 #include "bench_util.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tools/script_runner.h"
 
 using namespace tavrin;
 using namespace tavrin::bench;
 
 int main() {
+  // The process as the real programme sets it up: its allocator's settings weigh on a frame
+  // that makes new textures.
+  SdlPlatform::prepareProcess();
   NullBuffer nullBuffer;
   std::ostream transcript(&nullBuffer);
   std::ostringstream errors;
