@@ -326,6 +326,10 @@ int main(int argc, char** argv) {
   // The warm-up's stops: the five sections and the settings, each for a while.
   const int64_t kTourStopMs = warmUpEnd / 6;
   int64_t tourStop = -1;
+  // Within a stop in a section of parts the learner skips to the next part now and then
+  // (Escape), so that the warm-up sees every part rather than the first few.
+  constexpr int64_t kSkipEveryMs = 20000;
+  int64_t skip = -1;
   long keys = 0, restarts = 0;
   long keysByPlace[8] = {};  // in the hour measured, by section
   // The sections and their parts (the spelling section's kinds of test) where keys went.
@@ -369,6 +373,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8 && s.menuIndex != tourStop % 6 && !window->ending(); ++i)
           window->keyDown(vk::kDown, 0);
         next = vk::kEnter;
+        skip = now / kSkipEveryMs;
+      } else if (now < warmUpEnd && now / kSkipEveryMs != skip &&
+                 window->tutor().session.section >= Section::kLetters &&
+                 window->tutor().session.section <= Section::kBraille) {
+        skip = now / kSkipEveryMs;
+        next = vk::kEscape;
       }
       const TutorSession& place = window->tutor().session;
       if (now >= warmUpEnd) ++keysByPlace[std::min(int(place.section), 7)];
