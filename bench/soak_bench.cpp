@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -33,6 +34,7 @@
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/font_library.h"
 #include "platform/sdl/form_renderer.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer_schedule.h"
 #include "shell/main_window.h"
@@ -150,7 +152,8 @@ class SoakPlatform : public Platform, public Keyboard {
     std::this_thread::sleep_until(start_ + std::chrono::milliseconds(ms) / kSpeedUp);
   }
   TimerSchedule& schedule() { return schedule_; }
-  size_t cachedTextPixels() const { return painter_->cachedPixels(); }
+  size_t cachedTextBytes() const { return painter_->cachedBytes(); }
+  size_t cachedTexts() const { return painter_->cachedTexts(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
   std::deque<std::pair<int16_t, int16_t>>& posted() { return posted_; }
@@ -229,7 +232,15 @@ class SoakPlatform : public Platform, public Keyboard {
 // back to the menu.
 class Learner {
  public:
-  explicit Learner(uint64_t seed) : rng_(seed) {}
+  explicit Learner(uint64_t seed) : rng_(seed) {
+    // Any key is one that a United Kingdom keyboard has: never a code only the keyboard
+    // capture delivers (a synthetic Escape at the menu would leave the hour at a menu that no
+    // longer answers, and nothing would be drawn).
+    std::set<int16_t> codes;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+      if (const int16_t code = virtualKeyFromScancode(SDL_Scancode(sc), false)) codes.insert(code);
+    anyKey_.assign(codes.begin(), codes.end());
+  }
 
   // The next key (virtual-key code) and the time to the one after it, in milliseconds. A brisk
   // learner never stops to think.
@@ -247,7 +258,7 @@ class Learner {
     } else if (kind < 81) {
       key = vk::kF12;
     } else {
-      key = int16_t(8 + pick(248));
+      key = anyKey_[size_t(pick(int(anyKey_.size())))];
     }
     int gap;
     const int pause = pick(100);
@@ -267,7 +278,20 @@ class Learner {
  private:
   int pick(int n) { return int(rng_() % uint64_t(n)); }
   std::mt19937_64 rng_;
+  std::vector<int16_t> anyKey_;
 };
+
+// Least squares: the trend of the resident size in MB an hour, not the luck of its last sample.
+double trendPerHour(const std::vector<std::pair<double, double>>& samples) {
+  if (samples.empty()) return 0;
+  double meanX = 0, meanY = 0;
+  for (auto [x, y] : samples) meanX += x, meanY += y;
+  meanX /= double(samples.size());
+  meanY /= double(samples.size());
+  double xy = 0, xx = 0;
+  for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
+  return xx > 0 ? xy / xx : 0;
+}
 
 // A long lesson is not left: at the main menu, the keys that would end the programme (F12, or
 // Enter on the Exit line) move down the menu instead.
@@ -295,13 +319,22 @@ int main(int argc, char** argv) {
 
   const int64_t warmUpEnd = int64_t(kWarmUpMinutes) * 60000;
   const int64_t end = warmUpEnd + int64_t(kMeasuredMinutes) * 60000;
-  std::vector<std::pair<double, double>> samples;  // (hours after the warm-up, MB)
+  std::vector<std::pair<double, double>> samples;              // (hours after the warm-up, MB)
+  std::vector<std::pair<double, double>> samplesBesidesTexts;  // less the text cache's bytes
   int64_t nextSample = warmUpEnd;
   int64_t nextKey = 1000;
   // The warm-up's stops: the five sections and the settings, each for a while.
   const int64_t kTourStopMs = warmUpEnd / 6;
   int64_t tourStop = -1;
+  // Within a stop in a section of parts the learner skips to the next part now and then
+  // (Escape), so that the warm-up sees every part rather than the first few.
+  constexpr int64_t kSkipEveryMs = 20000;
+  int64_t skip = -1;
   long keys = 0, restarts = 0;
+  long keysByPlace[8] = {};  // in the hour measured, by section
+  // The sections and their parts (the spelling section's kinds of test) where keys went.
+  std::set<std::pair<int, int>> placesWarmedUp, placesInHour;
+  double lastLoggedMb = 0;
   double warmedMb = 0;
   std::map<std::string, long> warmedMappings;
   const double startMb = residentMb();
@@ -340,7 +373,18 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8 && s.menuIndex != tourStop % 6 && !window->ending(); ++i)
           window->keyDown(vk::kDown, 0);
         next = vk::kEnter;
+        skip = now / kSkipEveryMs;
+      } else if (now < warmUpEnd && now / kSkipEveryMs != skip &&
+                 window->tutor().session.section >= Section::kLetters &&
+                 window->tutor().session.section <= Section::kBraille) {
+        skip = now / kSkipEveryMs;
+        next = vk::kEscape;
       }
+      const TutorSession& place = window->tutor().session;
+      if (now >= warmUpEnd) ++keysByPlace[std::min(int(place.section), 7)];
+      (now < warmUpEnd ? placesWarmedUp : placesInHour)
+          .emplace(int(place.section),
+                   place.section == Section::kSpelling ? int(place.spellKind) : int(place.part));
       const int16_t key = stayInLesson(*window, next);
       const int16_t mods = learner.shifted() ? 1 : 0;
       platform.hold(key, true);
@@ -362,28 +406,40 @@ int main(int argc, char** argv) {
         warmedMappings = residentByMapping();
         describeHeap("after the warm-up");
       }
-      samples.emplace_back(double(platform.now() - warmUpEnd) / 3600000.0, mb);
-      if (samples.size() % 10 == 1)
+      const double hours = double(platform.now() - warmUpEnd) / 3600000.0;
+      samples.emplace_back(hours, mb);
+      samplesBesidesTexts.emplace_back(hours, mb - double(platform.cachedTextBytes()) / 1048576.0);
+      // Every ten minutes, and wherever the resident size moved by a quarter of a megabyte.
+      if (samples.size() % 10 == 1 || std::abs(mb - lastLoggedMb) >= 0.25) {
+        lastLoggedMb = mb;
         std::fprintf(stderr,
                      "soak_bench: minute %d: resident %.1f MB, heap in use %.1f MB, of it text "
-                     "kept drawn %.1f MB\n",
+                     "kept drawn %.1f MB in %zu textures; at %d.%d\n",
                      int(samples.size()) - 1, mb, heapInUseMb(),
-                     double(platform.cachedTextPixels()) * 4 / 1048576.0);
+                     double(platform.cachedTextBytes()) / 1048576.0, platform.cachedTexts(),
+                     int(window->tutor().session.section), int(window->tutor().session.part));
+      }
       nextSample += 60000;
     }
   }
   describeHeap("after the hour");
+  // Where the learner was: an hour spent at one screen would draw nothing new.
+  std::fprintf(stderr,
+               "soak_bench: keys in the hour at the menu %ld, letters %ld, punctuation "
+               "%ld, shortcuts %ld, Braille %ld, spelling %ld, settings %ld\n",
+               keysByPlace[0], keysByPlace[1], keysByPlace[2], keysByPlace[3], keysByPlace[4],
+               keysByPlace[5], keysByPlace[6]);
+  std::fprintf(stderr, "soak_bench: places (section.part) the hour saw and the warm-up had not:");
+  for (const auto& [section, part] : placesInHour)
+    if (!placesWarmedUp.count({section, part})) std::fprintf(stderr, " %d.%d", section, part);
+  std::fprintf(stderr, "\n");
   describeGrowth(warmedMappings, residentByMapping());
   window.reset();
 
-  // Least squares: the trend of the resident size, not the luck of its last sample.
-  double meanX = 0, meanY = 0;
-  for (auto [x, y] : samples) meanX += x, meanY += y;
-  meanX /= double(samples.size());
-  meanY /= double(samples.size());
-  double xy = 0, xx = 0;
-  for (auto [x, y] : samples) xy += (x - meanX) * (y - meanY), xx += (x - meanX) * (x - meanX);
-  const double slope = xx > 0 ? xy / xx : 0;
+  const double slope = trendPerHour(samples);
+  // The text cache holds up to its bound, more or less as the screen of the moment shows large
+  // or small print, and gives back what it lets go: the trend of all the rest, beside it.
+  const double slopeBesidesTexts = trendPerHour(samplesBesidesTexts);
   std::fprintf(stderr,
                "soak_bench: seed %llu, %ld keys, %ld restarts; resident %.1f MB at start, %.1f MB "
                "after %d minutes, %.1f MB after %d more\n",
@@ -391,5 +447,6 @@ int main(int argc, char** argv) {
                kWarmUpMinutes, samples.back().second, kMeasuredMinutes);
   report("rss_after_warm_up_mb", warmedMb, "MB");
   report("rss_growth_mb_per_hour", slope, "MB/h");
+  report("rss_growth_besides_text_cache_mb_per_hour", slopeBesidesTexts, "MB/h");
   return 0;
 }

@@ -132,6 +132,48 @@ TEST(Renderer, DrawingOnlyWhatChangedGivesTheWholeFrame) {
   }
 }
 
+// The fonts let their glyphs go after every frame: text drawn with them later, in the same size
+// or another, wrapped or not, is drawn exactly as by fonts that never drew anything.
+TEST(Renderer, TextIsDrawnTheSameAfterItsFontsLetTheirGlyphsGo) {
+  FontLibrary fonts;
+  ASSERT_TRUE(fonts.ok());
+  Form form("test");
+  form.setBackColour(colours::kWhite);
+  Control& line = form.add(ControlKind::kLabel, "lblPart");
+  line.place(0, 0, 6000, 2250).setFont({"Arial", 20, false}).setForeColour(colours::kBlack);
+  Control& score = form.add(ControlKind::kLabel, "lblScore");
+  score.place(0, 2250, 6000, 750).setFont({"Arial", 14, true}).setForeColour(colours::kBlack);
+  Canvas canvas(400, 200);
+  FormRenderer renderer(canvas.renderer, fonts);
+  const std::vector<std::pair<const char*, std::function<void(Form&)>>> frames = {
+      {"first", [](Form& f) { f("lblScore").setCaption("Score: 1 / 2"); }},
+      {"a new score", [](Form& f) { f("lblScore").setCaption("Score: 12 / 21"); }},
+      {"a wrapped line",
+       [](Form& f) { f("lblPart").setCaption("Many hands make light work, said the proverb."); }},
+      {"the line in another size", [](Form& f) { f("lblPart").setFontSize(23.5); }},
+      {"back to the first size", [](Form& f) {
+         f("lblPart").setFontSize(20).setCaption("Light work makes many hands.");
+         f("lblScore").setCaption("Score: 2 / 2");
+       }}};
+  for (const auto& [what, change] : frames) {
+    change(form);
+    ASSERT_TRUE(renderer.presentIfChanged(form)) << what;
+    SDL_RenderFlush(canvas.renderer);
+    Canvas fresh(400, 200);
+    FontLibrary freshFonts;
+    FormRenderer(fresh.renderer, freshFonts).draw(form);
+    SDL_RenderFlush(fresh.renderer);
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        differing += !(canvas.at(x, y) == fresh.at(x, y));
+        ink += canvas.at(x, y).r < 128;
+      }
+    EXPECT_EQ(differing, 0) << what;
+    EXPECT_GT(ink, 100) << what;
+  }
+}
+
 TEST(Renderer, AChangeToAHiddenControlDrawsNothing) {
   Canvas canvas(400, 200);
   FontLibrary fonts;

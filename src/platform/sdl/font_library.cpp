@@ -79,13 +79,18 @@ int FontLibrary::pixelSize(const Font& font) {
 }
 
 TTF_Font* FontLibrary::get(const Font& font) {
+  OpenFont* open = openFont(font);
+  return open ? open->font : nullptr;
+}
+
+FontLibrary::OpenFont* FontLibrary::openFont(const Font& font) {
   if (!ok()) return nullptr;
   const int px = std::min(pixelSize(font), 2000);
   auto key = std::make_pair(font.bold, px);
   auto it = open_.find(key);
   if (it != open_.end()) {
     it->second.lastUse = ++uses_;
-    return it->second.font;
+    return &it->second;
   }
   if (open_.size() >= kMaxOpenFonts) {
     auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
@@ -94,9 +99,30 @@ TTF_Font* FontLibrary::get(const Font& font) {
     if (oldest->second.font) TTF_CloseFont(oldest->second.font);
     open_.erase(oldest);
   }
-  TTF_Font* f = TTF_OpenFont((font.bold ? boldPath_ : regularPath_).c_str(), px);
-  open_[key] = {f, ++uses_};
-  return f;
+  OpenFont& opened = open_[key];
+  opened.font = TTF_OpenFont((font.bold ? boldPath_ : regularPath_).c_str(), px);
+  opened.lastUse = ++uses_;
+  return &opened;
+}
+
+SDL_Surface* FontLibrary::render(std::string_view latin1, const Font& font, Colour colour) {
+  OpenFont* open = latin1.empty() ? nullptr : openFont(font);
+  if (!open || !open->font) return nullptr;
+  open->holdsImages = true;
+  holdingImages_ = true;
+  return TTF_RenderUTF8_Blended(open->font, latin1ToUtf8(latin1).c_str(),
+                                SDL_Color{colour.r, colour.g, colour.b, 255});
+}
+
+void FontLibrary::releaseGlyphImages() {
+  if (!holdingImages_) return;
+  holdingImages_ = false;
+  for (auto& [key, open] : open_) {
+    if (!open.holdsImages || !open.font) continue;
+    open.holdsImages = false;
+    // Setting the hinting, even to what it was, is how SDL_ttf lets a font's glyphs go.
+    TTF_SetFontHinting(open.font, TTF_GetFontHinting(open.font));
+  }
 }
 
 int FontLibrary::textWidthPixels(std::string_view latin1, const Font& font) {

@@ -103,25 +103,23 @@ const FormRenderer::TextTexture* FormRenderer::text(std::string_view latin1, con
   }
   TextTexture& entry = cache_[key];
   entry.lastUse = frame_;
-  TTF_Font* f = fonts_.get(font);
-  if (!f) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, latin1ToUtf8(latin1).c_str(),
-                                          SDL_Color{colour.r, colour.g, colour.b, 255});
+  SDL_Surface* s = fonts_.render(latin1, font, colour);
   if (!s) return nullptr;
   entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
   entry.width = s->w;
   entry.height = s->h;
-  cachedPixels_ += size_t(s->w) * size_t(s->h);
   SDL_FreeSurface(s);
+  if (!entry.texture) return nullptr;
+  cachedBytes_ += costOf(entry);
   evictUnused();
-  return entry.texture ? &entry : nullptr;
+  return &entry;
 }
 
 void FormRenderer::evictUnused() {
   // Large print makes large textures (a shortcut's name at full size is over a megabyte): the
-  // cache keeps what the screens in use show, up to a bound in pixels, and gives up first what
+  // cache keeps what the screens in use show, up to a bound in bytes, and gives up first what
   // has gone longest unseen, never what the frame being drawn uses.
-  while (cachedPixels_ > kMaxCachedPixels || cache_.size() > kMaxCachedTexts) {
+  while (cachedBytes_ > kMaxCachedBytes || cache_.size() > kMaxCachedTexts) {
     auto oldest = std::min_element(cache_.begin(), cache_.end(), [](const auto& a, const auto& b) {
       return a.second.lastUse < b.second.lastUse;
     });
@@ -142,8 +140,10 @@ void FormRenderer::evictStale() {
 }
 
 void FormRenderer::forget(std::unordered_map<std::string, TextTexture>::iterator entry) {
-  if (entry->second.texture) SDL_DestroyTexture(entry->second.texture);
-  cachedPixels_ -= size_t(entry->second.width) * size_t(entry->second.height);
+  if (entry->second.texture) {
+    SDL_DestroyTexture(entry->second.texture);
+    cachedBytes_ -= costOf(entry->second);
+  }
   cache_.erase(entry);
 }
 
@@ -343,6 +343,7 @@ void FormRenderer::draw(const Form& form) {
   SDL_RenderClear(renderer_);
   for (const Control& c : form.controls())
     if (c.visible()) drawControl(c);
+  fonts_.releaseGlyphImages();
 }
 
 void FormRenderer::drawArea(const Form& form, const SDL_Rect& area) {
@@ -400,6 +401,7 @@ bool FormRenderer::presentIfChanged(const Form& form) {
   if (areas && areas->empty()) return false;
   if (areas) {
     for (const SDL_Rect& area : *areas) drawArea(form, area);
+    fonts_.releaseGlyphImages();
     present(*areas);
   } else {
     draw(form);

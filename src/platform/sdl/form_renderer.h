@@ -2,7 +2,8 @@
 // Draws a form with SDL2: every visible control in the form's order, text through SDL2_ttf.
 // Rendered text is kept as textures, so a frame with nothing new costs next to nothing. After
 // the first frame only the areas of controls whose look changed are drawn again and sent to
-// the display: a lit key or a ticking clock does not redraw and send a whole screen.
+// the display: a lit key or a ticking clock does not redraw and send a whole screen. The fonts'
+// own images of the glyphs drawn are let go after each frame, as the textures keep the texts.
 #include <SDL_rect.h>
 
 #include <cstdint>
@@ -28,8 +29,10 @@ class FormRenderer {
 
   // Draws the whole form (does not present).
   void draw(const Form& form);
-  // Pixels held by the cache of rendered text (at most kMaxCachedPixels).
-  size_t cachedPixels() const { return cachedPixels_; }
+  // Bytes held by the cache of rendered text, its textures' own structures counted (at most
+  // kMaxCachedBytes).
+  size_t cachedBytes() const { return cachedBytes_; }
+  size_t cachedTexts() const { return cache_.size(); }
   // Draws and presents what changed since the last frame. True when anything was drawn.
   bool presentIfChanged(const Form& form);
   // The next frame is drawn whole (the display lost the window's contents, or another form is
@@ -63,11 +66,17 @@ class FormRenderer {
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
-  static constexpr size_t kMaxCachedPixels = 1000000;  // about 4 MB of 32-bit pixels
+  static constexpr size_t kMaxCachedBytes = 4000000;
+  // What a texture costs besides its pixels: its structures, the cache's entry and key, the
+  // rest of the last page of its pixels.
+  static constexpr size_t kTextureOverheadBytes = 2048;
+  static size_t costOf(const TextTexture& t) {
+    return size_t(t.width) * size_t(t.height) * 4 + kTextureOverheadBytes;
+  }
   static constexpr size_t kMaxCachedTexts = 2000;
   static constexpr uint64_t kStaleAfterFrames = 600;  // a few minutes of a run
   std::unordered_map<std::string, TextTexture> cache_;
-  size_t cachedPixels_ = 0;
+  size_t cachedBytes_ = 0;
   uint64_t frame_ = 0;
   uint64_t drawnRevision_ = 0;
   // The controls as last drawn, and the form's colour then.

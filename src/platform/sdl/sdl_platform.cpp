@@ -75,13 +75,14 @@ void SdlPlatform::prepareProcess() {
   // Ending on a signal is the tutor's own business (end_request.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #ifdef __GLIBC__
-  // Large print makes textures and glyphs of tens of kilobytes to megabytes, made and dropped
-  // as the lesson moves on. glibc would raise its threshold for giving such a block a mapping
-  // of its own to the size of each one freed, and from then on keep them in its heap, where
-  // they fragment it and are not given back: in a long lesson the tutor kept growing. A fixed,
-  // lower threshold gives every such block back as it is freed (measured by the soak
-  // benchmark).
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+  // Large print makes textures and glyphs of kilobytes to megabytes, made and dropped as the
+  // lesson moves on. glibc would raise its threshold for giving such a block a mapping of its
+  // own to the size of each one freed, and from then on keep them in its heap, where they
+  // fragment it and are not given back: in a long lesson the tutor kept growing. A fixed
+  // threshold of a page gives every texture but the smallest back as it is freed; at 32 kB the
+  // heap still grew by a megabyte or two an hour as the texts kept drawn came in smaller
+  // textures (measured by the soak benchmark).
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024);
 #endif
 }
 
