@@ -82,7 +82,10 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   if (keyCode == vk::kSpace && !t.keyboard().isKeyDown(vk::kSpace)) return;
   if (modifiers == 0 && s.section == Section::kShortcuts && twoPressRule(t, keyCode)) return;
   if (keyCode == vk::kSynEscape) {
-    s.phase = Phase::kSkip;
+    // Only a part can be skipped: at the main menu nothing would ever hand the skip over, and
+    // the menu would stop answering (a converted Escape can still be on its way when the
+    // learner lands there).
+    if (s.phase != Phase::kMenu) s.phase = Phase::kSkip;
     return;
   }
   if (keyCode == vk::kSynF1 || keyCode == vk::kF1) {

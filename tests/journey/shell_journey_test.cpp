@@ -85,6 +85,13 @@ TEST(MenuJourney, NoClicksWhenKeyClickIsOff) {
   EXPECT_FALSE(t.contains("keyok"));
 }
 
+// A converted Escape (240) still on its way when the learner lands on the menu skips nothing:
+// the menu goes on answering.
+TEST(MenuJourney, ASkipArrivingAtTheMenuLeavesItAnswering) {
+  auto t = runSim(kAfterWelcome + "key 240\nkey down\n");
+  EXPECT_NE(lastSpoken(t).find("[section1]"), std::string::npos) << t.text;
+}
+
 TEST(HelpJourney, HelpAtTheMenuFollowsTheHighlightedLine) {
   EXPECT_TRUE(runSim(kAfterWelcome + "key f1\n").contains("[help0]"));
   EXPECT_TRUE(runSim(kAfterWelcome + "key up\nkey f1\n").contains("[help0]"));
