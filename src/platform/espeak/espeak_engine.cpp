@@ -1,7 +1,5 @@
 #include "platform/espeak/espeak_engine.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <set>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/espeak/espeak_library.h"
 #include "platform/waiting.h"
 
 namespace tavrin {
@@ -241,11 +241,17 @@ class Worker {
   }
 
   void initialise() {
+    std::string why;
+    espeak_ = openEspeakLibrary(&why);
+    if (espeak_ == nullptr) {
+      std::fprintf(stderr, "tavrin: no speech: espeak-ng cannot be loaded: %s\n", why.c_str());
+      return;
+    }
     const char* dataPath = std::getenv("TAVRIN_ESPEAK_DATA");
     if (dataPath != nullptr && *dataPath == '\0') dataPath = nullptr;
     // Without DONT_EXIT the library ends the process when its data is missing.
     const int sampleRate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath, espeakINITIALIZE_DONT_EXIT);
+        espeak_->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath, espeakINITIALIZE_DONT_EXIT);
     if (sampleRate <= 0) {
       std::fprintf(stderr, "tavrin: no speech: espeak-ng data not found\n");
       return;
@@ -255,29 +261,29 @@ class Worker {
                    sampleRate, kMixerSampleRate);
       return;
     }
-    if (espeak_SetVoiceByName("en") != EE_OK) {
+    if (espeak_->setVoiceByName("en") != EE_OK) {
       std::fprintf(stderr, "tavrin: no speech: espeak-ng has no English voice\n");
       return;
     }
-    espeak_SetSynthCallback(&Worker::onSamples);
+    espeak_->setSynthCallback(&Worker::onSamples);
     listVoices();
-    espeak_SetVoiceByName("en");
+    espeak_->setVoiceByName("en");
     readAngleBrackets();
     available_ = true;
   }
 
   // Plain text still treats "<" and ">" as mere pauses; in a typing tutor they are characters
   // the learner must hear ("less than"), so they are read out. Other punctuation stays silent.
-  static void readAngleBrackets() {
+  void readAngleBrackets() {
     static const wchar_t kRead[] = L"<>";
-    espeak_SetPunctuationList(kRead);
-    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_SOME, 0);
+    espeak_->setPunctuationList(kRead);
+    espeak_->setParameter(espeakPUNCTUATION, espeakPUNCT_SOME, 0);
   }
 
   // British English first, then its female and male variants, then the other English voices.
   void listVoices() {
     const std::set<std::string, std::less<>> variants = variantNames();
-    const espeak_VOICE** all = espeak_ListVoices(nullptr);
+    const espeak_VOICE** all = espeak_->listVoices(nullptr);
     std::string british = "English (Great Britain)";
     for (size_t i = 0; all != nullptr && all[i] != nullptr; ++i) {
       if (fileName(all[i]->identifier) == "en" && all[i]->name) british = all[i]->name;
@@ -300,14 +306,18 @@ class Worker {
     if (voices_.size() > kMaxVoices) voices_.resize(kMaxVoices);
   }
 
-  // The voice variants installed ("f1", "m3", ...): one listing instead of trying each name.
-  static std::set<std::string, std::less<>> variantNames() {
-    espeak_VOICE spec{};
-    spec.languages = "variant";
+  // The voice variants installed ("f1", "m3", ...): the files of the data's variant folder.
+  // Read as a folder rather than asking espeak-ng, which would read every voice file of every
+  // language again (a quarter of the worker's start).
+  std::set<std::string, std::less<>> variantNames() {
     std::set<std::string, std::less<>> names;
-    const espeak_VOICE** found = espeak_ListVoices(&spec);
-    for (size_t i = 0; found != nullptr && found[i] != nullptr; ++i)
-      names.emplace(fileName(found[i]->identifier));
+    const char* data = nullptr;
+    espeak_->info(&data);
+    if (data == nullptr) return names;
+    std::error_code error;
+    std::filesystem::directory_iterator file(std::filesystem::path(data) / "voices" / "!v", error);
+    for (; !error && file != std::filesystem::directory_iterator(); file.increment(error))
+      names.emplace(file->path().filename().string());
     return names;
   }
 
@@ -316,19 +326,19 @@ class Worker {
         utterance.text.empty())
       return;
     if (utterance.voice != currentVoice_) {
-      if (espeak_SetVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
-        espeak_SetVoiceByName("en");
+      if (espeak_->setVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
+        espeak_->setVoiceByName("en");
       }
       currentVoice_ = utterance.voice;
       currentRate_ = currentVolume_ = -1;  // a new voice brings its own defaults
       readAngleBrackets();
     }
     if (utterance.wordsPerMinute != currentRate_) {
-      espeak_SetParameter(espeakRATE, utterance.wordsPerMinute, 0);
+      espeak_->setParameter(espeakRATE, utterance.wordsPerMinute, 0);
       currentRate_ = utterance.wordsPerMinute;
     }
     if (utterance.volume != currentVolume_) {
-      espeak_SetParameter(espeakVOLUME, utterance.volume, 0);
+      espeak_->setParameter(espeakVOLUME, utterance.volume, 0);
       currentVolume_ = utterance.volume;
     }
 
@@ -339,8 +349,8 @@ class Worker {
     // Plain text, never SSML: a "<" in a prompt is read out. ENDPAUSE keeps a sentence pause
     // after each utterance, so queued prompts do not run into each other.
     const espeak_ERROR result =
-        espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
-                     espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
+        espeak_->synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                       espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
     if (result != EE_OK) reportFailure(("espeak-ng error " + std::to_string(result)).c_str());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     active_ = nullptr;
@@ -400,6 +410,7 @@ class Worker {
   bool initialised_ = false;
 
   // Written only while the constructor waits for initialise(); read-only afterwards.
+  const EspeakLibrary* espeak_ = nullptr;
   bool available_ = false;
   std::vector<Voice> voices_;
 
