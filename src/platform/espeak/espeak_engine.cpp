@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/espeak/espeak_library.h"
+#include "platform/sdl/trace.h"
 #include "platform/waiting.h"
 
 namespace tavrin {
@@ -85,8 +86,16 @@ class Worker {
     return *worker;
   }
 
-  bool available() const { return available_; }
-  const std::vector<Voice>& voices() const { return voices_; }
+  // True once the worker has found it cannot speak. Never waits: what is given to the worker
+  // while it starts is spoken once it has started (or dropped if it cannot speak).
+  bool knownSilent() const { return initialised_.load(std::memory_order_acquire) && !available_; }
+
+  // Waits for the worker to have started espeak-ng (tens of milliseconds after the first engine
+  // was made): only what needs the voices waits.
+  const std::vector<Voice>& voices() {
+    waitStarted();
+    return voices_;
+  }
 
   void submit(std::shared_ptr<Utterance> utterance) {
     {
@@ -144,17 +153,23 @@ class Worker {
   Worker() {
     // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
     std::thread([this] { run(); }).detach();
+  }
+
+  void waitStarted() {
+    if (initialised_.load(std::memory_order_acquire)) return;
     std::unique_lock lock(mutex_);
-    started_.wait(lock, [&] { return initialised_; });
+    started_.wait(lock, [&] { return initialised_.load(std::memory_order_relaxed); });
   }
 
   void run() {
+    traceEvent("speech_starting");
     initialise();
     {
       std::lock_guard lock(mutex_);
-      initialised_ = true;
+      initialised_.store(true, std::memory_order_release);
     }
     started_.notify_all();
+    traceEvent("speech_ready");
 
     for (;;) {
       std::shared_ptr<Utterance> job;
@@ -322,7 +337,7 @@ class Worker {
   }
 
   void synthesise(Utterance& utterance) {
-    if (utterance.queue->closed || utterance.cutsBefore != utterance.queue->cuts ||
+    if (!available_ || utterance.queue->closed || utterance.cutsBefore != utterance.queue->cuts ||
         utterance.text.empty())
       return;
     if (utterance.voice != currentVoice_) {
@@ -407,9 +422,9 @@ class Worker {
   uint64_t changes_ = 0;  // new utterances and room on channels, counted
   const EngineQueue* current_ = nullptr;
   SpeechSynthesisStats stats_;
-  bool initialised_ = false;
+  std::atomic<bool> initialised_{false};
 
-  // Written only while the constructor waits for initialise(); read-only afterwards.
+  // Written by the worker before initialised_ is set; read-only afterwards.
   const EspeakLibrary* espeak_ = nullptr;
   bool available_ = false;
   std::vector<Voice> voices_;
@@ -451,7 +466,7 @@ class EspeakEngine final : public SpeechEngine {
   void setPriority(int priority) override { priority_ = priority; }
 
   void speak(std::string_view text, int flags, std::string_view /*label*/) override {
-    if (!worker_.available()) return;
+    if (worker_.knownSilent()) return;
     auto utterance = std::make_shared<Utterance>();
     utterance->queue = queue_;
     utterance->text = std::string(stripSpeechMarkup(text));
@@ -482,14 +497,14 @@ class EspeakEngine final : public SpeechEngine {
   }
 
   void cut() override {
-    if (!worker_.available()) return;
+    if (worker_.knownSilent()) return;
     ++queue_->cuts;
     worker_.drop(*queue_, /*keyNamesOnly=*/false, /*stopCurrent=*/true);
     queue_->channel->clear();
   }
 
   int runningState() const override {
-    if (!worker_.available()) return kRunningStateDone;
+    if (worker_.knownSilent()) return kRunningStateDone;
     uint64_t end = 0;
     {
       std::lock_guard lock(queue_->mutex);

@@ -7,9 +7,13 @@
 // is made, so the first sound plays while the rest is still being synthesised. Channels of
 // different engines are mixed, so one engine never waits for another.
 //
-// Without espeak-ng data or an English voice every engine is silent (one line on stderr),
-// lists no voices and never blocks. The data folder can be moved with TAVRIN_ESPEAK_DATA (the
-// folder that holds "espeak-ng-data"), e.g. for a copy of the tutor run from a USB drive.
+// The first engine starts the worker, which loads espeak-ng (espeak_library.h) and lists its
+// voices. Engines are made at once; speaking queues at once, and only what needs the voices
+// (voiceCount, voiceDescription, setVoice) waits for the start, tens of milliseconds. Without
+// the library, its data or an English voice every engine is silent (one line on stderr), lists
+// no voices and never blocks. The
+// data folder can be moved with TAVRIN_ESPEAK_DATA (the folder that holds "espeak-ng-data"), e.g.
+// for a copy of the tutor run from a USB drive.
 #include <chrono>
 #include <cstdint>
 #include <memory>
