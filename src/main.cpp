@@ -86,11 +86,10 @@ int main(int argc, char** argv) {
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
-  // The first engine starts the speech worker (loading espeak-ng, listing its voices) and the
-  // search for the learner's speech-dispatcher server, each on a thread of its own: they run
-  // while the window is made and the tutor loads, and nothing waits for them before the
-  // welcome.
-  tavrin::createVoiceEngine(*mixer);
+  // The speech worker (loading espeak-ng, listing its voices: about 40 ms of a core) starts
+  // with the tutor's first engine, as the tutor loads, and runs while the window is shown and
+  // drawn. Started sooner, it took a core from the window's making on a two-core machine; the
+  // welcome is half a second away.
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
   if (!opened) {
