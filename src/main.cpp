@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "core/result_history.h"
+#include "platform/espeak/espeak_engine.h"
 #include "platform/posix/posix_history_location.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
@@ -87,9 +88,10 @@ int main(int argc, char** argv) {
   auto mixer = std::make_unique<tavrin::AudioMixer>();
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
   // The speech worker (loading espeak-ng, listing its voices: about 40 ms of a core) starts
-  // with the tutor's first engine, as the tutor loads, and runs while the window is shown and
-  // drawn. Started sooner, it took a core from the window's making on a two-core machine; the
-  // welcome is half a second away.
+  // once the first frame is shown, unless a text needs it sooner. Started before, it took a
+  // core from the window's making and drawing on a two-core machine; the welcome is half a
+  // second away.
+  platform.setFramePresentedHook(tavrin::startEspeakWorker);
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
   if (!opened) {

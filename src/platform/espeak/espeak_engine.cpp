@@ -97,7 +97,16 @@ class Worker {
     return voices_;
   }
 
+  // Starts the worker's thread unless it runs already.
+  void start() {
+    std::call_once(launched_, [this] {
+      // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
+      std::thread([this] { run(); }).detach();
+    });
+  }
+
   void submit(std::shared_ptr<Utterance> utterance) {
+    start();
     {
       std::lock_guard lock(mutex_);
       pending_.push_back(std::move(utterance));
@@ -150,13 +159,11 @@ class Worker {
   }
 
  private:
-  Worker() {
-    // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
-    std::thread([this] { run(); }).detach();
-  }
+  Worker() = default;
 
   void waitStarted() {
     if (initialised_.load(std::memory_order_acquire)) return;
+    start();
     std::unique_lock lock(mutex_);
     started_.wait(lock, [&] { return initialised_.load(std::memory_order_relaxed); });
   }
@@ -422,6 +429,7 @@ class Worker {
   uint64_t changes_ = 0;  // new utterances and room on channels, counted
   const EngineQueue* current_ = nullptr;
   SpeechSynthesisStats stats_;
+  std::once_flag launched_;
   std::atomic<bool> initialised_{false};
 
   // Written by the worker before initialised_ is set; read-only afterwards.
@@ -530,6 +538,10 @@ int espeakWordsPerMinute(int rate) {
   const double wpm =
       step >= 0 ? 175.0 * std::pow(450.0 / 175.0, step) : 175.0 * std::pow(80.0 / 175.0, -step);
   return static_cast<int>(std::lround(wpm));
+}
+
+void startEspeakWorker() {
+  Worker::instance().start();
 }
 
 std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer) {
