@@ -97,6 +97,12 @@ class Tutor {
       }
     }
   }
+  // The first moment of each name reported so far.
+  std::map<std::string, double> firstMoments() const {
+    std::map<std::string, double> firsts;
+    for (const Event& e : events_) firsts.emplace(e.name, e.ms);
+    return firsts;
+  }
   std::optional<double> first(const std::string& name, double after = 0) {
     drain();
     for (const Event& e : events_)
@@ -227,8 +233,18 @@ std::optional<double> waitForMap(Display* d, double timeoutMs) {
 
 }  // namespace
 
+// Arguments: the programme to run (default: the build's own), and `--startup` to measure
+// start-up alone (about 15 s instead of several minutes: for comparing two builds in turns).
 int main(int argc, char** argv) {
-  std::string binary = argc > 1 ? argv[1] : "";
+  std::string binary;
+  bool startupOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--startup") == 0) {
+      startupOnly = true;
+    } else {
+      binary = argv[i];
+    }
+  }
   if (binary.empty()) {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -259,6 +275,13 @@ int main(int argc, char** argv) {
                "/brennic && printf '[ZQ2]\\nKeyclick=On\\nVoice=0\\nSpeed=4\\n' > " + config +
                "/brennic/tavrin.ini")
                   .c_str());
+  auto finish = [&] {
+    XCloseDisplay(x);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    std::system(("rm -rf " + config).c_str());
+    return 0;
+  };
 
   // Start-up, repeated, the two ways in turn (so that both see the same machine): with the
   // dummy audio driver, and as a learner's desktop would choose the driver.
@@ -282,9 +305,8 @@ int main(int argc, char** argv) {
     if (frame) s.firstFrame.push_back(*frame - t.started());
     if (speech) s.welcome.push_back(*speech - t.started());
     if (speech && map) s.welcomeLate.push_back(*speech - (*map + 500));
-    for (const char* moment : {"main", "video_ready", "window_open", "speech_ready", "loaded",
-                               "frame_start", "window_shown", "frame"})
-      if (auto at = t.first(moment)) s.moments[moment].push_back(*at - t.started());
+    t.drain();
+    for (const auto& [moment, at] : t.firstMoments()) s.moments[moment].push_back(at - t.started());
   }
   // Where start-up goes, for the reader of the benchmark's log.
   auto describeStartup = [](const char* how, Startup& s) {
@@ -305,6 +327,7 @@ int main(int argc, char** argv) {
   report("startup_window_map_default_audio_ms", median(desktop.mapped), "ms");
   report("startup_first_frame_default_audio_ms", median(desktop.firstFrame), "ms");
   report("startup_welcome_after_due_default_audio_ms", median(desktop.welcomeLate), "ms");
+  if (startupOnly) return finish();
 
   // One long session: the menu, keys, practice, a running exercise.
   Tutor t(binary, display, config);
@@ -388,9 +411,5 @@ int main(int argc, char** argv) {
   sleepMs(3000);
   report("rss_after_section_mb", t.rssMb(), "MB");
 
-  XCloseDisplay(x);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
-  std::system(("rm -rf " + config).c_str());
-  return 0;
+  return finish();
 }

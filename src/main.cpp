@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "core/result_history.h"
+#include "platform/espeak/espeak_engine.h"
 #include "platform/posix/posix_history_location.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
@@ -87,23 +87,20 @@ int main(int argc, char** argv) {
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
-  // Starting the speech worker and listing its voices takes a while; it happens while the
-  // window is being created, so the first frame and the welcome are not held up by it.
-  std::thread warmSpeech([&mixer] {
-    tavrin::traceEvent("speech_starting");
-    tavrin::createVoiceEngine(*mixer);
-    tavrin::traceEvent("speech_ready");
-  });
+  // The speech worker (loading espeak-ng, listing its voices: about 40 ms of a core) starts
+  // once the first frame is shown, unless a text needs it sooner. Started before, it took a
+  // core from the window's making and drawing on a two-core machine; the welcome is half a
+  // second away.
+  platform.setFramePresentedHook(tavrin::startEspeakWorker);
   const bool opened = platform.open(&error);
   tavrin::traceEvent("window_open");
   if (!opened) {
-    // Nothing is held that must be given back, and the speech worker, still starting, is not
-    // waited for: the learner hears at once that there is no display.
+    // Nothing is held that must be given back, and the speech worker, perhaps still starting,
+    // is not waited for: the learner hears at once that there is no display.
     std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
     std::fflush(stderr);
     std::_Exit(1);
   }
-  warmSpeech.join();
   platform.setSound(mixer.get());
   // An unplugged device or a restarted sound server: the tutor goes on silent meanwhile.
   platform.setAudioDeviceHook(

@@ -45,22 +45,19 @@ void init(Tutor& t) {
 void Form_Load(Tutor& t) {
   t.engine = t.platform.createSpeechEngine("main");
   t.speaker.setEngine(t.engine.get());
-  if (t.engine) {
-    t.engine->setRate(0);
-    t.engine->setVolume(100);
-    if (t.engine->voiceCount() > 0) t.engine->setVoice(0);
-    t.engine->setPriority(2);
-  }
   t.process.activeScreen = kMainScreenName;
   Settings& st = t.process.settings;
   st = Settings{};
   t.platform.settingsStorage().load(st);
   normaliseSettings(st);
-  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
+  // The voice list is not asked for here: the speech engine is still starting, and the window
+  // waits for the tutor to load. A voice no longer offered is let go at the welcome.
   if (t.engine) {
+    t.engine->setVolume(100);
+    t.engine->setPriority(2);
     t.engine->setRate((st.speed - 2) * 2);
-    if (st.voiceIndex >= 0 && st.voiceIndex < t.engine->voiceCount())
-      t.engine->setVoice(st.voiceIndex);
+    t.engine->setVoice(0);
+    if (st.voiceIndex >= 0) t.engine->setVoice(st.voiceIndex);
   }
   t.form.setScreenSize(t.platform.screenWidthPixels() * kTwipsPerPixel,
                        t.platform.screenHeightPixels() * kTwipsPerPixel);
@@ -87,6 +84,8 @@ void Form_Load(Tutor& t) {
 void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
+  Settings& st = t.process.settings;
+  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
   t.sayPromptAsync("welcome");
 }
 

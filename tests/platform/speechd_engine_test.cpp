@@ -31,6 +31,7 @@
 #include "platform/espeak/espeak_engine.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/speechd/speechd_connection.h"
+#include "platform/speechd/speechd_library.h"
 #include "platform/waiting.h"
 
 // libspeechd reads the server's replies with strstr over the whole reply so far; the
@@ -249,7 +250,7 @@ class SpeechdServer {
       }
       if (fs::exists(socketPath())) {
         if (SPDConnection* connection = speechd::openConnection(socketPath(), "test")) {
-          spd_close(connection);
+          speechd::library()->close(connection);
           return true;
         }
       }

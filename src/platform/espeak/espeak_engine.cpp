@@ -1,7 +1,5 @@
 #include "platform/espeak/espeak_engine.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <set>
@@ -17,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/espeak/espeak_library.h"
+#include "platform/sdl/trace.h"
 #include "platform/waiting.h"
 
 namespace tavrin {
@@ -85,10 +86,27 @@ class Worker {
     return *worker;
   }
 
-  bool available() const { return available_; }
-  const std::vector<Voice>& voices() const { return voices_; }
+  // True once the worker has found it cannot speak. Never waits: what is given to the worker
+  // while it starts is spoken once it has started (or dropped if it cannot speak).
+  bool knownSilent() const { return initialised_.load(std::memory_order_acquire) && !available_; }
+
+  // Waits for the worker to have started espeak-ng (tens of milliseconds after the first engine
+  // was made): only what needs the voices waits.
+  const std::vector<Voice>& voices() {
+    waitStarted();
+    return voices_;
+  }
+
+  // Starts the worker's thread unless it runs already.
+  void start() {
+    std::call_once(launched_, [this] {
+      // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
+      std::thread([this] { run(); }).detach();
+    });
+  }
 
   void submit(std::shared_ptr<Utterance> utterance) {
+    start();
     {
       std::lock_guard lock(mutex_);
       pending_.push_back(std::move(utterance));
@@ -141,20 +159,24 @@ class Worker {
   }
 
  private:
-  Worker() {
-    // Detached: the worker never ends, and at exit it is idle (every engine waited for it).
-    std::thread([this] { run(); }).detach();
+  Worker() = default;
+
+  void waitStarted() {
+    if (initialised_.load(std::memory_order_acquire)) return;
+    start();
     std::unique_lock lock(mutex_);
-    started_.wait(lock, [&] { return initialised_; });
+    started_.wait(lock, [&] { return initialised_.load(std::memory_order_relaxed); });
   }
 
   void run() {
+    traceEvent("speech_starting");
     initialise();
     {
       std::lock_guard lock(mutex_);
-      initialised_ = true;
+      initialised_.store(true, std::memory_order_release);
     }
     started_.notify_all();
+    traceEvent("speech_ready");
 
     for (;;) {
       std::shared_ptr<Utterance> job;
@@ -241,11 +263,17 @@ class Worker {
   }
 
   void initialise() {
+    std::string why;
+    espeak_ = openEspeakLibrary(&why);
+    if (espeak_ == nullptr) {
+      std::fprintf(stderr, "tavrin: no speech: espeak-ng cannot be loaded: %s\n", why.c_str());
+      return;
+    }
     const char* dataPath = std::getenv("TAVRIN_ESPEAK_DATA");
     if (dataPath != nullptr && *dataPath == '\0') dataPath = nullptr;
     // Without DONT_EXIT the library ends the process when its data is missing.
     const int sampleRate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath, espeakINITIALIZE_DONT_EXIT);
+        espeak_->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, dataPath, espeakINITIALIZE_DONT_EXIT);
     if (sampleRate <= 0) {
       std::fprintf(stderr, "tavrin: no speech: espeak-ng data not found\n");
       return;
@@ -255,29 +283,29 @@ class Worker {
                    sampleRate, kMixerSampleRate);
       return;
     }
-    if (espeak_SetVoiceByName("en") != EE_OK) {
+    if (espeak_->setVoiceByName("en") != EE_OK) {
       std::fprintf(stderr, "tavrin: no speech: espeak-ng has no English voice\n");
       return;
     }
-    espeak_SetSynthCallback(&Worker::onSamples);
+    espeak_->setSynthCallback(&Worker::onSamples);
     listVoices();
-    espeak_SetVoiceByName("en");
+    espeak_->setVoiceByName("en");
     readAngleBrackets();
     available_ = true;
   }
 
   // Plain text still treats "<" and ">" as mere pauses; in a typing tutor they are characters
   // the learner must hear ("less than"), so they are read out. Other punctuation stays silent.
-  static void readAngleBrackets() {
+  void readAngleBrackets() {
     static const wchar_t kRead[] = L"<>";
-    espeak_SetPunctuationList(kRead);
-    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_SOME, 0);
+    espeak_->setPunctuationList(kRead);
+    espeak_->setParameter(espeakPUNCTUATION, espeakPUNCT_SOME, 0);
   }
 
   // British English first, then its female and male variants, then the other English voices.
   void listVoices() {
     const std::set<std::string, std::less<>> variants = variantNames();
-    const espeak_VOICE** all = espeak_ListVoices(nullptr);
+    const espeak_VOICE** all = espeak_->listVoices(nullptr);
     std::string british = "English (Great Britain)";
     for (size_t i = 0; all != nullptr && all[i] != nullptr; ++i) {
       if (fileName(all[i]->identifier) == "en" && all[i]->name) british = all[i]->name;
@@ -300,35 +328,39 @@ class Worker {
     if (voices_.size() > kMaxVoices) voices_.resize(kMaxVoices);
   }
 
-  // The voice variants installed ("f1", "m3", ...): one listing instead of trying each name.
-  static std::set<std::string, std::less<>> variantNames() {
-    espeak_VOICE spec{};
-    spec.languages = "variant";
+  // The voice variants installed ("f1", "m3", ...): the files of the data's variant folder.
+  // Read as a folder rather than asking espeak-ng, which would read every voice file of every
+  // language again (a quarter of the worker's start).
+  std::set<std::string, std::less<>> variantNames() {
     std::set<std::string, std::less<>> names;
-    const espeak_VOICE** found = espeak_ListVoices(&spec);
-    for (size_t i = 0; found != nullptr && found[i] != nullptr; ++i)
-      names.emplace(fileName(found[i]->identifier));
+    const char* data = nullptr;
+    espeak_->info(&data);
+    if (data == nullptr) return names;
+    std::error_code error;
+    std::filesystem::directory_iterator file(std::filesystem::path(data) / "voices" / "!v", error);
+    for (; !error && file != std::filesystem::directory_iterator(); file.increment(error))
+      names.emplace(file->path().filename().string());
     return names;
   }
 
   void synthesise(Utterance& utterance) {
-    if (utterance.queue->closed || utterance.cutsBefore != utterance.queue->cuts ||
+    if (!available_ || utterance.queue->closed || utterance.cutsBefore != utterance.queue->cuts ||
         utterance.text.empty())
       return;
     if (utterance.voice != currentVoice_) {
-      if (espeak_SetVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
-        espeak_SetVoiceByName("en");
+      if (espeak_->setVoiceByName(voices_[utterance.voice].espeakName.c_str()) != EE_OK) {
+        espeak_->setVoiceByName("en");
       }
       currentVoice_ = utterance.voice;
       currentRate_ = currentVolume_ = -1;  // a new voice brings its own defaults
       readAngleBrackets();
     }
     if (utterance.wordsPerMinute != currentRate_) {
-      espeak_SetParameter(espeakRATE, utterance.wordsPerMinute, 0);
+      espeak_->setParameter(espeakRATE, utterance.wordsPerMinute, 0);
       currentRate_ = utterance.wordsPerMinute;
     }
     if (utterance.volume != currentVolume_) {
-      espeak_SetParameter(espeakVOLUME, utterance.volume, 0);
+      espeak_->setParameter(espeakVOLUME, utterance.volume, 0);
       currentVolume_ = utterance.volume;
     }
 
@@ -339,8 +371,8 @@ class Worker {
     // Plain text, never SSML: a "<" in a prompt is read out. ENDPAUSE keeps a sentence pause
     // after each utterance, so queued prompts do not run into each other.
     const espeak_ERROR result =
-        espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
-                     espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
+        espeak_->synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                       espeakCHARS_AUTO | espeakENDPAUSE, nullptr, nullptr);
     if (result != EE_OK) reportFailure(("espeak-ng error " + std::to_string(result)).c_str());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     active_ = nullptr;
@@ -397,9 +429,11 @@ class Worker {
   uint64_t changes_ = 0;  // new utterances and room on channels, counted
   const EngineQueue* current_ = nullptr;
   SpeechSynthesisStats stats_;
-  bool initialised_ = false;
+  std::once_flag launched_;
+  std::atomic<bool> initialised_{false};
 
-  // Written only while the constructor waits for initialise(); read-only afterwards.
+  // Written by the worker before initialised_ is set; read-only afterwards.
+  const EspeakLibrary* espeak_ = nullptr;
   bool available_ = false;
   std::vector<Voice> voices_;
 
@@ -440,7 +474,7 @@ class EspeakEngine final : public SpeechEngine {
   void setPriority(int priority) override { priority_ = priority; }
 
   void speak(std::string_view text, int flags, std::string_view /*label*/) override {
-    if (!worker_.available()) return;
+    if (worker_.knownSilent()) return;
     auto utterance = std::make_shared<Utterance>();
     utterance->queue = queue_;
     utterance->text = std::string(stripSpeechMarkup(text));
@@ -471,14 +505,14 @@ class EspeakEngine final : public SpeechEngine {
   }
 
   void cut() override {
-    if (!worker_.available()) return;
+    if (worker_.knownSilent()) return;
     ++queue_->cuts;
     worker_.drop(*queue_, /*keyNamesOnly=*/false, /*stopCurrent=*/true);
     queue_->channel->clear();
   }
 
   int runningState() const override {
-    if (!worker_.available()) return kRunningStateDone;
+    if (worker_.knownSilent()) return kRunningStateDone;
     uint64_t end = 0;
     {
       std::lock_guard lock(queue_->mutex);
@@ -504,6 +538,10 @@ int espeakWordsPerMinute(int rate) {
   const double wpm =
       step >= 0 ? 175.0 * std::pow(450.0 / 175.0, step) : 175.0 * std::pow(80.0 / 175.0, -step);
   return static_cast<int>(std::lround(wpm));
+}
+
+void startEspeakWorker() {
+  Worker::instance().start();
 }
 
 std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer) {

@@ -7,9 +7,14 @@
 // is made, so the first sound plays while the rest is still being synthesised. Channels of
 // different engines are mixed, so one engine never waits for another.
 //
-// Without espeak-ng data or an English voice every engine is silent (one line on stderr),
-// lists no voices and never blocks. The data folder can be moved with TAVRIN_ESPEAK_DATA (the
-// folder that holds "espeak-ng-data"), e.g. for a copy of the tutor run from a USB drive.
+// The worker loads espeak-ng (espeak_library.h) and lists its voices as it starts: when told
+// to (startEspeakWorker), or at the first text or voice list an engine needs. Engines are made
+// at once; speaking queues at once, and only what needs the voices (voiceCount,
+// voiceDescription, setVoice) waits for the start, tens of milliseconds. Without
+// the library, its data or an English voice every engine is silent (one line on stderr), lists
+// no voices and never blocks. The
+// data folder can be moved with TAVRIN_ESPEAK_DATA (the folder that holds "espeak-ng-data"), e.g.
+// for a copy of the tutor run from a USB drive.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -21,6 +26,9 @@ namespace tavrin {
 
 // The mixer must outlive every engine made on it.
 std::unique_ptr<SpeechEngine> createEspeakEngine(AudioMixer& mixer);
+
+// Starts the worker now rather than at the first text or voice list an engine needs.
+void startEspeakWorker();
 
 // Words per minute for a rate of -10..10 (clamped): 80 at -10, 175 at 0, 450 at +10, each step
 // the same ratio within each half.

@@ -76,7 +76,7 @@ class SdlPlatform : public Platform, public Keyboard {
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override;
 
-  // Instrumentation for benchmarks: called after every frame presented.
+  // Called after every frame presented.
   void setFramePresentedHook(std::function<void()> hook) { framePresented_ = std::move(hook); }
 
   // Audio output devices coming and going, as SDL reports them: `which` is SDL's device index

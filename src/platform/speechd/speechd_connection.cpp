@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/speechd/speechd_library.h"
+
 namespace tavrin::speechd {
 
 namespace {
@@ -33,14 +35,16 @@ bool listening(const std::string& path) {
 }  // namespace
 
 SPDConnection* openConnection(const std::string& socketPath, const char* connectionName) {
+  const SpeechdLibrary* spd = library();
+  if (spd == nullptr) return nullptr;
   std::string path = socketPath;
   if (path.empty()) {
     char* error = nullptr;
-    if (SPDConnectionAddress* address = spd_get_default_address(&error)) {
+    if (SPDConnectionAddress* address = spd->getDefaultAddress(&error)) {
       if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name != nullptr) {
         path = address->unix_socket_name;
       }
-      SPDConnectionAddress__free(address);
+      spd->freeAddress(address);
     }
     std::free(error);
   }
@@ -52,16 +56,16 @@ SPDConnection* openConnection(const std::string& socketPath, const char* connect
   SPDConnection* connection = nullptr;
   if (path.empty()) {
     // Another kind of address (SPEECHD_ADDRESS=inet_socket:...): libspeechd finds it.
-    connection = spd_open2("tavrin", connectionName, nullptr, SPD_MODE_THREADED, nullptr,
-                           /*autospawn=*/0, &error);
+    connection = spd->open2("tavrin", connectionName, nullptr, SPD_MODE_THREADED, nullptr,
+                            /*autospawn=*/0, &error);
   } else {
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     SPDConnectionAddress address{};
     address.method = SPD_METHOD_UNIX_SOCKET;
     address.unix_socket_name = name.data();
-    connection = spd_open2("tavrin", connectionName, nullptr, SPD_MODE_THREADED, &address,
-                           /*autospawn=*/0, &error);
+    connection = spd->open2("tavrin", connectionName, nullptr, SPD_MODE_THREADED, &address,
+                            /*autospawn=*/0, &error);
   }
   std::free(error);
   return connection;

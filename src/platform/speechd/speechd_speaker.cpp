@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/speechd/speechd_connection.h"
+#include "platform/speechd/speechd_library.h"
 #include "platform/waiting.h"
 
 namespace tavrin::speechd {
@@ -86,17 +87,18 @@ void onEvent(size_t messageId, size_t clientId, SPDNotificationType event) {
 // Applies the settings that differ from those in force; false when the server refused.
 bool applySettings(SPDConnection* connection, const SpeakSettings& wanted,
                    std::optional<SpeakSettings>& current) {
+  const SpeechdLibrary* spd = library();
   const bool fresh = !current.has_value();
   if (fresh || current->module != wanted.module || current->voice != wanted.voice) {
     // A module brings its own default voice, so the voice is set again after it.
-    if (spd_set_output_module(connection, wanted.module.c_str()) != 0) return false;
-    if (spd_set_synthesis_voice(connection, wanted.voice.c_str()) != 0) return false;
+    if (spd->setOutputModule(connection, wanted.module.c_str()) != 0) return false;
+    if (spd->setSynthesisVoice(connection, wanted.voice.c_str()) != 0) return false;
   }
-  if ((fresh || current->rate != wanted.rate) && spd_set_voice_rate(connection, wanted.rate) != 0) {
+  if ((fresh || current->rate != wanted.rate) && spd->setVoiceRate(connection, wanted.rate) != 0) {
     return false;
   }
   if ((fresh || current->volume != wanted.volume) &&
-      spd_set_volume(connection, wanted.volume) != 0) {
+      spd->setVolume(connection, wanted.volume) != 0) {
     return false;
   }
   current = wanted;
@@ -106,16 +108,18 @@ bool applySettings(SPDConnection* connection, const SpeakSettings& wanted,
 void run(std::shared_ptr<Link> link, std::string socketPath) {
   prepareBackgroundThread(/*lowPriority=*/false);
   SPDConnection* connection = openConnection(socketPath, "speech");
+  // Loaded: a connection was made through it.
+  const SpeechdLibrary* spd = library();
   int clientId = -1;
   if (connection != nullptr) {
-    clientId = spd_get_client_id(connection);
+    clientId = spd->getClientId(connection);
     connection->callback_begin = onEvent;
     connection->callback_end = onEvent;
     connection->callback_cancel = onEvent;
-    if (clientId < 0 || spd_set_notification_on(connection, SPD_BEGIN) != 0 ||
-        spd_set_notification_on(connection, SPD_END) != 0 ||
-        spd_set_notification_on(connection, SPD_CANCEL) != 0) {
-      spd_close(connection);
+    if (clientId < 0 || spd->setNotificationOn(connection, SPD_BEGIN) != 0 ||
+        spd->setNotificationOn(connection, SPD_END) != 0 ||
+        spd->setNotificationOn(connection, SPD_CANCEL) != 0) {
+      spd->close(connection);
       connection = nullptr;
     }
   }
@@ -145,7 +149,7 @@ void run(std::shared_ptr<Link> link, std::string socketPath) {
       }
       if (std::exchange(link->cancelWanted, false)) {
         lock.unlock();
-        spd_cancel(connection);
+        spd->cancel(connection);
         continue;
       }
       utterance = std::move(link->outbox.front());
@@ -153,8 +157,8 @@ void run(std::shared_ptr<Link> link, std::string socketPath) {
     }
     int id = -1;
     if (applySettings(connection, utterance->settings, current)) {
-      id = spd_say(connection, utterance->settings.important ? SPD_IMPORTANT : SPD_MESSAGE,
-                   utterance->text.c_str());
+      id = spd->say(connection, utterance->settings.important ? SPD_IMPORTANT : SPD_MESSAGE,
+                    utterance->text.c_str());
     }
     {
       std::lock_guard lock(link->mutex);
@@ -180,7 +184,7 @@ void run(std::shared_ptr<Link> link, std::string socketPath) {
     std::lock_guard registryLock(registryMutex());
     registry().erase(clientId);
   }
-  spd_close(connection);
+  spd->close(connection);
 }
 
 }  // namespace

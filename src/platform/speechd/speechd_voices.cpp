@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/speechd/speechd_connection.h"
+#include "platform/speechd/speechd_library.h"
 
 namespace tavrin {
 namespace {
@@ -165,19 +166,21 @@ void SpeechdDirectory::discover() {
     publish(State::kNoServer, std::make_shared<const SpeechdVoiceList>());
     return;
   }
+  // Loaded: a connection was made through it.
+  const speechd::SpeechdLibrary* spd = speechd::library();
   std::vector<std::string> modules;
-  char** names = spd_list_modules(connection);
+  char** names = spd->listModules(connection);
   const bool answeredModules = names != nullptr;
   for (size_t m = 0; names != nullptr && names[m] != nullptr; ++m) {
     if (speechd::isProtocolSafe(names[m])) modules.emplace_back(names[m]);
   }
-  if (answeredModules) free_spd_modules(names);
+  if (answeredModules) spd->freeModules(names);
 
   bool young = false;
   const std::optional<SpeechdVoiceCache> cached =
       answeredModules ? readCache(&young) : std::nullopt;
   if (cached && young && cached->modules == modules) {
-    spd_close(connection);
+    spd->close(connection);
     publish(State::kListed, std::make_shared<const SpeechdVoiceList>(cached->voices));
     return;
   }
@@ -188,21 +191,21 @@ void SpeechdDirectory::discover() {
   bool answered = answeredModules;
   for (const std::string& module : modules) {
     if (!answered) break;
-    if (spd_set_output_module(connection, module.c_str()) != 0) {
+    if (spd->setOutputModule(connection, module.c_str()) != 0) {
       answered = false;
       break;
     }
     SpeechdModuleVoices found{module, {}};
-    if (SPDVoice** voices = spd_list_synthesis_voices(connection)) {
+    if (SPDVoice** voices = spd->listSynthesisVoices(connection)) {
       for (size_t v = 0; voices[v] != nullptr; ++v) {
         found.voices.push_back({textOrEmpty(voices[v]->name), textOrEmpty(voices[v]->language),
                                 textOrEmpty(voices[v]->variant)});
       }
-      free_spd_voices(voices);
+      spd->freeVoices(voices);
     }
     listed.push_back(std::move(found));
   }
-  spd_close(connection);
+  spd->close(connection);
 
   if (!answered) {
     // The server went away while listing: as if it had never been there.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/espeak/espeak_engine.h"
 #include "platform/speechd/speechd_speaker.h"
@@ -54,26 +55,9 @@ class VoiceEngine final : public SpeechEngine {
     return server < serverVoiceCount(*voices) ? (*voices)[server].description() : std::string();
   }
 
-  void setVoice(int index) override {
-    const int embeddedCount = embedded_->voiceCount();
-    if (index < 0) return;
-    if (index < embeddedCount) {
-      embedded_->setVoice(index);
-      serverVoice_.reset();
-      return;
-    }
-    const auto voices = directory_->voices();
-    const size_t server = static_cast<size_t>(index - embeddedCount);
-    if (server >= serverVoiceCount(*voices)) return;
-    serverVoice_ = (*voices)[server];
-    // A voice chosen again gets a fresh connection if the last one failed: the learner may
-    // have started the server since.
-    if (!speaker_ || speaker_->broken()) {
-      settlePending(nullptr);
-      speaker_ = std::make_unique<speechd::Speaker>(directory_->options().socketPath);
-      toldFallback_ = false;
-    }
-  }
+  // Chosen when the engine next speaks: the voice lists come from the speech worker and the
+  // server, and the tutor sets its voice while it loads, before they are in.
+  void setVoice(int index) override { wantedVoices_.push_back(index); }
 
   void setPriority(int priority) override {
     priority_ = priority;
@@ -81,6 +65,7 @@ class VoiceEngine final : public SpeechEngine {
   }
 
   void speak(std::string_view text, int flags, std::string_view label) override {
+    settleVoices();
     const bool sync = (flags & kSpeakAsync) == 0;
     settlePending(nullptr);
     if (!usingServer()) {
@@ -127,6 +112,34 @@ class VoiceEngine final : public SpeechEngine {
   }
 
  private:
+  // The voices asked for since the engine last spoke, in order; one outside the lists is
+  // ignored, as if asked for when the lists were known.
+  void settleVoices() {
+    for (const int index : wantedVoices_) chooseVoice(index);
+    wantedVoices_.clear();
+  }
+
+  void chooseVoice(int index) {
+    const int embeddedCount = embedded_->voiceCount();
+    if (index < 0) return;
+    if (index < embeddedCount) {
+      embedded_->setVoice(index);
+      serverVoice_.reset();
+      return;
+    }
+    const auto voices = directory_->voices();
+    const size_t server = static_cast<size_t>(index - embeddedCount);
+    if (server >= serverVoiceCount(*voices)) return;
+    serverVoice_ = (*voices)[server];
+    // A voice chosen again gets a fresh connection if the last one failed: the learner may
+    // have started the server since.
+    if (!speaker_ || speaker_->broken()) {
+      settlePending(nullptr);
+      speaker_ = std::make_unique<speechd::Speaker>(directory_->options().socketPath);
+      toldFallback_ = false;
+    }
+  }
+
   size_t serverVoiceCount(const SpeechdVoiceList& voices) const {
     const int room = std::max(0, kMaxVoices - embedded_->voiceCount());
     return std::min(voices.size(), static_cast<size_t>(room));
@@ -190,6 +203,7 @@ class VoiceEngine final : public SpeechEngine {
 
   std::unique_ptr<SpeechEngine> embedded_;
   std::shared_ptr<SpeechdDirectory> directory_;
+  std::vector<int> wantedVoices_;
   std::optional<SpeechdVoice> serverVoice_;
   std::unique_ptr<speechd::Speaker> speaker_;
   // Server utterances not yet known to be done, oldest first (pruned by runningState).
