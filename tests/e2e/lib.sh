@@ -66,9 +66,11 @@ start_tutor() {
 }
 
 # end_tutor WHAT COMMAND...: runs COMMAND (a signal, a close request) and checks that the tutor
-# has ended within a second: its event loop over, the keyboard given back, the window closed
-# ("ended" in its trace). The process itself may take longer to go: the sanitizers of the test
-# build scan the heap at exit.
+# has ended promptly: its event loop over, the keyboard given back, the window closed ("ended"
+# in its trace). It takes well under a second (logged); the bound is what tells prompt from
+# waiting out what was being said (the welcome lasts over 20 s), with room for a loaded machine.
+# The process itself may take longer to go: the sanitizers of the test build scan the heap at
+# exit.
 end_tutor() {
   local what=$1 start ended gone status=0
   shift
@@ -79,7 +81,7 @@ end_tutor() {
   wait "$tutor" || status=$?
   gone=$(($(now_ms) - start))
   step "$what ended the tutor in $ended ms, its process gone after $gone ms (status $status)"
-  [ "$ended" -lt 1000 ] || fail "$what took $ended ms to end the tutor"
+  [ "$ended" -lt 5000 ] || fail "$what took $ended ms to end the tutor"
   [ "$status" -eq 0 ] || fail "after $what the tutor exited with status $status"
   tutor=""
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -830,26 +829,20 @@ TEST(Sounds, EachWaveHasItsFormatLengthAndAnAudibleUnclippedSignal) {
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(Content, AllListsLoadQuickly) {
-  const std::string speech = content("SPEECH.txt");
-  const std::string words = content("WORDS.txt");
-  const std::string proverbs = content("PROVERBS.txt");
-  const std::string spell1 = content("SPELL1.txt");
-  const std::string spell2 = content("SPELL2.txt");
-  const auto start = std::chrono::steady_clock::now();
+// Every list the tutor loads at start-up loads from the content shipped (how fast is the
+// start-up benchmark's business: its "tutor loaded" moment).
+TEST(Content, AllListsLoadTogether) {
   PromptCatalogue c;
-  c.load(speech);
-  const std::vector<std::string> wordList = loadWordList(words);
+  c.load(content("SPEECH.txt"));
+  EXPECT_FALSE(c.lookup("welcome").empty());
+  EXPECT_FALSE(loadWordList(content("WORDS.txt")).empty());
   ProverbTable proverbTable;
-  loadProverbs(proverbs, proverbTable);
+  loadProverbs(content("PROVERBS.txt"), proverbTable);
+  EXPECT_FALSE(proverbTable[1].text.empty());
   SpellPairs pairs;
-  loadSpellPairs(spell1, pairs);
-  const std::vector<std::string> spellWords = loadSpellWords(spell2);
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  RecordProperty("load_microseconds", static_cast<int>(ms * 1000));
-  // Start-up must feel instant; the budget is generous so a busy or sanitised build passes.
-  EXPECT_LT(ms, 100.0);
+  loadSpellPairs(content("SPELL1.txt"), pairs);
+  EXPECT_FALSE(pairs[1].correct.empty());
+  EXPECT_FALSE(loadSpellWords(content("SPELL2.txt")).empty());
 }
 
 }  // namespace
