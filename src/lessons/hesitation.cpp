@@ -130,10 +130,13 @@ void onRunTick(Tutor& t) {
   // A paused run loses no time and gives no hints.
   if (s.paused()) return;
   if (s.phase == Phase::kSkip) {
+    // Answers the Esc that ended the part.
     feedback(t);
     return;
   }
   if (s.part == Part::kPractice || s.phase != Phase::kRunning) return;
+  // The hints, and the results when the time has run out, answer no key.
+  const Speaker::Unasked unasked(t.speaker);
   if (s.ticksLeft > 0) --s.ticksLeft;
   if (s.ticksLeft <= 0) {
     feedback(t);

@@ -13,6 +13,9 @@ inline constexpr int kSpeakAsync = 1;
 // Added to kSpeakAsync: the name of a key the learner pressed. A later key name drops it if it
 // has not yet begun to be spoken, so fast typing is not answered by minutes of stale names.
 inline constexpr int kSpeakKeyName = 2;
+// Added to either: speech nobody asked for (a hint, an idle prompt, the welcome) rather than an
+// answer to a key or button. Played where it wakes the machine least; answers stay prompt.
+inline constexpr int kSpeakUnasked = 4;
 
 inline constexpr int kRunningStateDone = 1;
 inline constexpr int kRunningStateSpeaking = 2;

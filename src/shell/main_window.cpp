@@ -67,12 +67,17 @@ void MainWindow::timer(TimerId id) {
     case TimerId::kRun:
       onRunTick(tutor_);
       break;
-    case TimerId::kWelcome:
+    case TimerId::kWelcome: {
+      const Speaker::Unasked unasked(tutor_.speaker);
       onWelcomeTick(tutor_);
       break;
-    case TimerId::kIdle:
+    }
+    case TimerId::kIdle: {
+      // Prompts to a learner who has gone quiet, and the pause they lead to.
+      const Speaker::Unasked unasked(tutor_.speaker);
       onIdleTick(tutor_);
       break;
+    }
     case TimerId::kSettingsEngine:
       settings_.engineTick();
       break;

@@ -34,12 +34,13 @@ std::string Speaker::wrap(std::string_view text) {
 void Speaker::speak(std::string_view text, std::string_view label) {
   // Errors inside the engine never reach the caller; the counter still goes down.
   std::string wrapped = wrap(text);
+  const int origin = unasked_ ? kSpeakUnasked : 0;
   if (engine_) engine_->setPriority(2);
   if (syncSpeech_ > 0) {
-    if (engine_) engine_->speak(wrapped, kSpeakSync, label);
+    if (engine_) engine_->speak(wrapped, kSpeakSync | origin, label);
     --syncSpeech_;
   } else if (engine_) {
-    engine_->speak(wrapped, kSpeakAsync, label);
+    engine_->speak(wrapped, kSpeakAsync | origin, label);
   }
 }
 

@@ -29,6 +29,23 @@ class Speaker {
   // Stops what is being said and drops what is queued.
   void cut();
 
+  // While one lives, what the speaker says was not asked for by the learner: it answers no key
+  // or button (a hint, an idle prompt, the welcome), and the sound output may trade promptness
+  // for fewer wake-ups. Speech is an answer otherwise.
+  class Unasked {
+   public:
+    explicit Unasked(Speaker& speaker) : speaker_(speaker), was_(speaker.unasked_) {
+      speaker.unasked_ = true;
+    }
+    ~Unasked() { speaker_.unasked_ = was_; }
+    Unasked(const Unasked&) = delete;
+    Unasked& operator=(const Unasked&) = delete;
+
+   private:
+    Speaker& speaker_;
+    bool was_;
+  };
+
  private:
   void speak(std::string_view text, std::string_view label);
   static std::string wrap(std::string_view text);
@@ -36,6 +53,7 @@ class Speaker {
   SpeechEngine* engine_;
   const PromptCatalogue& catalogue_;
   int16_t& syncSpeech_;
+  bool unasked_ = false;
 };
 
 }  // namespace tavrin

@@ -12,8 +12,9 @@ namespace tavrin::journey {
 // What one transcript "say" line said.
 struct Said {
   bool sync = false;
-  std::string key;   // the prompt key; empty for literal text
-  std::string text;  // what was heard
+  std::string key;       // the prompt key; empty for literal text
+  std::string text;      // what was heard
+  bool unasked = false;  // spoken unasked (a hint, an idle prompt) rather than as an answer
 };
 
 // A transcript text with its escapes undone.
@@ -64,9 +65,22 @@ struct InProcessSim {
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
   }
+  // "<time> say ...": a line the speech engine wrote.
+  static bool isSayLine(const std::string& l) {
+    const auto space = l.find(' ');
+    return space != std::string::npos && l.compare(space + 1, 4, "say ") == 0;
+  }
   // What was said since the last look.
   std::vector<Said> heard() {
     std::vector<Said> said;
+    // The "say" lines before these, to find each one's mark.
+    size_t says = 0;
+    {
+      std::istringstream before(out.str().substr(0, seen));
+      std::string l;
+      while (std::getline(before, l)) says += isSayLine(l) ? 1 : 0;
+    }
+    const std::vector<bool>& unasked = runner.platform().unaskedSays();
     for (const std::string& l : fresh()) {
       const auto say = l.find(" say ");
       if (say == std::string::npos) continue;
@@ -76,6 +90,10 @@ struct InProcessSim {
       const auto close = l.rfind('"');
       s.text = unquote(l.substr(open + 1, close - open - 1));
       if (l.back() == ']') s.key = l.substr(l.rfind('[') + 1, l.size() - l.rfind('[') - 2);
+      if (isSayLine(l)) {
+        s.unasked = says < unasked.size() && unasked[says];
+        ++says;
+      }
       said.push_back(s);
     }
     return said;

@@ -506,58 +506,110 @@ TEST(AudioMixer, DeviceSleepsThroughSilenceAndWakesForTheNextSound) {
   EXPECT_EQ(recorder.speech(), said);
 }
 
-// Once a key's answer has been heard, the responsive device does not sit out the silence: a
-// hint that follows soon after plays on a relaxed device, and in full.
-TEST(AudioMixer, AnswerHeardLetsTheNextHintPlayRelaxed) {
+// A clock the test moves by hand, for the answer to a key on a manual mixer.
+struct HandClock {
+  steady_clock::time_point now = steady_clock::time_point{} + std::chrono::hours(1);
+  AudioMixer::Clock reader() {
+    return [this] { return now; };
+  }
+};
+
+// What a key's answer asks of the device, step by step on a manual mixer: nothing here depends
+// on how fast the machine runs.
+TEST(AudioMixer, AnswerToAKeyWantsTheResponsiveDeviceUntilItHasBeenHeard) {
+  HandClock clock;
+  AudioMixer mixer(AudioMixer::Output::kManual, clock.reader());
+  auto channel = mixer.openSpeechChannel();
+  const std::vector<int16_t> answer(kMixerSampleRate / 4, 500);
+  const std::vector<int16_t> hint(kMixerSampleRate / 2, -400);
+
+  EXPECT_FALSE(mixer.answering()) << "no key yet";
+  mixer.expectSound();
+  EXPECT_TRUE(mixer.answering()) << "the tutor is still deciding what to say";
+  channel->push(answer, SpeechOrigin::kAnswer);
+  clock.now += milliseconds(100);
+  render(mixer, answer.size() / 2);
+  EXPECT_TRUE(mixer.answering()) << "half heard";
+  render(mixer, answer.size() - answer.size() / 2);
+  EXPECT_FALSE(mixer.answering()) << "heard in full, long before the key's two seconds";
+
+  // A hint nobody asked for does not open the window again; the next key's answer does.
+  channel->push(hint, SpeechOrigin::kUnasked);
+  EXPECT_FALSE(mixer.answering());
+  mixer.expectSound();
+  EXPECT_TRUE(mixer.answering());
+  channel->clear();
+  render(mixer, kMixerBufferFrames);
+  clock.now += milliseconds(2100);
+  EXPECT_FALSE(mixer.answering()) << "a key without a spoken answer keeps it two seconds";
+}
+
+// The answer that waits behind earlier speech (a menu line behind the one before it) keeps the
+// device responsive until it begins, however long that takes; a long answer goes on relaxed once
+// the key's two seconds are over; an answer cut short is not waited for.
+TEST(AudioMixer, AnswerKeepsTheResponsiveDeviceUntilItBeginsAndTwoSecondsAtMost) {
+  HandClock clock;
+  AudioMixer mixer(AudioMixer::Output::kManual, clock.reader());
+  auto channel = mixer.openSpeechChannel();
+  const std::vector<int16_t> before(kMixerSampleRate * 3, 300);
+  const std::vector<int16_t> answer(kMixerSampleRate * 3, 700);
+
+  channel->push(before, SpeechOrigin::kUnasked);
+  mixer.expectSound();
+  channel->push(answer, SpeechOrigin::kAnswer);
+  clock.now += milliseconds(2900);
+  render(mixer, before.size() - 10);
+  EXPECT_TRUE(mixer.answering()) << "the answer has not begun";
+  render(mixer, 10);
+  EXPECT_TRUE(mixer.answering()) << "about to begin";
+  render(mixer, kMixerBufferFrames);
+  EXPECT_FALSE(mixer.answering()) << "begun, and the key's two seconds are over";
+
+  mixer.expectSound();
+  channel->push(answer, SpeechOrigin::kAnswer);
+  clock.now += milliseconds(1500);
+  render(mixer, kMixerSampleRate);
+  EXPECT_TRUE(mixer.answering()) << "a next key may still come";
+  clock.now += milliseconds(600);
+  EXPECT_FALSE(mixer.answering());
+
+  mixer.expectSound();
+  channel->clear();
+  channel->push(answer, SpeechOrigin::kAnswer);
+  channel->clear();
+  render(mixer, kMixerBufferFrames);
+  EXPECT_FALSE(mixer.answering()) << "the cut answer is as good as heard";
+}
+
+// On the real device: once a key's answer has been heard, a hint that follows at once plays on
+// a relaxed device, with every sample once and in order across the change of device.
+TEST(AudioMixer, HintAfterTheAnswerPlaysRelaxed) {
   AudioMixer mixer;
   ASSERT_TRUE(mixer.openNow());
   Recorder recorder(mixer);
   auto channel = mixer.openSpeechChannel();
 
-  const auto key = steady_clock::now();
   mixer.expectSound();
-  const std::vector<int16_t> answer(kMixerSampleRate * 3 / 2, 500);
-  channel->waitConsumed(channel->push(answer));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
+  const std::vector<int16_t> answer(kMixerSampleRate / 5, 500);
+  channel->waitConsumed(channel->push(answer, SpeechOrigin::kAnswer));
+  std::vector<int16_t> hint(kMixerSampleRate * 3 / 2, 0);
+  for (size_t i = 0; i < hint.size(); ++i) hint[i] = int16_t(100 + i % 1000);
+  const size_t from = recorder.blocks().size();
+  channel->waitConsumed(channel->push(hint, SpeechOrigin::kUnasked));
 
-  // Two seconds after the key, well before two seconds of silence have passed.
-  std::this_thread::sleep_until(key + milliseconds(2400));
-  EXPECT_EQ(mixer.deviceId(), 0u) << "the responsive device was kept through the silence";
-  const std::vector<int16_t> hint(kMixerSampleRate / 2, -400);
-  channel->push(hint);
-  const auto deadline = steady_clock::now() + std::chrono::seconds(5);
-  while (channel->consumedPosition() == answer.size() && steady_clock::now() < deadline)
-    std::this_thread::sleep_for(milliseconds(5));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
-  channel->waitConsumed(answer.size() + hint.size());
+  // Counted in device buffers: the hint's last ones were relaxed. (Kept responsive for the
+  // key's two seconds, the hint would have played through on 256-frame buffers.)
+  const std::vector<Recorder::Block> blocks = recorder.blocks();
+  size_t relaxed = 0, responsive = 0;
+  for (size_t i = from; i < blocks.size(); ++i) {
+    if (blocks[i].channel <= 0) continue;
+    (blocks[i].samples.size() > size_t(kMixerBufferFrames) ? relaxed : responsive) +=
+        blocks[i].samples.size();
+  }
+  EXPECT_GT(relaxed, hint.size() / 2) << responsive << " samples of the hint responsive";
   std::vector<int16_t> said = answer;
   said.insert(said.end(), hint.begin(), hint.end());
   EXPECT_EQ(recorder.speech(), said);
-}
-
-// A long answer to a key is heard promptly for as long as a next key might come; after that it
-// goes on through a relaxed device: every sample once, in order.
-TEST(AudioMixer, AnswerOutlastingTheKeyGoesOnRelaxed) {
-  AudioMixer mixer;
-  ASSERT_TRUE(mixer.openNow());
-  Recorder recorder(mixer);
-  auto channel = mixer.openSpeechChannel();
-
-  const auto key = steady_clock::now();
-  mixer.expectSound();
-  std::vector<int16_t> answer(kMixerSampleRate * 3, 0);
-  for (size_t i = 0; i < answer.size(); ++i) answer[i] = int16_t(100 + i % 1000);
-  const uint64_t end = channel->push(answer);
-  std::this_thread::sleep_until(key + milliseconds(1500));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kMixerBufferFrames);
-
-  const auto deadline = key + milliseconds(2800);
-  while (mixer.deviceBufferFrames() != kRelaxedBufferFrames && steady_clock::now() < deadline)
-    std::this_thread::sleep_for(milliseconds(5));
-  EXPECT_EQ(mixer.deviceBufferFrames(), kRelaxedBufferFrames);
-  EXPECT_LT(channel->consumedPosition(), end) << "the answer should still be playing";
-  channel->waitConsumed(end);
-  EXPECT_EQ(recorder.speech(), answer);
 }
 
 // ALSA's own configuration stands for the machine's sound card: a null device that plays, or a

@@ -75,6 +75,28 @@ TEST_F(SpeakerTest, LiteralTextIsSpokenEvenWhenEmpty) {
   EXPECT_EQ(engine.calls[0].text, "<XML></XML>");
 }
 
+// Speech is an answer unless said while an Unasked mark lives; a key's name always answers.
+TEST_F(SpeakerTest, UnaskedMarkTravelsWithWhatIsSaidWhileItLives) {
+  sync = 1;
+  {
+    const Speaker::Unasked hint(speaker);
+    speaker.sayPrompt("f1");
+    {
+      const Speaker::Unasked nested(speaker);
+      speaker.sayText("again");
+    }
+    speaker.sayText("still unasked");
+    speaker.sayKeyName("f1");
+  }
+  speaker.sayText("answer");
+  ASSERT_EQ(engine.calls.size(), 5u);
+  EXPECT_EQ(engine.calls[0].flags, kSpeakSync | kSpeakUnasked);
+  EXPECT_EQ(engine.calls[1].flags, kSpeakAsync | kSpeakUnasked);
+  EXPECT_EQ(engine.calls[2].flags, kSpeakAsync | kSpeakUnasked);
+  EXPECT_EQ(engine.calls[3].flags, kSpeakAsync | kSpeakKeyName);
+  EXPECT_EQ(engine.calls[4].flags, kSpeakAsync);
+}
+
 TEST_F(SpeakerTest, NoEngineStillCountsTheSynchronousRequestDown) {
   Speaker silent(nullptr, catalogue, sync);
   sync = 2;

@@ -59,6 +59,7 @@ struct Utterance {
   int wordsPerMinute = 175;
   int volume = 100;
   bool keyName = false;
+  SpeechOrigin origin = SpeechOrigin::kAnswer;
   uint64_t cutsBefore = 0;  // the queue's cuts when it was given
   uint64_t before = 0;      // the queue's utterances given before it
   // Written by the worker under queue->mutex.
@@ -403,7 +404,7 @@ class Worker {
     }
     try {
       if (self.failNext_.exchange(false)) throw std::bad_alloc();
-      utterance->queue->channel->push(samples);
+      utterance->queue->channel->push(samples, utterance->origin);
     } catch (const std::exception& e) {
       // Nothing may be thrown through espeak-ng's C code: the text is stopped instead.
       self.reportFailure(e.what());
@@ -482,6 +483,7 @@ class EspeakEngine final : public SpeechEngine {
     utterance->wordsPerMinute = espeakWordsPerMinute(rate_);
     utterance->volume = volume_;
     utterance->keyName = (flags & kSpeakKeyName) != 0;
+    if ((flags & kSpeakUnasked) != 0) utterance->origin = SpeechOrigin::kUnasked;
     utterance->cutsBefore = queue_->cuts;
     // The names of earlier keys that have not begun are stale.
     if (utterance->keyName) worker_.drop(*queue_, /*keyNamesOnly=*/true, /*stopCurrent=*/false);

@@ -86,15 +86,23 @@ SpeechChannel::~SpeechChannel() {
   mixer_.closeChannel(id_);
 }
 
-uint64_t SpeechChannel::push(std::span<const int16_t> samples) {
+uint64_t SpeechChannel::push(std::span<const int16_t> samples, SpeechOrigin origin) {
   std::lock_guard lock(mixer_.mutex_);
   AudioMixer::ChannelState& state = mixer_.channels_[id_];
+  const bool answer = origin == SpeechOrigin::kAnswer && !samples.empty();
+  if (answer) {
+    if (state.consumed >= state.answerEnd) state.answerFrom = state.pushed;
+    state.answerEnd = state.pushed + samples.size();
+    state.answerSinceKey = true;
+  }
   state.pushed += samples.size();
   if (mixer_.mutedLocked()) {
     state.consumed = state.pushed;
   } else if (!samples.empty()) {
     mixer_.wantDeviceLocked();
     state.chunks.emplace_back(samples.begin(), samples.end());
+    // An answer held up behind earlier speech: the relaxed device that plays that goes.
+    if (answer) mixer_.quickenLocked();
   }
   return state.pushed;
 }
@@ -139,6 +147,8 @@ void SpeechChannel::clear() {
     state.chunks.clear();
     state.readOffset = 0;
     state.consumed = state.pushed - fade.size();
+    // What was cut is as good as heard; the fade answers nobody.
+    state.answerEnd = std::min(state.answerEnd, state.consumed);
     if (!fade.empty()) state.chunks.push_back(std::move(fade));
     AudioMixer::takeDueCall(state, due);
     mixer_.progress_.notify_all();
@@ -164,8 +174,9 @@ void AudioMixer::takeDueCall(ChannelState& channel, Calls& due) {
   }
 }
 
-AudioMixer::AudioMixer(Output output)
+AudioMixer::AudioMixer(Output output, Clock clock)
     : manual_(output == Output::kManual),
+      now_(clock ? std::move(clock) : Clock(&steady_clock::now)),
       lastProgress_(steady_clock::now()),
       lastSound_(lastProgress_) {
   if (output == Output::kManual) {
@@ -227,8 +238,34 @@ void AudioMixer::wantDeviceLocked() {
   }
 }
 
+bool AudioMixer::answering() const {
+  std::lock_guard lock(mutex_);
+  return answeringLocked(now_());
+}
+
 bool AudioMixer::answeringLocked(steady_clock::time_point now) const {
-  return effect_ || now - lastKey_ < kAnswerWindow;
+  if (effect_) return true;
+  bool answerSinceKey = false;
+  bool answerQueued = false;
+  for (const auto& [id, channel] : channels_) {
+    if (channel.consumed < channel.answerEnd) {
+      // Not begun: it waits behind earlier speech, or for the device.
+      if (channel.consumed <= channel.answerFrom) return true;
+      answerQueued = true;
+    }
+    answerSinceKey = answerSinceKey || channel.answerSinceKey;
+  }
+  // The key's answer has been heard: the next key's click opens a device as quickly as an idle
+  // one would be woken, and what speaks meanwhile unasked need not wake the tutor so often.
+  if (answerSinceKey && !answerQueued) return false;
+  return now - lastKey_ < kAnswerWindow;
+}
+
+void AudioMixer::keyWentDownLocked() {
+  lastKey_ = now_();
+  // Answers to earlier keys still queued keep the device responsive until they begin; this
+  // key's own answer is the one to wait for.
+  for (auto& [id, channel] : channels_) channel.answerSinceKey = false;
 }
 
 void AudioMixer::quickenLocked() {
@@ -247,7 +284,7 @@ bool AudioMixer::openNow() {
   if (manual_) return true;
   if (silent_) return false;
   // Asked for by name: as prompt as an answer to a key.
-  lastKey_ = steady_clock::now();
+  keyWentDownLocked();
   wantDeviceLocked();
   waitForOpeningLocked(lock);
   return device_ == Device::kOpen;
@@ -256,7 +293,7 @@ bool AudioMixer::openNow() {
 void AudioMixer::expectSound() {
   std::lock_guard lock(mutex_);
   if (mutedLocked()) return;
-  lastKey_ = steady_clock::now();
+  keyWentDownLocked();
   // The device itself opens with the first sound: opened sooner, it would start on a buffer of
   // silence and the sound would wait for the next one. Starting the driver (connecting to a
   // sound server, finding the devices) is the slow part, and that starts now. The first time,

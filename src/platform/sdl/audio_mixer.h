@@ -4,11 +4,12 @@
 //   - the effects channel: one wave at a time; starting a sound stops the one still playing;
 //   - one speech channel per speech engine, fed with PCM chunks as they are synthesised.
 // SDL's audio thread wakes once a device buffer, so the buffer is chosen by what is heard:
-//   - responsive, 256 frames (about 12 ms), whenever the sound answers the learner: a key or
-//     button went down within the last two seconds, or an effect (a click) plays;
+//   - responsive, 256 frames (about 12 ms), whenever the sound answers the learner: an effect
+//     (a click) plays, speech marked as an answer waits to begin, or a key or button went down
+//     within the last two seconds and its answer has not yet all been heard;
 //   - relaxed, 4096 frames (about 190 ms, five wake-ups a second), for speech nobody asked for
-//     (the hints to a learner who hesitates, idle prompts), which starts with the buffer that
-//     carries it and which no learner times to the millisecond.
+//     (the hints to a learner who hesitates, idle prompts, the welcome), which starts with the
+//     buffer that carries it and which no learner times to the millisecond.
 // The first opening, as the window appears, is responsive: it proves the device and carries
 // the welcome on time.
 // A key going down while a relaxed device plays opens a responsive one beside it at once; what
@@ -67,6 +68,11 @@ struct MixerTapBlock {
 
 class AudioMixer;
 
+// Whether speech answers the learner (queued while a key or button was handled) or comes
+// unasked (a hint, an idle prompt, the welcome). Unasked speech keeps the device responsive
+// only while a key's answer is still awaited.
+enum class SpeechOrigin { kUnasked, kAnswer };
+
 // A speech engine's own stream into the mixer. Positions count samples since the channel was
 // opened: push() advances the pushed position, the device advances the consumed position.
 // Any thread may push; the mixer must outlive the channel.
@@ -79,7 +85,8 @@ class SpeechChannel {
 
   int id() const { return id_; }
   // Appends samples to play after those already pushed; returns the pushed position after them.
-  uint64_t push(std::span<const int16_t> samples);
+  // An answer that finds a relaxed device playing has it replaced by a responsive one.
+  uint64_t push(std::span<const int16_t> samples, SpeechOrigin origin = SpeechOrigin::kUnasked);
   uint64_t pushedPosition() const;
   uint64_t consumedPosition() const;
   // Returns once the device has consumed everything up to `position`; at once when the mixer is
@@ -114,8 +121,12 @@ class AudioMixer final : public SoundOutput {
     kSilent,  // no output at all, as when no device can be opened
   };
 
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
   // A device output opens nothing yet: the first sound, expectSound() or openNow() does.
-  explicit AudioMixer(Output output = Output::kDevice);
+  // `clock` (steady_clock's by default) times the answer to a key; another one only suits a
+  // manual output, which has no thread that waits on the real clock.
+  explicit AudioMixer(Output output = Output::kDevice, Clock clock = {});
   ~AudioMixer() override;
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
@@ -138,6 +149,10 @@ class AudioMixer final : public SoundOutput {
   void expectSound() override;
   // Frames in the open device's buffer; 0 while none is open (manual output: the render size).
   int deviceBufferFrames() const;
+  // Whether what plays now answers the learner and so wants the responsive device: an effect
+  // plays, an answer waits to begin, or a key went down less than two seconds ago and what
+  // answers it has not all been heard.
+  bool answering() const;
 
   // The device has gone: from now on nothing is played and nothing waits, whatever was queued
   // is dropped (so nothing plays late) and every speech channel counts as consumed. Only for an
@@ -182,6 +197,10 @@ class AudioMixer final : public SoundOutput {
     uint64_t consumed = 0;
     uint64_t callAt = 0;  // see SpeechChannel::callWhenConsumed
     std::function<void()> call;
+    // Answers: the position where the one queued now begins and where the last one ends.
+    uint64_t answerFrom = 0;
+    uint64_t answerEnd = 0;
+    bool answerSinceKey = false;  // an answer was pushed after the last key
   };
   using Calls = std::vector<std::function<void()>>;
 
@@ -227,6 +246,8 @@ class AudioMixer final : public SoundOutput {
   void wantDeviceLocked();
   // Whether what plays now answers the learner and wants the responsive buffer. Mutex held.
   bool answeringLocked(std::chrono::steady_clock::time_point now) const;
+  // A key or button went down: its answer is awaited from now on. Mutex held.
+  void keyWentDownLocked();
   // A responsive device is wanted: a relaxed one that plays is replaced. Mutex held.
   void quickenLocked();
   // Waits (mutex held) until the keeper has finished the opening asked for, if any.
@@ -267,6 +288,7 @@ class AudioMixer final : public SoundOutput {
   void closeChannel(int id);
 
   const bool manual_;
+  const Clock now_;
 
   mutable std::mutex mutex_;
   std::condition_variable progress_;
@@ -281,7 +303,8 @@ class AudioMixer final : public SoundOutput {
   bool reopening_ = false;  // the opening asked for comes after a loss
   bool everOpened_ = false;
   std::chrono::steady_clock::time_point lastSound_;
-  // A key went down at this moment: the answer wants the responsive buffer for a while.
+  // A key went down at this moment: its answer wants the responsive buffer until heard, for
+  // two seconds at most once it has begun.
   std::chrono::steady_clock::time_point lastKey_{};
   std::unique_ptr<DeviceLink> link_;  // the open device's
   Retiring retiring_;

@@ -123,6 +123,10 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
 
   // A transcript line at the current virtual time.
   std::ostream& line();
+  // For each "say" line so far, in order: whether that speech came unasked (kSpeakUnasked)
+  // rather than answering a key. Kept beside the transcript, which does not show it.
+  const std::vector<bool>& unaskedSays() const { return unaskedSays_; }
+  void noteSay(bool unasked) { unaskedSays_.push_back(unasked); }
 
  private:
   std::ostream& out_;
@@ -138,6 +142,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   bool grabbed_ = false;
   bool captureWithheld_ = false;
   bool quit_ = false;
+  std::vector<bool> unaskedSays_;
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
   MemorySettingsStorage storage_;
