@@ -43,17 +43,25 @@ class ApproximateMeasurer : public TextMeasurer {
   }
 };
 
-// Maps a block's pages in one system call rather than one fault per page as it is first drawn.
-// Kernels before 5.14 do not know the request; the pages are then mapped as they are drawn.
-void prefault(const SDL_Surface& surface) {
+// Maps the pages of rows [top, bottom) of a surface in one system call rather than one fault
+// per page, then clears them to black. Under a hypervisor the first write to each page still
+// costs (its host page is only then given), so the clearing is what takes the time: 10 to 20
+// ms for a full screen here. Kernels before 5.14 do not know the request; the clearing then
+// maps the pages as well.
+int upperRows(const SDL_Surface& surface) {
+  return surface.h * 2 / 3;
+}
+
+void prefaultAndClear(SDL_Surface* surface, int top, int bottom) {
+  auto* first = static_cast<uint8_t*>(surface->pixels) + size_t(surface->pitch) * size_t(top);
 #ifdef MADV_POPULATE_WRITE
   const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t start = uintptr_t(surface.pixels) & ~(page - 1);
-  const uintptr_t end = uintptr_t(surface.pixels) + size_t(surface.pitch) * size_t(surface.h);
+  const uintptr_t start = uintptr_t(first) & ~(page - 1);
+  const uintptr_t end = uintptr_t(first) + size_t(surface->pitch) * size_t(bottom - top);
   madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-  (void)surface;
 #endif
+  SDL_Rect rows{0, top, surface->w, bottom - top};
+  SDL_FillRect(surface, &rows, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
 }  // namespace
@@ -87,6 +95,7 @@ void SdlPlatform::prepareProcess() {
 }
 
 SdlPlatform::~SdlPlatform() {
+  framebufferReady();
   release();
   desktopKeyboard_.reset();
   painter_.reset();
@@ -180,13 +189,22 @@ bool SdlPlatform::openWindow(std::string* error) {
 }
 
 void SdlPlatform::prepareFramebuffer() {
-  // The window's framebuffer is a fresh block of shared memory whose pages are mapped one fault
-  // at a time on first use (several milliseconds for a full screen, far more under a
-  // hypervisor). Mapping and clearing it now, while the speech engine is still starting, keeps
-  // that off the first frame.
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) prefault(*surface);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // The window's framebuffer is a fresh block of shared memory whose pages cost on first use
+  // (several milliseconds for a full screen, some twenty under a hypervisor). A thread of its
+  // own maps and clears the upper two thirds while the tutor loads (about a third as long), and
+  // the event thread the rest once the tutor is loaded, so both end together; that keeps it off
+  // both the first frame and the showing of the window. Nothing else touches the surface until
+  // framebufferReady().
+  framebuffer_ = SDL_GetWindowSurface(window_);
+  if (!framebuffer_) return;
+  framebufferPrefault_ = std::thread(prefaultAndClear, framebuffer_, 0, upperRows(*framebuffer_));
+}
+
+void SdlPlatform::framebufferReady() {
+  if (!framebufferPrefault_.joinable()) return;
+  prefaultAndClear(framebuffer_, upperRows(*framebuffer_), framebuffer_->h);
+  framebufferPrefault_.join();
+  traceEvent("framebuffer_ready");
 }
 
 std::unique_ptr<SpeechEngine> SdlPlatform::createSpeechEngine(std::string_view screen) {
@@ -201,6 +219,7 @@ SoundOutput& SdlPlatform::sound() {
 }
 
 void SdlPlatform::paint(Form& form) {
+  framebufferReady();  // its clearing comes before anything drawn
   // Another screen in front: its revision says nothing about what is on the display.
   if (painter_ && form_ != &form) painter_->forgetFrame();
   form_ = &form;
@@ -434,6 +453,7 @@ void SdlPlatform::run(Programme& window) {
   setWaitServer([this] { return serveDuringWait(); });
   // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
   // welcome, timed from the tutor's start, comes half a second after the window shows.
+  framebufferReady();
   SDL_ShowWindow(window_);
   const auto ending = [&] {
     if (endRequested()) quit_ = true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/sdl/desktop_keyboard.h"
@@ -92,7 +93,9 @@ class SdlPlatform : public Platform, public Keyboard {
 
  private:
   bool openWindow(std::string* error);
+  // Starts mapping and clearing the framebuffer; framebufferReady() waits for that.
   void prepareFramebuffer();
+  void framebufferReady();
   // The next event: those kept back during a wait first, then SDL's, waiting up to `timeoutMs`
   // (0: not at all, -1: for ever).
   bool nextEvent(SDL_Event* e, int timeoutMs);
@@ -107,6 +110,8 @@ class SdlPlatform : public Platform, public Keyboard {
   TimerSchedule schedule_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* framebuffer_ = nullptr;  // the window's, as first made
+  std::thread framebufferPrefault_;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<FormRenderer> painter_;
   std::unique_ptr<TextMeasurer> measurer_;
