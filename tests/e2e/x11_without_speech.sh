@@ -12,7 +12,9 @@ source "$(dirname "$0")/xvfb.sh"
 
 : >"$work/empty"
 for soname in libespeak-ng.so.1 libspeechd.so.2; do
-  library=$(ldconfig -p | awk -v name="$soname" '$1 == name { print $NF; exit }')
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, a failure under
+  # pipefail whenever its list outgrows the pipe.
+  library=$(ldconfig -p | awk -v name="$soname" '$1 == name && !found { print $NF; found = 1 }')
   [ -n "$library" ] || fail "$soname is not installed here"
   mount --bind "$work/empty" "$(readlink -f "$library")"
 done
