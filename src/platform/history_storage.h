@@ -1,6 +1,7 @@
 #pragma once
 // Where a learner's results last between sessions: one file per learner. The records are plain
 // values; texts are UTF-8. The real store is SQLite (platform/sqlite); the tutor sees only this.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,21 @@ struct Mistake {
   int expectedCell = 0;
 };
 
+// How often one key (or Braille cell) was asked for in a run, and how quickly it was answered.
+struct KeyTally {
+  std::string expected;  // as in Mistake
+  int expectedCell = 0;  // as in Mistake
+  int asked = 0;         // times it was asked for
+  int missed = 0;        // wrong answers while it was asked for
+  int medianMs = 0;      // median time from being asked to being answered; 0 when unknown
+};
+
+// A teacher's target for a section: a run meets it at this speed and accuracy or better.
+struct Target {
+  int wpm = 0;
+  int accuracy = 0;  // percent
+};
+
 // One timed run of sections 1 to 4 whose result was spoken.
 struct RunRecord {
   std::string started;  // UTC, ISO 8601: "2026-03-02T09:15:00Z"
@@ -27,6 +43,12 @@ struct RunRecord {
   int wpm = 0;       // exactly as spoken
   int accuracy = 0;  // percent, exactly as spoken
   std::vector<Mistake> mistakes;
+  // The teacher's list the run's items came from (its title); empty for the built-in lists.
+  std::string list;
+  // Every key asked for in the run. Runs kept before these were counted have none and
+  // `keysCounted` false.
+  std::vector<KeyTally> keys;
+  bool keysCounted = false;
 };
 
 // A word the learner got wrong in a spelling test, and the answer given.
@@ -42,6 +64,7 @@ struct SpellingRecord {
   int right = 0;
   int outOf = 10;
   std::vector<MissedWord> missed;
+  std::string list;  // the teacher's list the words came from; empty for the built-in lists
 };
 
 // A learner's whole history, as the report reads it.
@@ -50,6 +73,7 @@ struct LearnerHistory {
   std::string source;  // the file it was read from
   std::vector<RunRecord> runs;
   std::vector<SpellingRecord> spellingTests;
+  std::map<int, Target> targets;  // by section
 };
 
 // The fastest earlier run of one kind, and its accuracy.
