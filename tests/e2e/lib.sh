@@ -25,6 +25,18 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
+# skip REASON: this machine cannot give what the test needs (a mount namespace, a compositor that
+# will not start). ctest shows it as skipped with the reason; under CI=true, where every test
+# must run, it fails instead.
+e2e_skip_code=77
+skip() {
+  if [ "${CI:-}" = true ]; then
+    fail "cannot run here, and CI runs every test: $*"
+  fi
+  echo "SKIP: $*"
+  exit "$e2e_skip_code"
+}
+
 fail() {
   echo "FAIL: $*"
   for log in "$work"/*.log; do
