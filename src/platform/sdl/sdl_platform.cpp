@@ -21,6 +21,7 @@
 #include "platform/sdl/session_environment.h"
 #include "platform/sdl/trace.h"
 #include "platform/silent.h"
+#include "platform/slow_step.h"
 #include "platform/waiting.h"
 
 #ifdef __GLIBC__
@@ -31,6 +32,22 @@ namespace tavrin {
 namespace {
 
 SilentSoundOutput gSilentSound;
+
+// How long opening the display may take before the tutor gives up on it: far beyond any display
+// that answers at all, even a remote one on a loaded machine.
+constexpr std::chrono::seconds kDisplayAnswerLimit{10};
+
+// What the event thread waits on while it talks to the display server.
+constexpr const char* kDisplay = "the display";
+
+// Guards opening the display: a display server that takes the connection but never answers (a
+// frozen one) would hold the tutor for ever.
+StepLimit displayOpeningLimit() {
+  return StepLimit(
+      std::chrono::duration_cast<std::chrono::milliseconds>(kDisplayAnswerLimit),
+      "tavrin: cannot open a display: " +
+          silentDisplayReason(SessionEnvironment::current(), int(kDisplayAnswerLimit.count())));
+}
 
 // How often a lost audio device is looked for: rare enough to cost nothing, soon enough that
 // sound comes back while the learner is still at the same exercise.
@@ -95,19 +112,25 @@ void SdlPlatform::prepareProcess() {
 }
 
 SdlPlatform::~SdlPlatform() {
-  framebufferReady();
-  release();
-  desktopKeyboard_.reset();
-  painter_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (display_) XCloseDisplay(display_);
+  {
+    const SlowStep step(kDisplay);
+    framebufferReady();
+    release();
+    desktopKeyboard_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (display_) XCloseDisplay(display_);
+  }
   if (window_) traceEvent("ended");
+  endCompleted();
 }
 
 bool SdlPlatform::findDisplay(std::string* error) {
   const SessionEnvironment session = SessionEnvironment::current();
   if (!session.videoDriver.empty()) return true;
+  const SlowStep step(kDisplay);
+  const StepLimit limit = displayOpeningLimit();
   if (waylandReachable(session)) {
     if (wl_display* compositor = wl_display_connect(nullptr)) {
       wl_display_disconnect(compositor);
@@ -135,7 +158,12 @@ bool SdlPlatform::open(std::string* error) {
     fonts = std::make_unique<FontLibrary>();
     measurer = FontLibrary::createMeasurer();
   });
-  const bool opened = openWindow(error);
+  bool opened = false;
+  {
+    const SlowStep step(kDisplay);
+    const StepLimit limit = displayOpeningLimit();
+    opened = openWindow(error);
+  }
   fontLoader.join();
   if (!opened) return false;
   fonts_ = std::move(fonts);
@@ -219,6 +247,7 @@ SoundOutput& SdlPlatform::sound() {
 }
 
 void SdlPlatform::paint(Form& form) {
+  const SlowStep step(kDisplay);
   framebufferReady();  // its clearing comes before anything drawn
   // Another screen in front: its revision says nothing about what is on the display.
   if (painter_ && form_ != &form) painter_->forgetFrame();
@@ -415,6 +444,7 @@ bool SdlPlatform::nextEvent(SDL_Event* e, int timeoutMs) {
     keptBack_.pop_front();
     return true;
   }
+  const SlowStep step(kDisplay);
   if (timeoutMs == 0) return SDL_PollEvent(e) == 1;
   return (timeoutMs < 0 ? SDL_WaitEvent(e) : SDL_WaitEventTimeout(e, timeoutMs)) == 1;
 }
@@ -426,8 +456,11 @@ bool SdlPlatform::serveDuringWait() {
   }
   // Pumping answers the desktop's pings (X11 _NET_WM_PING, Wayland xdg_wm_base) and follows
   // keyboard focus; the compositor's word on the keyboard capture is read too.
-  SDL_PumpEvents();
-  if (desktopKeyboard_) desktopKeyboard_->pump();
+  {
+    const SlowStep step(kDisplay);
+    SDL_PumpEvents();
+    if (desktopKeyboard_) desktopKeyboard_->pump();
+  }
   bool exposed = false;
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -478,7 +511,10 @@ void SdlPlatform::run(Programme& window) {
       const int wait = int(std::max<int64_t>(0, *audioRetryAt_ - int64_t(SDL_GetTicks64())));
       timeout = timeout < 0 ? wait : std::min(timeout, wait);
     }
-    if (desktopKeyboard_) desktopKeyboard_->pump();
+    if (desktopKeyboard_) {
+      const SlowStep step(kDisplay);
+      desktopKeyboard_->pump();
+    }
     SDL_Event e;
     if (nextEvent(&e, timeout)) {
       handleEvent(e, window);
@@ -496,7 +532,10 @@ void SdlPlatform::run(Programme& window) {
     }
     retryAudioDevice(now);
   }
-  release();
+  {
+    const SlowStep step(kDisplay);
+    release();
+  }
   setWaitServer({});
 }
 
