@@ -97,6 +97,13 @@ void SdlPlatform::prepareProcess() {
   // Where no bus runs, libdbus would start one of its own, which outlives the tutor. An address
   // that names no bus makes SDL go without.
   if (!sessionBusFound(session)) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // Where libpulse would only litter the learner's home looking for a server that is not there,
+  // SDL does not ask it.
+  std::vector<std::string> audioDrivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    audioDrivers.emplace_back(SDL_GetAudioDriver(i));
+  const std::string drivers = audioDriversToTry(session, audioDrivers);
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
   // Ending on a signal is the tutor's own business (end_request.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #ifdef __GLIBC__
