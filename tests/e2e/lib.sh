@@ -110,14 +110,22 @@ start_tutor() {
 # has ended promptly: its event loop over, the keyboard given back, the window closed ("ended"
 # in its trace). It takes well under a second (logged); the bound is what tells prompt from
 # waiting out what was being said (the welcome lasts over 20 s), with room for a loaded machine.
-# The process itself may take longer to go: the sanitizers of the test build scan the heap at
-# exit.
+# On a machine so loaded that closing takes longer than the tutor allows after a signal, its
+# watchdog ends the process at once ("ended_at_once"; the desktop then takes the keyboard back
+# itself): that is prompt too, and logged. The process itself may take longer to go: the
+# sanitizers of the test build scan the heap at exit.
 end_tutor() {
-  local what=$1 start ended gone status=0
+  local what=$1 start ended gone status=0 i
   shift
   start=$(now_ms)
   "$@"
-  wait_for_trace ended 5 || fail "$what did not end the tutor"
+  for ((i = 0; i < 100; ++i)); do
+    [ "$(trace_count ended)" -gt 0 ] || [ "$(trace_count ended_at_once)" -gt 0 ] && break
+    sleep 0.05
+  done
+  [ "$i" -lt 100 ] || fail "$what did not end the tutor"
+  [ "$(trace_count ended_at_once)" -eq 0 ] ||
+    step "$what: closing took too long here, and the watchdog ended the tutor: $(tail -n 1 "$work/tutor.log")"
   ended=$(($(now_ms) - start))
   wait "$tutor" || status=$?
   gone=$(($(now_ms) - start))

@@ -287,27 +287,23 @@ std::string defaultUserConfigFolder() {
 bool writeFileAtomically(const std::string& requestedPath, std::string_view contents,
                          const WriteCall& write, int* error) {
   static std::atomic<unsigned> counter{0};
-  int ignored = 0;
-  int& failure = error ? *error : ignored;
+  const auto failed = [error](int why) {
+    if (error) *error = why;
+    return false;
+  };
   // Writing through links keeps every link of the chain and replaces the file at its end.
   const std::optional<std::string> resolved = resolveLinks(requestedPath);
-  if (!resolved) {
-    failure = ELOOP;
-    return false;
-  }
+  if (!resolved) return failed(ELOOP);
   const std::string& path = *resolved;
   const std::string temp =
       path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    failure = errno;
-    return false;
-  }
+  if (fd < 0) return failed(errno);
   auto fail = [&] {
-    failure = errno;
+    const int why = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   };
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
@@ -321,15 +317,10 @@ bool writeFileAtomically(const std::string& requestedPath, std::string_view cont
     done += size_t(n);
   }
   if (::fsync(fd) != 0) return fail();
-  if (::close(fd) != 0) {
-    failure = errno;
+  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int why = errno;
     ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    failure = errno;
-    ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   }
   // The rename itself reaches the disk with the folder.
   std::string folder = fs::path(path).parent_path().string();

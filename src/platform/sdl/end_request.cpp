@@ -88,11 +88,17 @@ void watchOverTheEnd() {
     const Clock::time_point now = Clock::now();
     if (w.endBy && !w.ended && now >= *w.endBy) {
       const char* held = SlowStep::current();
+      const double seconds = double(kEndBudget.count()) / 1000.0;
       char line[256];
-      std::snprintf(line, sizeof line,
-                    "tavrin: ended on %s at once: %s did not answer within %.1f s",
-                    signalName(w.signal), held ? held : "the tutor's event loop",
-                    double(kEndBudget.count()) / 1000.0);
+      if (held)
+        std::snprintf(line, sizeof line,
+                      "tavrin: ended on %s at once: %s did not answer within %.1f s",
+                      signalName(w.signal), held, seconds);
+      else
+        std::snprintf(
+            line, sizeof line,
+            "tavrin: ended on %s at once: the tutor had not finished closing within %.1f s",
+            signalName(w.signal), seconds);
       endNow(line, 0);
     }
     if (w.stepBy && now >= *w.stepBy) endNow(w.stepFailure.c_str(), 1);

@@ -16,7 +16,7 @@
 
 namespace tavrin {
 
-inline constexpr std::chrono::milliseconds kEndBudget{600};
+inline constexpr std::chrono::milliseconds kEndBudget{800};
 
 // Call first in main, before any other thread starts: threads inherit the blocked signals.
 void takeEndSignals();
