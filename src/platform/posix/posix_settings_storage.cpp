@@ -128,6 +128,10 @@ std::optional<long long> processStart(long pid) {
 // Whether the process that wrote a temporary file named for `pid`, last changed at `written`
 // (seconds since the epoch), is gone.
 bool writerGone(long pid, long long written) {
+  // Beyond the largest number the kernel gives (PID_MAX_LIMIT): no process had it.
+  constexpr long kLargestProcessNumber = 4L * 1024 * 1024;
+  if (pid <= 0) return false;
+  if (pid > kLargestProcessNumber) return true;
   // At start-up nothing of this process's own is being written: a file with its number was
   // left by an earlier process that had the same one.
   if (pid == long(::getpid())) return true;
