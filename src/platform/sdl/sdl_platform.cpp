@@ -20,6 +20,7 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/session_environment.h"
 #include "platform/sdl/trace.h"
+#include "platform/sdl/wayland_seat.h"
 #include "platform/silent.h"
 #include "platform/waiting.h"
 
@@ -113,13 +114,18 @@ bool SdlPlatform::findDisplay(std::string* error) {
   if (!session.videoDriver.empty()) return true;
   if (waylandReachable(session)) {
     if (wl_display* compositor = wl_display_connect(nullptr)) {
+      // SDL would crash opening its window on a seat without a keyboard.
+      const bool keyboard = waylandSeatHasKeyboard(compositor, kKeyboardWait);
       wl_display_disconnect(compositor);
-      return true;
+      if (keyboard) return true;
+      *error = "no keyboard: the Wayland desktop's seat has had none for " +
+               std::to_string(kKeyboardWait.count() / 1000) + " s (plug one in and start again)";
+      return false;
     }
   }
   // Kept open: it answers whether a window manager runs, as the window is made.
   if (xDisplay()) return true;
-  *error = noDisplayReason(session);
+  *error = "cannot open a display: " + noDisplayReason(session);
   return false;
 }
 
@@ -130,6 +136,11 @@ bool SdlPlatform::open(std::string* error) {
   // SDL itself must not act on Alt+Tab while the keyboard is held in a keyboard section.
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A full-screen window needs no decorations. Through libdecor (without its plugin, which
+  // Debian only recommends) SDL 2.26 gave mutter an empty window geometry at the first
+  // configure ("Invalid window geometry for xdg_surface", which mutter means to make fatal);
+  // plain xdg_shell gives the window's size.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Finding and opening the fonts (fontconfig reads its whole configuration) does not need the
   // display: it runs while the window is being made.
   std::unique_ptr<FontLibrary> fonts;

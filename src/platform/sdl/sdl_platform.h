@@ -40,8 +40,9 @@ class SdlPlatform : public Platform, public Keyboard {
   // Sets the process environment SDL, X11 and libdbus read: call before any other thread starts.
   static void prepareProcess();
   // Whether a display answers at all, asked before anything slow starts (the audio device, the
-  // speech worker) so that a tutor without one says so at once. On failure sets `error`. With
-  // SDL_VIDEODRIVER set, SDL alone decides, in open().
+  // speech worker) so that a tutor without one says so at once; on Wayland, whether its seat has
+  // a keyboard (waiting a few seconds for one). On failure sets `error` ("cannot open a display:
+  // ..." or "no keyboard: ..."). With SDL_VIDEODRIVER set, SDL alone decides, in open().
   bool findDisplay(std::string* error);
   // Opens the display and the window: native Wayland where the session offers it, X11 otherwise
   // (SDL_VIDEODRIVER, when set, decides instead). On failure returns false and sets `error`.
