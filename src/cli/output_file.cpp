@@ -76,8 +76,10 @@ Refusal refusalOf(const std::string& out, OutputKind kind, const OutputContext& 
   if (!end.problem.empty()) return {end.problem};
   const fs::path target = end.path;
   for (const std::string& input : context.inputs)
-    if (isHistoryOrItsJournal(target, input)) return {"it is one of the histories being read", true};
-  if (isHistoryOrItsJournal(target, context.ownHistory)) return {"it is the learner's own history", true};
+    if (isHistoryOrItsJournal(target, input))
+      return {"it is one of the histories being read", true};
+  if (isHistoryOrItsJournal(target, context.ownHistory))
+    return {"it is the learner's own history", true};
   const std::string name = lowerCased(target.filename().string());
   for (const char* j : kJournals)
     if (endsWith(name, j)) {

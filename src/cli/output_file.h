@@ -20,8 +20,8 @@ struct OutputContext {
 };
 
 struct Refusal {
-  std::string reason;     // in plain words; empty when `out` may be written
-  bool history = false;   // `out` is (or is named as) a history or an SQLite database
+  std::string reason;    // in plain words; empty when `out` may be written
+  bool history = false;  // `out` is (or is named as) a history or an SQLite database
 };
 
 // Whether `out` may be written. A history, an SQLite file or one of the inputs never is (nor

@@ -17,7 +17,8 @@ LinkChainEnd followLinks(const std::string& path) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(current, ec))) return {current.string(), {}};
     fs::path target = fs::read_symlink(current, ec);
-    if (ec) return {{}, "its symbolic link " + current.string() + " cannot be read: " + ec.message()};
+    if (ec)
+      return {{}, "its symbolic link " + current.string() + " cannot be read: " + ec.message()};
     current = target.is_absolute() ? target : current.parent_path() / target;
   }
   return {{}, "its symbolic links go round in a loop"};
