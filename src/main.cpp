@@ -42,6 +42,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
   context.version = TAVRIN_VERSION;
   context.defaultHistory = tavrin::defaultHistoryPath();
   context.now = tavrin::isoUtc(unixMillisNow());
+  context.learnerName = tavrin::accountName();
   return tavrin::runCommandLine(args, context, std::cout, std::cerr);
 }
 

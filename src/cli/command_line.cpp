@@ -164,7 +164,7 @@ int setTarget(std::vector<std::string> rest, const CommandContext& context, std:
     options.mayCreate = named.empty();
     options.setAsideDamaged = false;
     SqliteHistoryStore store(
-        f, "", [](const std::string&) {}, options);
+        f, context.learnerName, [](const std::string&) {}, options);
     if (!store.setTarget(*section, target)) {
       err << "tavrin: cannot set the target in the history " << f << ": " << store.problem()
           << '\n';

@@ -16,6 +16,8 @@ struct CommandContext {
   std::string defaultHistory;
   // The time the report is made, "2026-03-02T09:15:00Z".
   std::string now;
+  // The name a learner's own history is begun with, when a target is set before there is one.
+  std::string learnerName = "Learner";
 };
 
 // Handles `args` (the words after the programme's name). Nothing when there are none: the

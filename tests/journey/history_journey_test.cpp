@@ -277,5 +277,60 @@ TEST(HistoryJourney, AnExamKeepsItsMistakesAndKeys) {
   for (const KeyTally& k : exam.keys) EXPECT_EQ(k.medianMs, 350) << k.expected;
 }
 
+// The Braille exam typed as chords, the second letter of every word made as the wrong cell: the
+// run keeps the cells asked for and made instead, and its cells add up to the score heard (the
+// space bar that ends each word is counted in the score, but is no cell).
+TEST(HistoryJourney, ABrailleExamKeepsItsCells) {
+  Scratch scratch;
+  const std::string path = scratch / "history.sqlite3";
+  journey::InProcessSim sim("history " + path +
+                            "\nseed 5\nwait 1000\nkey down\nkey down\nkey down\nkey down\nkey "
+                            "enter\nkey esc\nwait 400\nkey esc\nwait 400\nkey esc\nwait 400\n"
+                            "key space\n");
+  ASSERT_EQ(sim.session().section, Section::kBraille);
+  ASSERT_EQ(sim.session().part, Part::kExam);
+  auto chord = [&](int cell) {
+    std::string keys;
+    for (int dot = 1; dot <= 6; ++dot)
+      if (cell & (1 << (dot - 1))) keys += "fdsjkl"[dot - 1];
+    std::string script;
+    for (char k : keys) script += std::string("down ") + k + "\n";
+    for (char k : keys) script += std::string("up ") + k + "\n";
+    sim.run(script + "wait 400\n");
+  };
+  int wordsEnded = 0;
+  while (sim.session().phase == Phase::kRunning) {
+    const std::string word = sim.control("lblBC").caption();
+    for (size_t i = 0; i < word.size() && sim.session().phase == Phase::kRunning; ++i) {
+      const std::string letter(1, static_cast<char>(std::tolower(word[i])));
+      const int cell = sim.tutor().braille.cellOf(letter);
+      chord(i == 1 ? (cell == 1 ? 3 : 1) : cell);  // a or b in place of the second letter
+    }
+    if (sim.session().phase != Phase::kRunning) break;
+    sim.run("key space\nwait 400\n");
+    ++wordsEnded;
+  }
+  auto h = readHistoryFile(path, nullptr);
+  ASSERT_TRUE(h);
+  ASSERT_EQ(h->runs.size(), 1u);
+  const RunRecord& exam = h->runs[0];
+  EXPECT_EQ(exam.section, 4);
+  EXPECT_EQ(exam.part, 4);
+  ASSERT_FALSE(exam.mistakes.empty());
+  for (const Mistake& m : exam.mistakes) {
+    EXPECT_GT(m.expectedCell, 0) << m.expected;
+    EXPECT_TRUE(m.typed == "A" || m.typed == "B") << m.expected << ">" << m.typed;
+  }
+  int asked = 0, missed = 0;
+  for (const KeyTally& k : exam.keys) {
+    EXPECT_GT(k.expectedCell, 0) << k.expected;
+    EXPECT_EQ(k.medianMs, 400) << k.expected;
+    asked += k.asked;
+    missed += k.missed;
+  }
+  EXPECT_EQ(asked + wordsEnded, exam.answered);
+  EXPECT_EQ(missed, exam.answered - exam.right);
+}
+
 }  // namespace
 }  // namespace tavrin

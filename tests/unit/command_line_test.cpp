@@ -359,6 +359,7 @@ TEST(CommandLine, SetTargetWritesOnlyHistories) {
   auto read = readHistoryFile(own, nullptr);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->targets.at(4).wpm, 5);
+  EXPECT_EQ(read->learner, "Learner");
 }
 
 }  // namespace
