@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 // Enough of a file to find the report's generator tag or the CSV's header in.
-constexpr std::streamsize kHeadBytes = 64 * 1024;
+constexpr std::streamsize kHeadBytes = std::streamsize{64} * 1024;
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -55,9 +56,7 @@ constexpr std::array<const char*, 3> kJournals = {"-wal", "-shm", "-journal"};
 bool isHistoryOrItsJournal(const fs::path& out, const std::string& history) {
   if (history.empty()) return false;
   if (sameFile(out, history)) return true;
-  for (const char* j : kJournals)
-    if (sameFile(out, history + j)) return true;
-  return false;
+  return std::ranges::any_of(kJournals, [&](const char* j) { return sameFile(out, history + j); });
 }
 
 // A name a history goes by: never given to a report or a CSV, so that neither is ever taken
