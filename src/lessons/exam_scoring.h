@@ -46,9 +46,9 @@ int commonLetters(std::string_view typed, std::string_view proverbWord);
 // counted into `confusion` by the buttons of the character table; a character the table does
 // not hold (the pound sign, for one) counts as button 0. `compared`, when given, gets each
 // proverb character the answer was measured against: those of words typed in their place, and
-// for a word typed elsewhere those of the proverb word it was taken for (by place when both are
-// as long, otherwise whether the typed word holds it); the spaces between are not keys asked
-// for one by one and are left out.
+// for a word typed elsewhere those of the proverb word it was taken for (by place when the typed
+// word is at least as long, otherwise whether it holds them); the spaces between are not keys
+// asked for one by one and are left out.
 ExamScore scoreProverb(const KeyCatalogue& keys, std::string_view proverb, std::string_view answer,
                        ConfusionCounts& confusion, ComparedCharacters* compared = nullptr);
 

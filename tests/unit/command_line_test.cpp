@@ -327,6 +327,7 @@ TEST(CommandLine, SetTargetWritesOnlyHistories) {
   Folder f;
   const std::string a = history(f, "amira", 1), t = history(f, "tom", 1);
   std::ofstream(f / "notes.txt") << "not a history";
+  std::ofstream(f / "blank.sqlite3");
   Result r = run({"--set-target", "2", "18", "92", a, t});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -345,14 +346,19 @@ TEST(CommandLine, SetTargetWritesOnlyHistories) {
   EXPECT_TRUE(readHistoryFile(t, nullptr)->targets.empty());
 
   const std::vector<std::string> names = f.names();
-  r = run({"--set-target", "1", "20", "90", f / "notes.txt", f / "missing.sqlite3"});
+  r = run({"--set-target", "1", "20", "90", f / "notes.txt", f / "missing.sqlite3",
+           f / "blank.sqlite3"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tavrin: cannot set the target in the history " + (f / "notes.txt") +
-                       ": is damaged or not a history\ntavrin: cannot set the target in the "
-                       "history " +
-                       (f / "missing.sqlite3") + ": there is no history there\n");
+                       ": it is damaged or not a history\n"
+                       "tavrin: cannot set the target in the history " +
+                       (f / "missing.sqlite3") +
+                       ": there is no history there\n"
+                       "tavrin: cannot set the target in the history " +
+                       (f / "blank.sqlite3") + ": it is empty, not a Tavrin history\n");
   EXPECT_EQ(f.names(), names);
   EXPECT_EQ(bytesOf(f / "notes.txt"), "not a history");
+  EXPECT_EQ(bytesOf(f / "blank.sqlite3"), "");
 
   const std::string own = f / "own/brennic/tavrin/history.sqlite3";
   EXPECT_EQ(run({"--set-target", "4", "5", "80"}, own).status, 0);

@@ -261,7 +261,7 @@ void SqliteHistoryStore::close() {
 bool SqliteHistoryStore::setAside(const std::string& why) {
   close();
   if (!options_.setAsideDamaged) {
-    failed(why);
+    failed("it " + why);
     return false;
   }
   std::string aside = file_ + ".damaged-" + today();
@@ -355,6 +355,12 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
   auto tables = queryInt(db_, "SELECT count(*) FROM sqlite_schema", &code);
   if (!tables) return fail(code);
   const bool empty = *tables == 0;
+  if (empty && *appId == 0 && !options_.mayCreate) {
+    // An empty file where a history was named: nothing is begun in it.
+    failed("it is empty, not a Tavrin history");
+    close();
+    return OpenResult::kFailed;
+  }
   if (*appId != kHistoryApplicationId && !(*appId == 0 && empty)) {
     // A database of another program: not ours to change.
     return setAside("is not a Tavrin history") ? OpenResult::kSetAside : OpenResult::kFailed;
