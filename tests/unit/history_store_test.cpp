@@ -601,6 +601,10 @@ TEST(HistoryStore, AReadOnlyFolderIsNamedAndItsHistoryStillRead) {
         << warnings[0];
     for (const fs::path& f : {empty, filled, copied}) fs::permissions(f, fs::perms::owner_all);
   });
+  // Left open even when the part above stopped half way, so that the folder can be removed.
+  std::error_code ec;
+  for (const char* f : {"empty", "filled", "copied"})
+    fs::permissions(dir.path / f, fs::perms::owner_all, ec);
 }
 
 // A teacher's target: read back as set; marked reached by the first run that meets it, at that
