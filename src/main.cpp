@@ -42,6 +42,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
   context.version = TAVRIN_VERSION;
   context.defaultHistory = tavrin::defaultHistoryPath();
   context.now = tavrin::isoUtc(unixMillisNow());
+  context.learnerName = tavrin::accountName();
   return tavrin::runCommandLine(args, context, std::cout, std::cerr);
 }
 
@@ -146,5 +147,10 @@ int main(int argc, char** argv) {
   window.load();
   tavrin::traceEvent("loaded");
   platform.run(window);
+  // A last try at results that could not be kept yet, waiting a little longer for a lock; what
+  // still cannot be written is said on the error output.
+  history.setLockWaitMs(tavrin::kLastTryLockWaitMs);
+  if (const size_t lost = window.tutor().history.finish(); lost > 0)
+    std::fprintf(stderr, "%s\n", tavrin::lostResultsLine(history.path(), lost).c_str());
   return 0;
 }

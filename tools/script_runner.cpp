@@ -122,7 +122,17 @@ std::optional<CaptureState> captureAnswer(std::string_view word) {
 ScriptRunner::ScriptRunner(std::ostream& transcript, std::ostream& errors)
     : out_(transcript), err_(errors), platform_(transcript) {}
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+  endHistory();
+}
+
+void ScriptRunner::endHistory() {
+  if (historyEnded_ || !history_ || !window_) return;
+  historyEnded_ = true;
+  history_->setLockWaitMs(kLastTryLockWaitMs);
+  if (const size_t lost = window_->tutor().history.finish(); lost > 0)
+    err_ << lostResultsLine(history_->path(), lost) << '\n';
+}
 
 void ScriptRunner::error(std::string_view message) {
   err_ << "tavrin-sim: line " << lineNumber_ << ": " << message << '\n';
@@ -297,6 +307,7 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
   }
   if (window_->ending()) {
     done_ = true;
+    endHistory();
     return false;
   }
   if (verb == "key" || verb == "down" || verb == "up") {
@@ -334,7 +345,10 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
     error("cannot read: " + std::string(line));
   }
   runOverdueTimers();
-  if (window_->ending()) done_ = true;
+  if (window_->ending()) {
+    done_ = true;
+    endHistory();
+  }
   return !done_;
 }
 

@@ -57,6 +57,7 @@ void startRun(Tutor& t) {
   sizeItemLabel(t);
   f(control::kPartText).hide();
   f(control::kClock).show();
+  t.history.runStarted();
   if (s.part == Part::kExam) {
     examStart(t);
   } else {
