@@ -5,7 +5,7 @@ BUILD_BENCH := build-bench
 BUILD_TIDY := build-tidy
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench soak deps format format-check tidy clean install package
+.PHONY: run build test test-build bench soak deps format format-check tidy clean install package
 
 deps:
 	@scripts/install-deps
@@ -17,11 +17,14 @@ build: deps
 run: build
 	./$(BUILD_RELEASE)/tavrin
 
-# Warnings are errors here, as in CI.
-test: deps
+# Warnings are errors here, as in CI. Any account may run it (sudo is asked for only to install
+# missing packages); a test this machine cannot give is shown as skipped.
+test: test-build
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+test-build: deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_WERROR=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF -DTAVRIN_BENCH=ON

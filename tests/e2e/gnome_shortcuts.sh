@@ -20,7 +20,7 @@ command -v gnome-shell >/dev/null || skip "GNOME Shell is not installed (scripts
 run=$work/run
 mkdir -p "$run"
 chmod 700 "$run"
-chown "$uid:$uid" "$run"
+if $as_root; then chown "$uid:$uid" "$run"; fi
 # GNOME Shell itself is ended: dbus-run-session then ends its session bus, and the services the
 # bus started (the permission store, dconf, the accessibility bus) end with it.
 cleanup() {
@@ -36,7 +36,7 @@ trap cleanup EXIT
 apps=$home/.local/share/applications
 mkdir -p "$apps"
 sed "s|^Exec=.*|Exec=$tavrin|" "$(dirname "$0")/../../data/tavrin.desktop" >"$apps/tavrin.desktop"
-chown -R "$uid:$uid" "$home/.local"
+if $as_root; then chown -R "$uid:$uid" "$home/.local"; fi
 
 # GNOME Shell wants a system bus (for logind, which it does without headless): a private one.
 cat >"$work/system-bus.conf" <<EOF

@@ -8,7 +8,7 @@ run=$work/run
 marks=$work/marks
 mkdir -p "$run" "$marks"
 chmod 700 "$run"
-chown "$uid:$uid" "$run" "$marks"
+if $as_root; then chown "$uid:$uid" "$run" "$marks"; fi
 cleanup() {
   [ -n "${vkpid:-}" ] && kill "$vkpid" 2>/dev/null || true
   [ -n "${swaypid:-}" ] && kill "$swaypid" 2>/dev/null || true
@@ -35,7 +35,7 @@ for _ in $(seq 1 100); do
   [ -n "$socket" ] && [ -s "$run/display" ] && break
   sleep 0.05
 done
-[ -n "$socket" ] || fail "sway did not start"
+[ -n "$socket" ] || skip "sway did not start here: $(tail -n 3 "$work/sway.log" | tr '\n' ' ')"
 display=$(cat "$run/display")
 swaysock=$(ls "$run"/sway-ipc.*.sock)
 sway_msg() { as_user XDG_RUNTIME_DIR="$run" SWAYSOCK="$swaysock" swaymsg "$@"; }

@@ -10,7 +10,7 @@ command -v weston >/dev/null || skip "weston is not installed (scripts/install-d
 run=$work/run
 mkdir -p "$run"
 chmod 700 "$run"
-chown "$uid:$uid" "$run"
+if $as_root; then chown "$uid:$uid" "$run"; fi
 cleanup() {
   [ -n "${westonpid:-}" ] && kill "$westonpid" 2>/dev/null || true
   e2e_cleanup

@@ -125,6 +125,8 @@ wait "$tutor" || status=$?
 
 # Nothing of the learner's is left running: no session bus started for the tutor, no server.
 sleep 0.2
-left=$(pgrep -u "$uid" -l || true)
+left=$(learner_processes)
 [ -z "$left" ] || fail "left running after the tutor ended: $left"
+# Nor did anything look for a sound server in the learner's home (there is none here).
+[ ! -e "$home/.config/pulse" ] || fail "the tutor made $home/.config/pulse without a sound server"
 echo "PASS"

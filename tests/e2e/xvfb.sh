@@ -10,6 +10,8 @@ trap cleanup EXIT
 Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 1 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo -display "$display" >/dev/null 2>&1 ||
+  skip "Xvfb did not start here: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
 export DISPLAY=$display
 
 # The learner's session on a bare X server: a display, nothing else. Sets window.

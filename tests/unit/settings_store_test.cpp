@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -409,6 +410,56 @@ TEST(AtomicSave, AFailureMidWriteLeavesTheOldFileWhole) {
     for (const auto& e : fs::directory_iterator(file.parent_path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << portable;
   }
+}
+
+TEST(AtomicSave, AFullDiskIsSaidInPlainWords) {
+  Scratch s;
+  PosixSettingsStorage store(perUserOptions(s));
+  store.setWriteCall([](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.save(someSettings()));
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "tavrin: the settings could not be saved in " + store.filePath() + ": the disk is full\n");
+}
+
+// A save cut short (a crash, a power cut, a kill while the disk was slow) leaves its new file
+// beside the settings; the next start removes those whose writer is gone, and only those.
+TEST(AtomicSave, NewFilesLeftByWritersThatAreGoneAreRemovedAtStart) {
+  Scratch s;
+  s.write("config/brennic/tavrin.ini", "[ZQ2]\nSpeed=1\n");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string stem = "config/brennic/tavrin.ini.new-";
+  const std::string ofGone = stem + std::to_string(gone) + "-0";
+  // This process's number, at start-up: an earlier process's that had the same one.
+  const std::string ofThisNumber = stem + std::to_string(getpid()) + "-3";
+  // The parent started before its file was written: a writer still at work.
+  const std::string ofAWriter = stem + std::to_string(getppid()) + "-0";
+  // The parent's number on a file written long before it started: given to it since.
+  const std::string ofAnEarlierHolder = stem + std::to_string(getppid()) + "-1";
+  const std::string others[] = {stem + "x-0", stem + std::to_string(gone),
+                                "config/brennic/tavrin.ini.bak",
+                                "config/brennic/other.ini.new-" + std::to_string(gone) + "-0"};
+  for (const std::string& f : {ofGone, ofThisNumber, ofAWriter, ofAnEarlierHolder}) s.write(f, "x");
+  for (const std::string& f : others) s.write(f, "x");
+  fs::last_write_time(s.root() / ofAnEarlierHolder,
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+
+  PosixSettingsStorage store(perUserOptions(s));
+  Settings st;
+  store.load(st);
+  EXPECT_EQ(st.speed, 1);
+  EXPECT_FALSE(fs::exists(s.root() / ofGone));
+  EXPECT_FALSE(fs::exists(s.root() / ofThisNumber));
+  EXPECT_TRUE(fs::exists(s.root() / ofAWriter));
+  EXPECT_FALSE(fs::exists(s.root() / ofAnEarlierHolder));
+  for (const std::string& f : others) EXPECT_TRUE(fs::exists(s.root() / f)) << f;
 }
 
 TEST(AtomicSave, WritesThroughALinkedSettingsFile) {

@@ -20,6 +20,18 @@
 #include "platform/sdl/trace.h"
 #include "platform/waiting.h"
 
+// espeak-ng 1.51 makes an audio device of its own (through pcaudiolib) as it starts, whatever
+// output it is asked for: with PulseAudio that is a connection to the sound server, and where no
+// XDG_RUNTIME_DIR is set a ~/.config/pulse folder and another in /tmp, even with no server at
+// all. The tutor plays espeak-ng's samples through its own mixer and never asks it to play, so
+// the tutor answers pcaudiolib's constructor itself (the executable exports this, so the library
+// finds it first): no device. espeak-ng leaves a missing device alone unless asked to play.
+extern "C" struct audio_object* create_audio_device_object(const char* /*device*/,
+                                                           const char* /*application*/,
+                                                           const char* /*description*/) {
+  return nullptr;
+}
+
 namespace tavrin {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +10,16 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "platform/settings_files.h"
+#include "platform/slow_step.h"
 
 namespace tavrin {
 namespace fs = std::filesystem;
@@ -98,6 +102,43 @@ std::optional<std::string> resolveLinks(const std::string& path) {
     current = target.is_absolute() ? target : current.parent_path() / target;
   }
   return std::nullopt;
+}
+
+// When the process `pid` started, in seconds since the epoch; nothing when it cannot be told.
+std::optional<long long> processStart(long pid) {
+  auto stat = readFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+  auto all = readFile("/proc/stat");
+  if (!stat || !all) return std::nullopt;
+  // The fields after the command name (which may hold blanks) start with the third, the state;
+  // the 22nd is the start in clock ticks after boot.
+  const size_t close = stat->rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat->substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i < 22) continue;
+    const size_t boot = all->find("\nbtime ");
+    if (boot == std::string::npos) return std::nullopt;
+    const long long bootTime = std::atoll(all->c_str() + boot + 7);
+    return bootTime + std::atoll(field.c_str()) / sysconf(_SC_CLK_TCK);
+  }
+  return std::nullopt;
+}
+
+// Whether the process that wrote a temporary file named for `pid`, last changed at `written`
+// (seconds since the epoch), is gone.
+bool writerGone(long pid, long long written) {
+  // Beyond the largest number the kernel gives (PID_MAX_LIMIT): no process had it.
+  constexpr long kLargestProcessNumber = 4L * 1024 * 1024;
+  if (pid <= 0) return false;
+  if (pid > kLargestProcessNumber) return true;
+  // At start-up nothing of this process's own is being written: a file with its number was
+  // left by an earlier process that had the same one.
+  if (pid == long(::getpid())) return true;
+  if (::kill(pid_t(pid), 0) != 0) return errno == ESRCH;
+  // The number was given to a newer process since.
+  const std::optional<long long> started = processStart(pid);
+  return started && *started > written + 1;
 }
 
 std::string trimmed(std::string s) {
@@ -248,20 +289,25 @@ std::string defaultUserConfigFolder() {
 }
 
 bool writeFileAtomically(const std::string& requestedPath, std::string_view contents,
-                         const WriteCall& write) {
+                         const WriteCall& write, int* error) {
   static std::atomic<unsigned> counter{0};
+  const auto failed = [error](int why) {
+    if (error) *error = why;
+    return false;
+  };
   // Writing through links keeps every link of the chain and replaces the file at its end.
   const std::optional<std::string> resolved = resolveLinks(requestedPath);
-  if (!resolved) return false;
+  if (!resolved) return failed(ELOOP);
   const std::string& path = *resolved;
   const std::string temp =
       path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return failed(errno);
   auto fail = [&] {
+    const int why = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   };
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
@@ -270,17 +316,15 @@ bool writeFileAtomically(const std::string& requestedPath, std::string_view cont
     ssize_t n = write ? write(fd, contents.data() + done, contents.size() - done)
                       : ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // a write that takes nothing: the disk has no room left
     if (n <= 0) return fail();
     done += size_t(n);
   }
   if (::fsync(fd) != 0) return fail();
-  if (::close(fd) != 0) {
+  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int why = errno;
     ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   }
   // The rename itself reaches the disk with the folder.
   std::string folder = fs::path(path).parent_path().string();
@@ -291,6 +335,55 @@ bool writeFileAtomically(const std::string& requestedPath, std::string_view cont
     ::close(dir);
   }
   return true;
+}
+
+void removeStrayTemporaryFiles(const std::string& requestedPath) {
+  const std::optional<std::string> resolved = resolveLinks(requestedPath);
+  if (!resolved) return;
+  const fs::path path(*resolved);
+  const std::string prefix = path.filename().string() + ".new-";
+  std::error_code ec;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    // The process's number and the count of its writes, digits either side of one dash.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto digits = [](std::string_view t) {
+      return !t.empty() && t.size() < 12 &&
+             std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string::npos || !digits(std::string_view(rest).substr(0, dash)) ||
+        !digits(std::string_view(rest).substr(dash + 1)))
+      continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (writerGone(std::atol(rest.c_str()), info.st_mtim.tv_sec)) ::unlink(it->path().c_str());
+  }
+}
+
+std::string writeFaultInWords(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk space allowed to this user is used up";
+    case EROFS:
+      return "the disk can only be read";
+    case EACCES:
+    case EPERM:
+      return "this user may not write there";
+    case EIO:
+      return "the disk reported a fault";
+    case ELOOP:
+      return "its symbolic links go round in a loop";
+    case ENOENT:
+    case ENOTDIR:
+      return "its folder is missing";
+    default:
+      return std::strerror(error);
+  }
 }
 
 PosixSettingsStorage::PosixSettingsStorage(PosixStoreOptions options)
@@ -314,6 +407,7 @@ void PosixSettingsStorage::choose() {
 void PosixSettingsStorage::load(Settings& settings) {
   choose();
   settings.portableDrive = portable_ ? drive_ : std::string();
+  if (!path_.empty()) removeStrayTemporaryFiles(path_);
   if (portable_) {
     // The empty file is made at the first start so the learner can see where settings go
     // (without waiting on a FIFO that stands there instead).
@@ -330,16 +424,32 @@ void PosixSettingsStorage::load(Settings& settings) {
 
 bool PosixSettingsStorage::save(const Settings& settings) {
   choose();
-  if (path_.empty()) return false;
+  const auto unsaved = [this](const std::string& why) {
+    std::fprintf(stderr, "tavrin: the settings could not be saved%s%s: %s\n",
+                 path_.empty() ? "" : " in ", path_.c_str(), why.c_str());
+    return false;
+  };
+  if (path_.empty()) return unsaved("neither HOME nor XDG_CONFIG_HOME names a folder");
+  const SlowStep step("the disk holding the settings");
+  if (!resolveLinks(path_)) return unsaved(writeFaultInWords(ELOOP));
   // Replacing a file we could not read whole (too large, unreadable, or no regular file at all)
   // would lose whatever else it holds.
   SettingsText existing = readSettingsFile(path_);
-  if (existing.status == SettingsText::kPartial) return false;
-  if (portable_) return writeFileAtomically(path_, formatPortableSettings(settings), write_);
-  std::error_code ec;
-  fs::create_directories(fs::path(path_).parent_path(), ec);
-  if (ec) return false;
-  return writeFileAtomically(path_, formatUserSettings(existing.text, settings), write_);
+  if (existing.status == SettingsText::kPartial)
+    return unsaved("what is there cannot be read whole, so it is left as it is");
+  std::string contents;
+  if (portable_) {
+    contents = formatPortableSettings(settings);
+  } else {
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    if (ec) return unsaved(writeFaultInWords(ec.value()));
+    contents = formatUserSettings(existing.text, settings);
+  }
+  int error = 0;
+  if (!writeFileAtomically(path_, contents, write_, &error))
+    return unsaved(writeFaultInWords(error));
+  return true;
 }
 
 }  // namespace tavrin

@@ -46,9 +46,18 @@ using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
 // Writes the whole text to a new file beside `path` and renames it over `path`, so the old file
 // stays whole until the new one is complete. When `path` is a symbolic link (or a chain of them)
 // every link is kept and the file at the end of the chain is replaced. False (and the old file
-// untouched) on any failure, a looping chain among them.
+// untouched) on any failure, a looping chain among them; then `error`, when given, holds the
+// errno of what failed.
 bool writeFileAtomically(const std::string& path, std::string_view contents,
-                         const WriteCall& write = {});
+                         const WriteCall& write = {}, int* error = nullptr);
+
+// The new files writeFileAtomically() makes beside `path` ("NAME.new-PID-N") stay behind when
+// their process dies half way (a crash, a power cut, a kill while the disk was slow). Removes
+// those whose process is gone; those of a process still running are its own.
+void removeStrayTemporaryFiles(const std::string& path);
+
+// What an errno of a file that could not be written means, in plain words ("the disk is full").
+std::string writeFaultInWords(int error);
 
 class PosixSettingsStorage : public SettingsStorage {
  public:
@@ -57,7 +66,7 @@ class PosixSettingsStorage : public SettingsStorage {
   // Reads only a regular file, never waiting on anything else at the settings path.
   void load(Settings& settings) override;
   // Refuses (false) to replace a file it could not read whole: one larger than it reads, one
-  // it may not read, or anything that is not a regular file.
+  // it may not read, or anything that is not a regular file. Says on stderr why it did not save.
   bool save(const Settings& settings) override;
 
   // After the first load or save: which store is in use and its file.

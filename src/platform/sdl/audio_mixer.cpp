@@ -393,10 +393,17 @@ AudioMixer::Opened AudioMixer::openDriverAndDevice(const std::string& driver, bo
         driverUp = false;
       }
     }
+    // SDL's words are the last driver's alone ("Host is down" is ALSA's for a sound server that
+    // is not there): what it means comes first.
     if (result.device != 0) {
-      std::fprintf(stderr, "tavrin: no audio device: %s; running without sound\n", failure.c_str());
+      std::fprintf(stderr,
+                   "tavrin: no audio device: no sound server or sound card could be opened (%s); "
+                   "running without sound\n",
+                   failure.c_str());
     } else {
-      std::fprintf(stderr, "tavrin: no audio device: %s\n", failure.c_str());
+      std::fprintf(stderr,
+                   "tavrin: no audio device: no sound server or sound card could be opened (%s)\n",
+                   failure.c_str());
     }
   }
   if (result.device != 0) {

@@ -22,6 +22,7 @@
 #include "platform/sdl/trace.h"
 #include "platform/sdl/wayland_seat.h"
 #include "platform/silent.h"
+#include "platform/slow_step.h"
 #include "platform/waiting.h"
 
 #ifdef __GLIBC__
@@ -32,6 +33,22 @@ namespace tavrin {
 namespace {
 
 SilentSoundOutput gSilentSound;
+
+// How long opening the display may take before the tutor gives up on it: far beyond any display
+// that answers at all, even a remote one on a loaded machine.
+constexpr std::chrono::seconds kDisplayAnswerLimit{10};
+
+// What the event thread waits on while it talks to the display server.
+constexpr const char* kDisplay = "the display";
+
+// Guards opening the display: a display server that takes the connection but never answers (a
+// frozen one) would hold the tutor for ever.
+StepLimit displayOpeningLimit() {
+  return StepLimit(
+      std::chrono::duration_cast<std::chrono::milliseconds>(kDisplayAnswerLimit),
+      "tavrin: cannot open a display: " +
+          silentDisplayReason(SessionEnvironment::current(), int(kDisplayAnswerLimit.count())));
+}
 
 // A desktop that answers within this is not asking the learner.
 constexpr uint64_t kPendingToldAfterMs = 300;
@@ -84,6 +101,13 @@ void SdlPlatform::prepareProcess() {
   // Where no bus runs, libdbus would start one of its own, which outlives the tutor. An address
   // that names no bus makes SDL go without.
   if (!sessionBusFound(session)) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // Where libpulse would only litter the learner's home looking for a server that is not there,
+  // SDL does not ask it.
+  std::vector<std::string> audioDrivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    audioDrivers.emplace_back(SDL_GetAudioDriver(i));
+  const std::string drivers = audioDriversToTry(session, audioDrivers);
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
   // Ending on a signal is the tutor's own business (end_request.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #ifdef __GLIBC__
@@ -99,19 +123,25 @@ void SdlPlatform::prepareProcess() {
 }
 
 SdlPlatform::~SdlPlatform() {
-  framebufferReady();
-  release();
-  desktopKeyboard_.reset();
-  painter_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (display_) XCloseDisplay(display_);
+  {
+    const SlowStep step(kDisplay);
+    framebufferReady();
+    release();
+    desktopKeyboard_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (display_) XCloseDisplay(display_);
+  }
   if (window_) traceEvent("ended");
+  endCompleted();
 }
 
 bool SdlPlatform::findDisplay(std::string* error) {
   const SessionEnvironment session = SessionEnvironment::current();
   if (!session.videoDriver.empty()) return true;
+  const SlowStep step(kDisplay);
+  const StepLimit limit = displayOpeningLimit();
   if (waylandReachable(session)) {
     if (wl_display* compositor = wl_display_connect(nullptr)) {
       // SDL would crash opening its window on a seat without a keyboard.
@@ -149,7 +179,12 @@ bool SdlPlatform::open(std::string* error) {
     fonts = std::make_unique<FontLibrary>();
     measurer = FontLibrary::createMeasurer();
   });
-  const bool opened = openWindow(error);
+  bool opened = false;
+  {
+    const SlowStep step(kDisplay);
+    const StepLimit limit = displayOpeningLimit();
+    opened = openWindow(error);
+  }
   fontLoader.join();
   if (!opened) return false;
   fonts_ = std::move(fonts);
@@ -233,6 +268,7 @@ SoundOutput& SdlPlatform::sound() {
 }
 
 void SdlPlatform::paint(Form& form) {
+  const SlowStep step(kDisplay);
   framebufferReady();  // its clearing comes before anything drawn
   // Another screen in front: its revision says nothing about what is on the display.
   if (painter_ && form_ != &form) painter_->forgetFrame();
@@ -464,6 +500,7 @@ bool SdlPlatform::nextEvent(SDL_Event* e, int timeoutMs) {
     keptBack_.pop_front();
     return true;
   }
+  const SlowStep step(kDisplay);
   if (timeoutMs == 0) return SDL_PollEvent(e) == 1;
   return (timeoutMs < 0 ? SDL_WaitEvent(e) : SDL_WaitEventTimeout(e, timeoutMs)) == 1;
 }
@@ -475,8 +512,11 @@ bool SdlPlatform::serveDuringWait() {
   }
   // Pumping answers the desktop's pings (X11 _NET_WM_PING, Wayland xdg_wm_base) and follows
   // keyboard focus; the compositor's word on the keyboard capture is read too.
-  SDL_PumpEvents();
-  if (desktopKeyboard_) desktopKeyboard_->pump();
+  {
+    const SlowStep step(kDisplay);
+    SDL_PumpEvents();
+    if (desktopKeyboard_) desktopKeyboard_->pump();
+  }
   bool exposed = false;
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -533,7 +573,10 @@ void SdlPlatform::run(Programme& window) {
       const int wait = int(std::max<int64_t>(0, *audioRetryAt_ - int64_t(SDL_GetTicks64())));
       timeout = timeout < 0 ? wait : std::min(timeout, wait);
     }
-    if (desktopKeyboard_) desktopKeyboard_->pump();
+    if (desktopKeyboard_) {
+      const SlowStep step(kDisplay);
+      desktopKeyboard_->pump();
+    }
     SDL_Event e;
     if (nextEvent(&e, timeout)) {
       handleEvent(e, window);
@@ -551,7 +594,10 @@ void SdlPlatform::run(Programme& window) {
     }
     retryAudioDevice(now);
   }
-  release();
+  {
+    const SlowStep step(kDisplay);
+    release();
+  }
   setWaitServer({});
   programme_ = nullptr;
 }

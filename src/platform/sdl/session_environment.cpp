@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace tavrin {
 namespace {
@@ -21,20 +22,59 @@ bool waylandReachable(const SessionEnvironment& s) {
   return !s.waylandSocket.empty() || s.waylandDisplay.starts_with('/') || !s.runtimeDir.empty();
 }
 
-std::string noDisplayReason(const SessionEnvironment& s) {
-  if (s.x11Display.empty() && s.waylandDisplay.empty() && s.waylandSocket.empty())
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+std::string displaysNamed(const SessionEnvironment& s) {
   std::string named;
   if (!s.x11Display.empty()) named = "DISPLAY=" + s.x11Display;
   if (!s.waylandDisplay.empty())
     named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + s.waylandDisplay;
-  if (named.empty()) named = "WAYLAND_SOCKET";
+  if (!s.waylandSocket.empty())
+    named += (named.empty() ? "" : ", ") + std::string("WAYLAND_SOCKET");
+  return named;
+}
+
+std::string noDisplayReason(const SessionEnvironment& s) {
+  const std::string named = displaysNamed(s);
+  if (named.empty()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
   return "no X11 or Wayland display answers (" + named + ")";
 }
+
+std::string silentDisplayReason(const SessionEnvironment& s, int seconds) {
+  const std::string named = displaysNamed(s);
+  return "the display " + (named.empty() ? std::string() : "(" + named + ") ") +
+         "did not answer within " + std::to_string(seconds) + " s";
+}
+
+namespace {
+
+// The sockets libpulse tries when no server is named: its runtime folder ($PULSE_RUNTIME_PATH,
+// else $XDG_RUNTIME_DIR/pulse, else the ~/.config/pulse/*-runtime link it makes), then the
+// system-wide server's.
+bool pulseSocketStands(const std::string& runtimeDir) {
+  const auto isSocket = [](const std::string& path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 && S_ISSOCK(s.st_mode);
+  };
+  const std::string runtimePath = variable("PULSE_RUNTIME_PATH");
+  if (!runtimePath.empty() && isSocket(runtimePath + "/native")) return true;
+  if (!runtimeDir.empty() && isSocket(runtimeDir + "/pulse/native")) return true;
+  std::string config = variable("XDG_CONFIG_HOME");
+  if (config.empty() && !variable("HOME").empty()) config = variable("HOME") + "/.config";
+  if (!config.empty()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(config + "/pulse", ec))
+      if (entry.path().filename().string().ends_with("-runtime") &&
+          isSocket(entry.path().string() + "/native"))
+        return true;
+  }
+  return isSocket("/run/pulse/native") || isSocket("/var/run/pulse/native");
+}
+
+}  // namespace
 
 SessionEnvironment SessionEnvironment::current() {
   SessionEnvironment s;
   s.videoDriver = variable("SDL_VIDEODRIVER");
+  s.audioDriver = variable("SDL_AUDIODRIVER");
   s.x11Display = variable("DISPLAY");
   s.waylandDisplay = variable("WAYLAND_DISPLAY");
   s.waylandSocket = variable("WAYLAND_SOCKET");
@@ -43,6 +83,8 @@ SessionEnvironment SessionEnvironment::current() {
   struct stat bus;
   s.userBusSocket = !s.runtimeDir.empty() && stat((s.runtimeDir + "/bus").c_str(), &bus) == 0 &&
                     S_ISSOCK(bus.st_mode) && bus.st_uid == getuid();
+  s.pulseServer = variable("PULSE_SERVER");
+  s.pulseSocket = pulseSocketStands(s.runtimeDir);
   return s;
 }
 
@@ -54,6 +96,22 @@ std::string videoDriversToTry(const SessionEnvironment& s) {
 bool waylandExpected(const SessionEnvironment& s) {
   if (!s.videoDriver.empty()) return s.videoDriver.starts_with("wayland");
   return !s.waylandSocket.empty() || !s.waylandDisplay.empty();
+}
+
+bool pulseServerFound(const SessionEnvironment& s) {
+  return !s.pulseServer.empty() || s.pulseSocket;
+}
+
+std::string audioDriversToTry(const SessionEnvironment& s,
+                              const std::vector<std::string>& available) {
+  if (!s.audioDriver.empty() || !s.runtimeDir.empty() || pulseServerFound(s)) return {};
+  std::string drivers;
+  for (const std::string& d : available) {
+    // SDL tries the dummy and disk drivers only when asked for them by name.
+    if (d == "pulseaudio" || d == "dummy" || d == "disk") continue;
+    drivers += (drivers.empty() ? "" : ",") + d;
+  }
+  return drivers;
 }
 
 bool sessionBusFound(const SessionEnvironment& s) {
