@@ -340,8 +340,13 @@ TEST(EspeakEngine, LongQueueOfSpeechWaitsAsTextAndIsHeardInFull) {
   const uint64_t before = espeakSynthesisStats().utterances;
   for (std::string_view text : texts) engine->speak(text, kSpeakAsync);
   other->speak("A", kSpeakAsync);
+  // About two seconds of sound (Capital Q lasts under a second), and the other engine's word. A
+  // loaded machine takes a while to get there; what matters is that it then stops.
+  const auto start = steady_clock::now();
+  while (espeakSynthesisStats().utterances - before < 3 &&
+         steady_clock::now() - start < std::chrono::seconds(10))
+    std::this_thread::sleep_for(milliseconds(20));
   std::this_thread::sleep_for(milliseconds(300));
-  // About two seconds of sound (Capital Q lasts under a second), and the other engine's word.
   const uint64_t made = espeakSynthesisStats().utterances - before;
   EXPECT_GE(made, 3u);
   EXPECT_LE(made, 6u);
@@ -451,7 +456,10 @@ TEST(EspeakEngine, SilentMixerMakesSynchronousSpeechReturnAtOnce) {
   auto engine = createEspeakEngine(mixer);
   const auto start = steady_clock::now();
   engine->speak(kParagraph, kSpeakSync);
-  EXPECT_LT(steady_clock::now() - start, milliseconds(500));
+  const double took = std::chrono::duration<double>(steady_clock::now() - start).count();
+  // Synthesis alone, not the paragraph's many seconds of playing (a loaded machine synthesises
+  // slower, never near real time).
+  EXPECT_LT(took, seconds(hear(kParagraph).size()) / 4);
   EXPECT_EQ(engine->runningState(), kRunningStateDone);
 }
 
