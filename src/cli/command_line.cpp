@@ -5,6 +5,8 @@
 
 #include "history/csv_export.h"
 #include "history/html_report.h"
+#include "history/period.h"
+#include "history/report_time.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sqlite/sqlite_history.h"
 
@@ -13,8 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin [--help | --version]\n"
-    "       tavrin --report [OUT.html] [HISTORY...]\n"
-    "       tavrin --export-csv OUT.csv [HISTORY...]\n";
+    "       tavrin --report [OUT.html] [--since DATE] [--until DATE] [HISTORY...]\n"
+    "       tavrin --export-csv OUT.csv [--since DATE] [--until DATE] [HISTORY...]\n";
 
 constexpr const char* kHelp =
     "Tavrin is a talking keyboard tutor: it runs full screen and is used entirely from the "
@@ -34,7 +36,10 @@ constexpr const char* kHelp =
     "      one class page with a section per learner.\n"
     "  --export-csv OUT.csv [HISTORY...]\n"
     "      writes one row per run: learner, started, section, part, run_seconds, answered,\n"
-    "      right, wpm, accuracy_percent, mistakes.\n";
+    "      right, wpm, accuracy_percent, mistakes.\n"
+    "  --since DATE, --until DATE\n"
+    "      keep only the runs and tests of those days (local dates such as 2026-02-01, both\n"
+    "      days included).\n";
 
 std::string lowerCased(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -88,6 +93,28 @@ int writeOut(const std::string& path, const std::string& contents,
   return 0;
 }
 
+// Takes `--since DATE` and `--until DATE` out of `args`. False, with the reason, when a date is
+// missing or not a date, or the period is empty.
+bool takePeriod(std::vector<std::string>& args, report::Period& period, std::string& why) {
+  std::string since, until;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] != "--since" && args[i] != "--until") {
+      ++i;
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      why = args[i] + " needs a date such as 2026-02-01";
+      return false;
+    }
+    (args[i] == "--since" ? since : until) = args[i + 1];
+    args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+  }
+  const auto p = report::periodOf(since, until, &why);
+  if (!p) return false;
+  period = *p;
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args,
@@ -96,6 +123,11 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
   if (args.empty()) return std::nullopt;
   const std::string& command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  report::Period period;
+  if (command == "--report" || command == "--export-csv") {
+    std::string why;
+    if (!takePeriod(rest, period, why)) return usageError(err, why);
+  }
   for (const std::string& a : rest)
     if (a.size() > 1 && a[0] == '-') return usageError(err, "unknown option '" + a + "'");
 
@@ -116,7 +148,9 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
     }
     std::vector<LearnerHistory> learners;
     if (!readAll(rest, context, learners, err)) return 1;
-    return writeOut(target, report::htmlReport(learners, context.now), learners, out, err);
+    report::keepPeriod(learners, period);
+    const int64_t now = report::parseUtc(context.now).value_or(0);
+    return writeOut(target, report::htmlReport(learners, {now, period}), learners, out, err);
   }
   if (command == "--export-csv") {
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
@@ -124,6 +158,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
     rest.erase(rest.begin());
     std::vector<LearnerHistory> learners;
     if (!readAll(rest, context, learners, err)) return 1;
+    report::keepPeriod(learners, period);
     return writeOut(target, report::csvExport(learners), learners, out, err);
   }
   if (command.size() > 1 && command[0] == '-')

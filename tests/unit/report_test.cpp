@@ -7,7 +7,7 @@
 
 #include "history/csv_export.h"
 #include "history/html_report.h"
-#include "history/pictures.h"
+#include "history/keyboard_picture.h"
 #include "history/report_text.h"
 
 namespace tavrin::report {
@@ -42,7 +42,7 @@ TEST(Report, OutsideTextNeverBecomesMarkup) {
   const std::string evil = "<script>alert('x')</script> & \"Jo\"";
   LearnerHistory odd = learner("Sam");
   odd.runs[0].started = "<img src=x onerror=alert(1)>";
-  const std::string html = htmlReport({learner(evil), odd}, "2026-03-02T09:15:00Z");
+  const std::string html = htmlReport({learner(evil), odd}, ReportOptions{1772442900, {}});
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>word"), std::string::npos);
@@ -52,7 +52,7 @@ TEST(Report, OutsideTextNeverBecomesMarkup) {
 }
 
 TEST(Report, ClassPageHasASummaryAndASectionPerLearner) {
-  const std::string html = htmlReport({learner("Amira"), learner("Tom")}, "2026-03-02T09:15:00Z");
+  const std::string html = htmlReport({learner("Amira"), learner("Tom")}, ReportOptions{1772442900, {}});
   EXPECT_NE(html.find("<html lang=\"en-GB\">"), std::string::npos);
   EXPECT_NE(html.find("<h1>Class progress report</h1>"), std::string::npos);
   EXPECT_NE(html.find("href=\"#learner-2\""), std::string::npos);
@@ -62,7 +62,7 @@ TEST(Report, ClassPageHasASummaryAndASectionPerLearner) {
   EXPECT_EQ(count(html, "role=\"img\""), count(html, "<title id="));
   EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg"))
       << "nothing is fetched: the only address is the SVG namespace";
-  const std::string one = htmlReport({learner("Amira")}, "2026-03-02T09:15:00Z");
+  const std::string one = htmlReport({learner("Amira")}, ReportOptions{1772442900, {}});
   EXPECT_NE(one.find("<h1>Progress report: Amira</h1>"), std::string::npos);
   EXPECT_EQ(one.find("Class summary"), std::string::npos);
 }
