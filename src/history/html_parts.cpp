@@ -18,12 +18,12 @@ std::string numberCell(int64_t value) {
   return numberCell(withCommas(value));
 }
 
-std::string scrollBox(std::string_view labelId, std::string_view inner, std::string_view kind) {
+std::string scrollBox(std::string_view labelIds, std::string_view inner, std::string_view kind) {
   const std::string k = kind.empty() ? std::string() : " " + std::string(kind);
   return "<div class=\"wide" + k +
          "\"><p class=\"scroll-cue\" aria-hidden=\"true\">Scroll sideways to see all of it.</p>"
          "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" +
-         std::string(labelId) + "\">" + std::string(inner) + "</div></div>";
+         std::string(labelIds) + "\">" + std::string(inner) + "</div></div>";
 }
 
 std::string caption(std::string_view id, std::string_view html) {

@@ -22,9 +22,11 @@ std::string numberCell(int64_t value);
 
 // A wide table or picture in a box of its own that scrolls sideways on a narrow screen, so the
 // page itself never does. It can be reached with the keyboard (to scroll it with the arrows)
-// and is named by the element `labelId` (a table's caption, a picture's title). A line above it
+// and is named by the elements `labelIds` (the learner's heading and a table's caption or a
+// picture's title), so no two boxes have one name. A line above it
 // says it scrolls where the screen is narrow. `kind` adds classes ("no-print").
-std::string scrollBox(std::string_view labelId, std::string_view inner, std::string_view kind = "");
+std::string scrollBox(std::string_view labelIds, std::string_view inner,
+                      std::string_view kind = "");
 // A table's caption with an id, to name its box.
 std::string caption(std::string_view id, std::string_view html);
 

@@ -288,7 +288,7 @@ void keys(std::string& out, const ShownLearner& l, const KeyRates& rates) {
            "height=\"10\" rx=\"3\" fill=\"#ffffff\" stroke=\"#1b1d22\" stroke-width=\"2.5\" "
            "stroke-dasharray=\"5 3\"/></svg>slow to answer</li>";
   out += "</ul>";
-  out += scrollBox(l.id + "-kb-t",
+  out += scrollBox(l.id + " " + l.id + "-kb-t",
                    "<figure class=\"keyboard\">" +
                        keyboardPicture(marks, "Keys missed on the keyboard", desc, l.id + "-kb") +
                        "</figure>");
@@ -306,7 +306,7 @@ void keys(std::string& out, const ShownLearner& l, const KeyRates& rates) {
                numberCell(order[i]->mistakes) + cell(typedInstead(order[i]->typedInstead)) +
                "</tr>";
   }
-  out += scrollBox(l.id + "-keys", table + "</tbody></table>", "no-print");
+  out += scrollBox(l.id + " " + l.id + "-keys", table + "</tbody></table>", "no-print");
 }
 
 void cells(std::string& out, const KeyRates& rates, const std::string& id) {
@@ -340,7 +340,7 @@ void cells(std::string& out, const KeyRates& rates, const std::string& id) {
                cell(brailleDots(order[i]->cell)) + numberCell(order[i]->mistakes) +
                cell(typedInstead(order[i]->typedInstead)) + "</tr>";
   }
-  out += scrollBox(id + "-cells", table + "</tbody></table>");
+  out += scrollBox(id + " " + id + "-cells", table + "</tbody></table>");
 }
 
 std::string listName(const std::string& list) {
@@ -376,7 +376,7 @@ void spelling(std::string& out, const LearnerHistory& h, const std::string& id) 
       if (!w.answer.empty()) entry.second.insert(w.answer);
     }
   }
-  out += "<div class=\"side-by-side\">" + scrollBox(id + "-spelling", table + "</tbody></table>");
+  out += "<div class=\"side-by-side\">" + scrollBox(id + " " + id + "-spelling", table + "</tbody></table>");
   if (words.empty()) {
     out += "</div>";
     return;
@@ -396,7 +396,7 @@ void spelling(std::string& out, const LearnerHistory& h, const std::string& id) 
     missed += "<tr><th scope=\"row\">" + escapeHtml(word) + "</th>" + numberCell(entry.first) +
               cell(escapeHtml(answers)) + "</tr>";
   }
-  out += scrollBox(id + "-words", missed + "</tbody></table>") + "</div>";
+  out += scrollBox(id + " " + id + "-words", missed + "</tbody></table>") + "</div>";
 }
 
 // The latest runs, newest first: written straight into the page, one row a run. Left out of
@@ -434,7 +434,7 @@ void recentRuns(std::string& out, const LearnerHistory& h, const std::string& id
              numberCell(r.answered) + numberCell(r.right) + numberCell(r.wpm) +
              numberCell(r.accuracy) + "</tr>";
   }
-  out += scrollBox(id + "-runs", table + "</tbody></table>") + "</div>";
+  out += scrollBox(id + " " + id + "-runs", table + "</tbody></table>") + "</div>";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 """The teacher's report in a real browser: headless Chromium driven through its DevTools protocol
 on a pipe (no network, no port). Used by the report's end-to-end test and its benchmark.
 
-  report_browser.py check PAGE AXE.js OUT_FOLDER   the page on a phone and a desktop, printed,
+  report_browser.py check PAGE AXE.js OUT_FOLDER [layout,axe-phone,axe-desktop,print,contrast]
+                                                  the page on a phone and a desktop, printed,
                                                   checked by axe-core, its pictures' words
                                                   measured on rendered pixels
   report_browser.py open-ms PAGE                  milliseconds to open the page and draw it
@@ -167,6 +168,8 @@ if __name__ == "__main__":
     elif sys.argv[1] == "check":
         import report_page_checks
 
-        report_page_checks.check(Browser, sys.argv[2], sys.argv[3], sys.argv[4])
+        which = sys.argv[5].split(",") if len(sys.argv) > 5 else None
+        report_page_checks.check(Browser, sys.argv[2], sys.argv[3], sys.argv[4],
+                                 *([which] if which else []))
     else:
         sys.exit(__doc__)

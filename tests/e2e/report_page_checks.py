@@ -195,16 +195,26 @@ def check_contrast(browser, page):
               f"('{worst[1]}', {worst[2]} on {worst[3]})")
 
 
-def check(browser_class, page, axe, out):
+def check(browser_class, page, axe, out, which=("layout", "axe-phone", "axe-desktop", "print",
+                                               "contrast")):
+    """The checks named in `which`; axe-core takes a while on a long page, so it may be run at
+    one width only."""
     browser = browser_class()
     try:
-        for width in (PHONE, DESKTOP):
-            check_layout(browser, page, width)
-            check_axe(browser, axe, width)
-        check_print(browser, page, out)
-        check_contrast(browser, page)
+        for width, name in ((PHONE, "phone"), (DESKTOP, "desktop")):
+            if "layout" in which:
+                check_layout(browser, page, width)
+            if f"axe-{name}" in which:
+                if "layout" not in which:
+                    browser.viewport(width, mobile=width < 600)
+                    browser.open(page)
+                check_axe(browser, axe, width)
+        if "print" in which:
+            check_print(browser, page, out)
+        if "contrast" in which:
+            check_contrast(browser, page)
     finally:
         browser.close()
     if failures:
         raise SystemExit(1)
-    print("the page passes in the browser")
+    print(f"{os.path.basename(page)} passes in the browser: {', '.join(which)}")
