@@ -11,8 +11,8 @@ std::string link(const ShownLearner& l) {
 }
 
 std::string concerns(const std::vector<ShownLearner>& learners, bool classPage) {
-  std::string out = "<h3>" + std::string(classPage ? "Who needs help" : "What needs attention") +
-                    "</h3>";
+  std::string out =
+      "<h3>" + std::string(classPage ? "Who needs help" : "What needs attention") + "</h3>";
   std::string items;
   for (const ShownLearner& l : learners) {
     if (l.figures.concerns.empty()) continue;
@@ -59,8 +59,8 @@ std::string practice(const std::vector<ShownLearner>& learners, bool classPage) 
 
 std::string targetInWords(const SectionFigures& s) {
   if (!s.target) return "none set";
-  std::string words = std::to_string(s.target->wpm) + " wpm at " +
-                      std::to_string(s.target->accuracy) + "%: ";
+  std::string words =
+      std::to_string(s.target->wpm) + " wpm at " + std::to_string(s.target->accuracy) + "%: ";
   if (s.targetMet) return words + "<strong>reached</strong> on " + localDate(s.targetMet->at);
   return words + "not yet reached";
 }
@@ -71,8 +71,7 @@ std::string bySection(const std::vector<ShownLearner>& learners, bool classPage)
       caption("glance-sections",
               "Each section: the latest run, the best run of the same kind (section, part and "
               "run length), and the last two weeks") +
-      "<thead><tr>" +
-      std::string(classPage ? "<th scope=\"col\">Learner</th>" : "") +
+      "<thead><tr>" + std::string(classPage ? "<th scope=\"col\">Learner</th>" : "") +
       "<th scope=\"col\">Section</th><th scope=\"col\">Latest run</th>"
       "<th scope=\"col\">Best run of that kind</th><th scope=\"col\">Last two weeks</th>"
       "<th scope=\"col\">Target</th></tr></thead><tbody>";
@@ -93,8 +92,7 @@ std::string bySection(const std::vector<ShownLearner>& learners, bool classPage)
         recent = plural(int64_t(s.recentRuns), "run", "runs") + ": too few to tell";
       } else {
         recent = plural(int64_t(s.recentRuns), "run", "runs") + ". Speed " +
-                 trendInWords(s.speed, "wpm") + ". Accuracy " + trendInWords(s.accuracy, "%") +
-                 ".";
+                 trendInWords(s.speed, "wpm") + ". Accuracy " + trendInWords(s.accuracy, "%") + ".";
         if (s.speed.direction == Trend::Direction::kFalling ||
             s.accuracy.direction == Trend::Direction::kFalling)
           recent = "<strong>" + recent + "</strong>";

@@ -39,16 +39,16 @@ std::string kindTitle(int section, int part) {
 }
 
 std::string trendInWords(const Trend& t, std::string_view unit) {
+  const std::string u = (unit == "%" ? "" : " ") + std::string(unit);
   const std::string from = std::to_string(std::lround(t.from));
-  const std::string to = std::to_string(std::lround(t.to));
+  const std::string to = std::to_string(std::lround(t.to)) + u;
   switch (t.direction) {
     case Trend::Direction::kRising:
-      return "rising, about " + from + " to " + to + " " + std::string(unit);
+      return "rising, about " + from + " to " + to;
     case Trend::Direction::kFalling:
-      return "falling, about " + from + " to " + to + " " + std::string(unit);
+      return "falling, about " + from + " to " + to;
     case Trend::Direction::kSteady:
-      return "steady, about " + std::to_string(std::lround((t.from + t.to) / 2)) + " " +
-             std::string(unit);
+      return "steady, about " + std::to_string(std::lround((t.from + t.to) / 2)) + u;
     case Trend::Direction::kUnknown:
       break;
   }

@@ -181,8 +181,8 @@ std::string keyboardPicture(const std::map<std::string, KeyMark>& keys, std::str
         svg += "<rect " + box + " fill=\"" + std::string(bandFill(mark.band)) + "\"/>";
         // Slow: a dashed black outline on a white one, seen on every shade and on the frame.
         if (mark.slow)
-          svg += "<rect " + box +
-                 " fill=\"none\" stroke=\"#ffffff\" stroke-width=\"6\"/><rect " + box +
+          svg += "<rect " + box + " fill=\"none\" stroke=\"#ffffff\" stroke-width=\"6\"/><rect " +
+                 box +
                  " fill=\"none\" stroke=\"#1b1d22\" stroke-width=\"3\" "
                  "stroke-dasharray=\"7 4\"/>";
         // The lower half of Enter carries no words: they are on its upper half.

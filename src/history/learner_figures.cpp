@@ -34,8 +34,8 @@ SectionFigures sectionFigures(int section, const std::vector<DatedRun>& runs,
     f.latest = d;
     if (f.target && !f.targetMet && meets(r, *f.target)) f.targetMet = d;
     if (d.at > now - kTrendDays * int64_t(kDay) && d.at <= now) {
-      const int kind = kinds.emplace(std::pair{r.part, r.runSeconds}, int(kinds.size()))
-                           .first->second;
+      const int kind =
+          kinds.emplace(std::pair{r.part, r.runSeconds}, int(kinds.size())).first->second;
       const double days = double(d.at) / kDay;
       speed.push_back({days, double(r.wpm), kind});
       accuracy.push_back({days, double(r.accuracy), kind});
@@ -116,11 +116,11 @@ LearnerFigures learnerFigures(const LearnerHistory& h, int64_t now) {
 
 std::string runInWords(const DatedRun& d) {
   const RunRecord& r = *d.run;
-  std::string s = std::string(partName(r.part)) + ", " + runLength(r.runSeconds) + ", " +
-                  localDateTime(d.at) + ": " + std::to_string(r.wpm) + " words per minute at " +
-                  std::to_string(r.accuracy) + " percent";
-  if (!r.list.empty()) s += " (list \u201C" + r.list + "\u201D)";
-  return s;
+  std::string s = std::to_string(r.wpm) + " wpm at " + std::to_string(r.accuracy) + "% (" +
+                  std::string(partName(r.part)) + ", " + runLength(r.runSeconds) + ", " +
+                  localDateTime(d.at);
+  if (!r.list.empty()) s += ", list \u201C" + r.list + "\u201D";
+  return s + ")";
 }
 
 }  // namespace tavrin::report

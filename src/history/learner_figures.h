@@ -34,7 +34,7 @@ bool betterRun(const RunRecord& a, const RunRecord& b);
 struct SectionFigures {
   int section = 0;
   DatedRun latest;
-  DatedRun bestOfKind;  // the best run of the latest's kind
+  DatedRun bestOfKind;    // the best run of the latest's kind
   size_t recentRuns = 0;  // in the last two weeks
   Trend speed, accuracy;  // over the last two weeks
   std::optional<Target> target;
@@ -47,7 +47,7 @@ struct LearnerFigures {
   std::optional<int64_t> lastActive;  // the latest run or spelling test
   int daysInAll = 0, daysThisWeek = 0;
   int64_t secondsInAll = 0, secondsThisWeek = 0;  // in timed runs
-  std::vector<SectionFigures> sections;  // by section
+  std::vector<SectionFigures> sections;           // by section
   // Why a teacher should look at this learner, in words; empty when nothing stands out.
   std::vector<std::string> concerns;
 };
@@ -55,7 +55,8 @@ struct LearnerFigures {
 // `now` ends the week and the two weeks (the report's time, or the end of its period).
 LearnerFigures learnerFigures(const LearnerHistory& h, int64_t now);
 
-// A run in words: "test, 2 minutes, 13 Feb 2026 09:12: 17 words per minute at 92 percent".
-std::string runInWords(const DatedRun& r);
+// A run in words: "17 wpm at 92% (test, 2 minutes, 13 Feb 2026 09:12)", with the teacher's
+// list it came from, if any.
+std::string runInWords(const DatedRun& d);
 
 }  // namespace tavrin::report

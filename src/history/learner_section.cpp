@@ -84,8 +84,8 @@ std::string chartWords(const ChartInput& input, const Chart& chart) {
   if (days.size() == 1)
     s += localDate(runs.front().at);
   else
-    s += plural(int64_t(days.size()), "day", "days") + ", " + localDate(runs.front().at) +
-         " to " + localDate(runs.back().at);
+    s += plural(int64_t(days.size()), "day", "days") + ", " + localDate(runs.front().at) + " to " +
+         localDate(runs.back().at);
   if (byLength.size() == 1) {
     s += runs.size() == 1 ? ", of " : ", each of ";
     s += runLength(byLength.begin()->first);
@@ -146,8 +146,7 @@ void charts(std::string& out, const ShownLearner& l) {
   out += "<h3>Speed and accuracy over time</h3>";
   if (l.figures.undatedRuns > 0)
     out += "<p>" +
-           plural(int64_t(l.figures.undatedRuns), "run has a start time",
-                  "runs have start times") +
+           plural(int64_t(l.figures.undatedRuns), "run has a start time", "runs have start times") +
            " that cannot be read and " + (l.figures.undatedRuns == 1 ? "is" : "are") +
            " left out of the charts.</p>";
   out += "<div class=\"print-key\">" + chartKey() + "</div><div class=\"charts\">";
@@ -169,8 +168,8 @@ void charts(std::string& out, const ShownLearner& l) {
         progressChart(input, "Speed and accuracy, " + title, l.id + "-c" + std::to_string(++n));
     out += "<div class=\"kind\"><h4>" + escapeHtml(title) + "</h4><div class=\"pair\"><figure>" +
            chart.svg + "<div class=\"no-print\">" + chart.legend +
-           "</div></figure><div class=\"summary\">" +
-           chartWords(input, chart) + "</div></div></div>";
+           "</div></figure><div class=\"summary\">" + chartWords(input, chart) +
+           "</div></div></div>";
   }
   out += "</div>";
 }
@@ -231,10 +230,11 @@ void keys(std::string& out, const ShownLearner& l, const KeyRates& rates) {
       out += " (the " + plural(int64_t(rates.uncountedRuns), "run", "runs") +
              " kept before keys were counted give only their mistakes, and are not in the "
              "rates)";
-    out += ". Each key is shaded by how often it was missed when asked for, its miss rate "
-           "written on it; keys outlined in dashes were slow to answer, their median time at "
-           "least half as long again as this learner's usual " +
-           seconds(rates.typicalKeyMs) + ".</p>";
+    out +=
+        ". Each key is shaded by how often it was missed when asked for, its miss rate "
+        "written on it; keys outlined in dashes were slow to answer, their median time at "
+        "least half as long again as this learner's usual " +
+        seconds(rates.typicalKeyMs) + ".</p>";
     std::vector<const ItemRate*> byRate;
     for (const auto& [key, r] : rates.onKeyboard) {
       if (r.asked == 0) continue;
@@ -250,9 +250,10 @@ void keys(std::string& out, const ShownLearner& l, const KeyRates& rates) {
               (byRate[i]->slow ? " (slow)" : "");
     desc += byRate.empty() ? "none missed." : ".";
   } else {
-    out += "<p>These runs were kept before Tavrin counted how often each key was asked for, so "
-           "the picture shows how many times each key was missed, not its miss rate, and the "
-           "time to answer is not known.</p>";
+    out +=
+        "<p>These runs were kept before Tavrin counted how often each key was asked for, so "
+        "the picture shows how many times each key was missed, not its miss rate, and the "
+        "time to answer is not known.</p>";
     int64_t most = 1;
     for (const auto& [key, r] : rates.onKeyboard) most = std::max(most, r.mistakes);
     std::vector<std::pair<int64_t, std::string>> byCount;
@@ -277,23 +278,24 @@ void keys(std::string& out, const ShownLearner& l, const KeyRates& rates) {
   out += ".</p><ul class=\"swatches\">";
   static constexpr const char* kRateWords[] = {"under 5%", "5 to 10%", "10 to 20%", "20 to 35%",
                                                "35% or more"};
-  static constexpr const char* kShareWords[] = {
-      "a fifth of the most missed key's misses or fewer", "up to two fifths", "up to three fifths",
-      "up to four fifths", "more"};
+  static constexpr const char* kShareWords[] = {"a fifth of the most missed key's misses or fewer",
+                                                "up to two fifths", "up to three fifths",
+                                                "up to four fifths", "more"};
   for (int b = 0; b < kBands; ++b)
     out += "<li>" + swatch(b) + (counted ? kRateWords[b] : kShareWords[b]) + "</li>";
   out += "<li>" + swatch(kNotAsked) + (counted ? "not asked for" : "not missed") + "</li>";
   if (counted)
-    out += "<li><svg aria-hidden=\"true\" viewBox=\"0 0 36 14\"><rect x=\"2\" y=\"2\" width=\"32\" "
-           "height=\"10\" rx=\"3\" fill=\"#ffffff\" stroke=\"#1b1d22\" stroke-width=\"2.5\" "
-           "stroke-dasharray=\"5 3\"/></svg>slow to answer</li>";
+    out +=
+        "<li><svg aria-hidden=\"true\" viewBox=\"0 0 36 14\"><rect x=\"2\" y=\"2\" width=\"32\" "
+        "height=\"10\" rx=\"3\" fill=\"#ffffff\" stroke=\"#1b1d22\" stroke-width=\"2.5\" "
+        "stroke-dasharray=\"5 3\"/></svg>slow to answer</li>";
   out += "</ul>";
   out += scrollBox(l.id + " " + l.id + "-kb-t",
                    "<figure class=\"keyboard\">" +
                        keyboardPicture(marks, "Keys missed on the keyboard", desc, l.id + "-kb") +
                        "</figure>");
-  std::string table = "<table class=\"long\">" +
-                      caption(l.id + "-keys", "Keys and shortcuts most often missed");
+  std::string table =
+      "<table class=\"long\">" + caption(l.id + "-keys", "Keys and shortcuts most often missed");
   if (counted) {
     table += rateHeader("Asked for", "Typed instead") + "<tbody>";
     for (const ItemRate* r : listed(order)) table += rateRow(*r, escapeHtml(itemShown(r->item)));
@@ -376,7 +378,8 @@ void spelling(std::string& out, const LearnerHistory& h, const std::string& id) 
       if (!w.answer.empty()) entry.second.insert(w.answer);
     }
   }
-  out += "<div class=\"side-by-side\">" + scrollBox(id + " " + id + "-spelling", table + "</tbody></table>");
+  out += "<div class=\"side-by-side\">" +
+         scrollBox(id + " " + id + "-spelling", table + "</tbody></table>");
   if (words.empty()) {
     out += "</div>";
     return;
@@ -410,8 +413,10 @@ void recentRuns(std::string& out, const LearnerHistory& h, const std::string& id
   }
   if (shown < h.runs.size())
     out += "<p>The latest " + withCommas(int64_t(shown)) + " of " +
-           plural(int64_t(h.runs.size()), "run", "runs") + "; the CSV export (tavrin --export-csv) "
-           "has the " + withCommas(int64_t(h.runs.size() - shown)) + " earlier ones as well.</p>";
+           plural(int64_t(h.runs.size()), "run", "runs") +
+           "; the CSV export (tavrin --export-csv) "
+           "has the " +
+           withCommas(int64_t(h.runs.size() - shown)) + " earlier ones as well.</p>";
   std::string table =
       "<table class=\"runs\">" +
       caption(id + "-runs",

@@ -50,6 +50,7 @@ ul.swatches li{display:flex;align-items:center;gap:6px}
 .scroll-cue{display:none;font-size:.9em;color:#3c4250;font-style:italic}
 table{border-collapse:collapse;margin:8px 0 16px}
 caption{text-align:left;font-weight:bold;padding:4px 0;font-size:1.05em}
+.scroll caption{position:sticky;left:0;max-width:calc(100vw - 48px)}
 th,td{padding:5px 12px;border-bottom:1px solid #d7dce6;text-align:left;vertical-align:top}
 th{background:#e4e9f2}
 tbody tr:nth-child(even){background:#f7f8fb}
@@ -68,6 +69,7 @@ header.page{padding:18px 16px}
 main{padding:12px 10px 32px}
 section.learner,section.glance{padding:12px 14px 20px;border-radius:10px}
 th,td{padding:4px 8px}
+.scroll td,.scroll th{min-width:6.5em}
 }
 @media print{
 @page{margin:10mm}

@@ -207,8 +207,8 @@ Chart progressChart(const ChartInput& input, std::string_view title, std::string
   std::string svg = svgOpen(id, "chart", kWidth, kHeight, title, desc);
   svg += "<rect width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) + "\" fill=\"#ffffff\"/>";
   for (const auto& [a, b] : chart.gaps)
-    for (auto [top, bottom] : {std::pair{kSpeedTop, kSpeedBottom},
-                               std::pair{kAccuracyTop, kAccuracyBottom}})
+    for (auto [top, bottom] :
+         {std::pair{kSpeedTop, kSpeedBottom}, std::pair{kAccuracyTop, kAccuracyBottom}})
       svg += "<rect x=\"" + num(xOf(double(a))) + "\" y=\"" + num(top) + "\" width=\"" +
              num(xOf(double(b)) - xOf(double(a))) + "\" height=\"" + num(bottom - top) +
              "\" fill=\"#e4e7ed\"/>";
@@ -240,9 +240,8 @@ Chart progressChart(const ChartInput& input, std::string_view title, std::string
 
   // The lines, broken where a gap lies between two points.
   auto broken = [&](double a, double b) {
-    for (const auto& [g0, g1] : chart.gaps)
-      if (a < double(g0) && double(g1) < b) return true;
-    return false;
+    return std::any_of(chart.gaps.begin(), chart.gaps.end(),
+                       [&](const auto& g) { return a < double(g.first) && double(g.second) < b; });
   };
   std::string legend;
   for (const auto& [seconds, points] : lines) {
@@ -261,20 +260,22 @@ Chart progressChart(const ChartInput& input, std::string_view title, std::string
              (style.dash[0] ? " stroke-dasharray=\"" + std::string(style.dash) + "\"" : "") +
              " d=\"" + path + "\"/>" + marks;
     }
-    legend += "<li>" + sample(style.colour, style.dash, style.mark) + runsOfLength(seconds) +
-              "</li>";
+    legend +=
+        "<li>" + sample(style.colour, style.dash, style.mark) + runsOfLength(seconds) + "</li>";
   }
 
   // The fitted trend, where it shows a rise or a fall.
   bool trendDrawn = false;
-  for (const auto& [trend, speed] : {std::pair{&input.speed, true}, {&input.accuracy, false}}) {
+  for (const bool speed : {true, false}) {
+    const Trend* trend = speed ? &input.speed : &input.accuracy;
     if (trend->direction != Trend::Direction::kRising &&
         trend->direction != Trend::Direction::kFalling)
       continue;
     auto y = [&](double v) { return speed ? ySpeed(v) : yAccuracy(v); };
     svg += "<line x1=\"" + num(xOf(trend->firstDay * 86400)) + "\" x2=\"" +
            num(xOf(trend->lastDay * 86400)) + "\" y1=\"" + num(y(trend->from)) + "\" y2=\"" +
-           num(y(trend->to)) + "\" stroke=\"#3c4250\" stroke-width=\"2\" stroke-dasharray=\"1 5\" "
+           num(y(trend->to)) +
+           "\" stroke=\"#3c4250\" stroke-width=\"2\" stroke-dasharray=\"1 5\" "
            "stroke-linecap=\"round\"/>";
     trendDrawn = true;
   }
@@ -287,7 +288,8 @@ Chart progressChart(const ChartInput& input, std::string_view title, std::string
           std::pair{yAccuracy(input.target->accuracy),
                     "Target " + std::to_string(input.target->accuracy) + "%"}}) {
       svg += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kRight) + "\" y1=\"" + num(y) +
-             "\" y2=\"" + num(y) + "\" stroke=\"#1b1d22\" stroke-width=\"2\" "
+             "\" y2=\"" + num(y) +
+             "\" stroke=\"#1b1d22\" stroke-width=\"2\" "
              "stroke-dasharray=\"10 5\"/>";
       svg += svgText(kRight - 4, y - 6, "goal", words, "end");
     }

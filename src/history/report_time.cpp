@@ -40,25 +40,6 @@ bool validDate(int y, int m, int d) {
 
 }  // namespace
 
-LocalTime localTime(int64_t seconds);
-
-namespace {
-
-// The first second of a local date, by days since 1970: its noon is on that date whatever the
-// clocks do (no zone is more than 14 hours from UTC), and the midnight before it is found in
-// steps of a quarter of an hour (some zones change their clocks at midnight).
-int64_t startOfDay(int64_t dayNumber) {
-  int64_t t = dayNumber * 86400 + 12 * 3600;
-  t -= int64_t(localTime(t).utcOffsetMinutes) * 60;
-  const LocalTime noon = localTime(t);
-  t -= int64_t(noon.hour) * 3600 + noon.minute * 60 + ((t % 60) + 60) % 60;
-  while (localTime(t - 900).dayNumber == dayNumber) t -= 900;
-  while (localTime(t).dayNumber < dayNumber) t += 900;
-  return t;
-}
-
-}  // namespace
-
 std::optional<int64_t> parseUtc(std::string_view iso) {
   if (iso.size() < 16 || iso[4] != '-' || iso[7] != '-' || iso[10] != 'T' || iso[13] != ':')
     return std::nullopt;
@@ -77,7 +58,7 @@ std::optional<int64_t> parseUtc(std::string_view iso) {
     while (++rest < iso.size() && std::isdigit(static_cast<unsigned char>(iso[rest]))) {
     }
   if (rest < iso.size() && iso.substr(rest) != "Z") return std::nullopt;
-  return daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+  return daysFromCivil(y, mo, d) * 86400 + int64_t{h} * 3600 + int64_t{mi} * 60 + s;
 }
 
 LocalTime localTime(int64_t seconds) {
@@ -96,6 +77,23 @@ LocalTime localTime(int64_t seconds) {
   out.zone = tm.tm_zone ? tm.tm_zone : "";
   return out;
 }
+
+namespace {
+
+// The first second of a local date, by days since 1970: its noon is on that date whatever the
+// clocks do (no zone is more than 14 hours from UTC), and the midnight before it is found in
+// steps of a quarter of an hour (some zones change their clocks at midnight).
+int64_t startOfDay(int64_t dayNumber) {
+  int64_t t = dayNumber * 86400 + int64_t{12} * 3600;
+  t -= int64_t(localTime(t).utcOffsetMinutes) * 60;
+  const LocalTime noon = localTime(t);
+  t -= int64_t{noon.hour} * 3600 + int64_t{noon.minute} * 60 + ((t % 60) + 60) % 60;
+  while (localTime(t - 900).dayNumber == dayNumber) t -= 900;
+  while (localTime(t).dayNumber < dayNumber) t += 900;
+  return t;
+}
+
+}  // namespace
 
 std::string localDate(int64_t seconds) {
   const LocalTime t = localTime(seconds);

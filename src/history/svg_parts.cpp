@@ -25,8 +25,8 @@ std::string svgOpen(std::string_view id, std::string_view kind, double width, do
 
 std::string svgText(double x, double y, std::string_view kind, std::string_view text,
                     std::string_view anchor, std::string_view fill) {
-  std::string s = "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" class=\"" + std::string(kind) +
-                  "\"";
+  std::string s =
+      "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" class=\"" + std::string(kind) + "\"";
   if (anchor != "start") s += " text-anchor=\"" + std::string(anchor) + "\"";
   if (!fill.empty()) s += " fill=\"" + std::string(fill) + "\"";
   return s + ">" + escapeHtml(text) + "</text>";

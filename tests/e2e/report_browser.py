@@ -1,10 +1,12 @@
 """The teacher's report in a real browser: headless Chromium driven through its DevTools protocol
 on a pipe (no network, no port). Used by the report's end-to-end test and its benchmark.
 
-  report_browser.py check PAGE AXE.js OUT_FOLDER [layout,axe-phone,axe-desktop,print,contrast]
-                                                  the page on a phone and a desktop, printed,
-                                                  checked by axe-core, its pictures' words
-                                                  measured on rendered pixels
+  report_browser.py check AXE.js OUT_FOLDER PAGE=CHECKS...
+                                                  each page on a phone and a desktop (layout),
+                                                  checked by axe-core (axe-phone, axe-desktop),
+                                                  printed (print, print-A4, print-Letter), its
+                                                  pictures' words measured on rendered pixels
+                                                  (contrast); CHECKS is a list with commas
   report_browser.py open-ms PAGE                  milliseconds to open the page and draw it
   report_browser.py shot PAGE WIDTH OUT.png       a picture of the whole page
 """
@@ -168,8 +170,8 @@ if __name__ == "__main__":
     elif sys.argv[1] == "check":
         import report_page_checks
 
-        which = sys.argv[5].split(",") if len(sys.argv) > 5 else None
-        report_page_checks.check(Browser, sys.argv[2], sys.argv[3], sys.argv[4],
-                                 *([which] if which else []))
+        pages = [(spec.rsplit("=", 1)[0], spec.rsplit("=", 1)[1].split(","))
+                 for spec in sys.argv[4:]]
+        report_page_checks.check(Browser, sys.argv[2], sys.argv[3], pages)
     else:
         sys.exit(__doc__)

@@ -126,8 +126,8 @@ def minutes_words(seconds):
 
 
 def run_words(r):
-    return (f"{PARTS[r['part']]}, {minutes_words(r['seconds'])}, {time_words(r['at'])}: "
-            f"{r['wpm']} words per minute at {r['accuracy']} percent")
+    return (f"{r['wpm']} wpm at {r['accuracy']}% ({PARTS[r['part']]}, "
+            f"{minutes_words(r['seconds'])}, {time_words(r['at'])})")
 
 
 def read_history(path, start, end):
@@ -175,9 +175,10 @@ def fit(samples, smallest):
 
 def trend_words(trend, unit):
     kind, start, end = trend
+    unit = unit if unit == "%" else " " + unit
     if kind == "steady":
-        return f"steady, about {round_half_away((start + end) / 2)} {unit}"
-    return f"{kind}, about {round_half_away(start)} to {round_half_away(end)} {unit}"
+        return f"steady, about {round_half_away((start + end) / 2)}{unit}"
+    return f"{kind}, about {round_half_away(start)} to {round_half_away(end)}{unit}"
 
 
 def round_half_away(v):

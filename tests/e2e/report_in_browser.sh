@@ -13,8 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 check=(/usr/bin/python3 "$here/report_checks.py")
-browser=(/usr/bin/python3 "$here/report_browser.py" check)
-axe=$here/vendor/axe-core/axe.min.js
 
 # Sydney's summer time, written out so no time zone data is needed.
 export TZ=AEST-10AEDT,M10.1.0,M4.1.0/3
@@ -26,7 +24,9 @@ mapfile -t histories <"$work/histories"
 "${check[@]}" figures "$work/class.html" 2026-01-06 2026-02-13 "${histories[@]}"
 "${check[@]}" html "$work/whole-records.html" "${#histories[@]}"
 
-# axe-core takes a while on a page this long: each page is checked by it at one width.
-"${browser[@]}" "$work/class.html" "$axe" "$work" layout,axe-phone,print
-"${browser[@]}" "$work/whole-records.html" "$axe" "$work" layout,axe-desktop,print,contrast
+# One browser for both. axe-core takes a while on a page this long: each page is checked by it
+# at one width; the page from the history files is printed on A4, the other on both papers.
+/usr/bin/python3 "$here/report_browser.py" check "$here/vendor/axe-core/axe.min.js" "$work" \
+  "$work/class.html=layout,axe-phone,print-A4" \
+  "$work/whole-records.html=layout,axe-desktop,print,contrast"
 echo PASS

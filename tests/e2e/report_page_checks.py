@@ -77,15 +77,15 @@ def pdf_pages(path):
     return pages
 
 
-def check_print(browser, page, out):
+def check_print(browser, page, out, papers):
     browser.viewport(DESKTOP)
     browser.open(page)
     learners = browser.evaluate(
         "[...document.querySelectorAll('section.learner h2')].map(h => h.textContent)")
     headings = set(browser.evaluate(
         "[...document.querySelectorAll('h2, h3, h4')].map(h => h.textContent.trim())"))
-    for paper in ("A4", "Letter"):
-        path = os.path.join(out, f"report-{paper}.pdf")
+    for paper in papers:
+        path = os.path.join(out, f"{os.path.basename(page)}-{paper}.pdf")
         with open(path, "wb") as f:
             f.write(browser.pdf(paper))
         pages = pdf_pages(path)
@@ -195,26 +195,27 @@ def check_contrast(browser, page):
               f"('{worst[1]}', {worst[2]} on {worst[3]})")
 
 
-def check(browser_class, page, axe, out, which=("layout", "axe-phone", "axe-desktop", "print",
-                                               "contrast")):
-    """The checks named in `which`; axe-core takes a while on a long page, so it may be run at
-    one width only."""
+def check(browser_class, axe, out, pages):
+    """`pages`: (page, the checks named for it) pairs, all in one browser. axe-core takes a while
+    on a long page, so it may be run at one width only; print may be A4 only."""
     browser = browser_class()
     try:
-        for width, name in ((PHONE, "phone"), (DESKTOP, "desktop")):
-            if "layout" in which:
-                check_layout(browser, page, width)
-            if f"axe-{name}" in which:
-                if "layout" not in which:
-                    browser.viewport(width, mobile=width < 600)
-                    browser.open(page)
-                check_axe(browser, axe, width)
-        if "print" in which:
-            check_print(browser, page, out)
-        if "contrast" in which:
-            check_contrast(browser, page)
+        for page, which in pages:
+            for width, name in ((PHONE, "phone"), (DESKTOP, "desktop")):
+                if "layout" in which:
+                    check_layout(browser, page, width)
+                if f"axe-{name}" in which:
+                    if "layout" not in which:
+                        browser.viewport(width, mobile=width < 600)
+                        browser.open(page)
+                    check_axe(browser, axe, width)
+            papers = [p for p in ("A4", "Letter") if f"print-{p}" in which or "print" in which]
+            if papers:
+                check_print(browser, page, out, papers)
+            if "contrast" in which:
+                check_contrast(browser, page)
+            print(f"{os.path.basename(page)} checked in the browser: {', '.join(which)}")
     finally:
         browser.close()
     if failures:
         raise SystemExit(1)
-    print(f"{os.path.basename(page)} passes in the browser: {', '.join(which)}")

@@ -38,10 +38,10 @@ struct Learner {
   const char* name;
   double startWpm, gainPerWeek;
   double startAccuracy;
-  int lastDay;            // the last day practised
-  int firstDay;           // the first
-  int fallFromDay;        // accuracy falls from this day on (kDays: never)
-  bool shortcuts;         // section 3 only
+  int lastDay;      // the last day practised
+  int firstDay;     // the first
+  int fallFromDay;  // accuracy falls from this day on (kDays: never)
+  bool shortcuts;   // section 3 only
 };
 
 const Learner kLearners[] = {{"amira", "Amira Haddad", 9, 2.5, 82, 39, 0, kDays, false},
@@ -70,7 +70,8 @@ struct Item {
 std::vector<Item> itemsOf(int section) {
   std::vector<Item> items;
   if (section == 4) {
-    for (int c = 0; c < 10; ++c) items.push_back({kCellTexts[c], kCells[c], c == 3 ? 4.0 : 1, 1300});
+    for (int c = 0; c < 10; ++c)
+      items.push_back({kCellTexts[c], kCells[c], c == 3 ? 4.0 : 1, 1300});
   } else if (section == 3) {
     for (const char* s : kShortcuts) items.push_back({s, 0, 1, 1400});
   } else {
@@ -96,8 +97,8 @@ RunRecord makeRun(const Learner& l, std::mt19937& random, int day, int64_t at, i
   r.part = part;
   r.runSeconds = seconds;
   const double slower = section == 2 ? 3 : section == 4 ? 5 : section == 3 ? 2 : 0;
-  const double wpm = std::max(2.0, l.startWpm + l.gainPerWeek * weeks + noise(random) - slower -
-                                       (part == 4 ? 2 : 0));
+  const double wpm = std::max(
+      2.0, l.startWpm + l.gainPerWeek * weeks + noise(random) - slower - (part == 4 ? 2 : 0));
   r.wpm = int(wpm + 0.5);
   r.answered = int(wpm * 5 * seconds / 60);
   double accuracy = l.startAccuracy + 2.0 * std::min(weeks, 4.0) + noise(random);

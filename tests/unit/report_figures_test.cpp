@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,7 +80,8 @@ TEST(ReportTime, TheLocalDateIsTheMachinesNotUtcs) {
   // Midnight of the day the clocks go back at 3 in the morning, and of the day before.
   EXPECT_EQ(localDayStart("2026-04-05"), parseUtc("2026-04-04T13:00:00Z"));
   EXPECT_EQ(localDayStart("2026-04-06"), parseUtc("2026-04-05T14:00:00Z"));
-  EXPECT_EQ(localDayStartAfter(*parseUtc("2026-04-05T01:00:00Z"), 1), parseUtc("2026-04-05T14:00:00Z"));
+  EXPECT_EQ(localDayStartAfter(*parseUtc("2026-04-05T01:00:00Z"), 1),
+            parseUtc("2026-04-05T14:00:00Z"));
 }
 
 TEST(ReportTime, ADayWhoseMidnightNeverCameBeginsAtItsFirstMoment) {
@@ -94,8 +95,7 @@ TEST(ReportTime, OnlyTimesAndDatesOfTheStoredShapeAreRead) {
   EXPECT_EQ(parseUtc("2026-01-05T09:15:00Z"), 1767604500);
   EXPECT_EQ(parseUtc("2026-01-05T09:15Z"), 1767604500);
   for (const char* bad : {"", "yesterday", "2026-02-30T09:15:00Z", "2026-01-05 09:15:00",
-                          "2026-01-05T25:00:00Z", "2026-01-05T09:15:00+01:00",
-                          "<img src=x>"})
+                          "2026-01-05T25:00:00Z", "2026-01-05T09:15:00+01:00", "<img src=x>"})
     EXPECT_FALSE(parseUtc(bad)) << bad;
   for (const char* bad : {"2026-2-1", "2026-02-29", "01-02-2026", "2026-02-01x", ""})
     EXPECT_FALSE(localDayStart(bad)) << bad;
@@ -108,9 +108,8 @@ TEST(ReportPeriod, KeepsTheLocalDaysAskedForBothIncluded) {
   ASSERT_TRUE(p) << why;
   LearnerHistory h;
   // 2 Feb 12:59 UTC is 2 Feb 23:59 in Sydney; 13:00 is already 3 Feb there.
-  for (const char* started :
-       {"2026-02-02T12:59:00Z", "2026-02-02T13:00:00Z", "2026-02-04T12:59:00Z",
-        "2026-02-04T13:00:00Z", "not a time"})
+  for (const char* started : {"2026-02-02T12:59:00Z", "2026-02-02T13:00:00Z",
+                              "2026-02-04T12:59:00Z", "2026-02-04T13:00:00Z", "not a time"})
     h.runs.push_back(run(started, 1, 2, 60, 10, 90));
   h.spellingTests.push_back({"2026-02-05T09:00:00Z", 1, 9, 10, {}, ""});
   std::vector<LearnerHistory> all{h};
@@ -183,8 +182,7 @@ TEST(LearnerFigures, TheLatestAndBestAreOfOneKindOfRun) {
   EXPECT_EQ(s.section, 2);
   EXPECT_EQ(s.latest.run, &h.runs[4]);
   EXPECT_EQ(s.bestOfKind.run, &h.runs[2]);
-  EXPECT_EQ(runInWords(s.latest), "exam, 2 minutes, 6 Feb 2026 10:00: 14 words per minute at 93 "
-                                  "percent");
+  EXPECT_EQ(runInWords(s.latest), "14 wpm at 93% (exam, 2 minutes, 6 Feb 2026 10:00)");
 }
 
 TEST(LearnerFigures, PracticeIsCountedInLocalDaysAndMinutes) {
@@ -264,8 +262,8 @@ TEST(KeyRates, KeysAreRankedByHowOftenTheyAreMissedWhenAsked) {
   const ItemRate& q = r.onKeyboard.at("q");
   EXPECT_DOUBLE_EQ(q.missRate(), 0.2);
   EXPECT_EQ(q.mistakes, 15);  // misses kept in every run, the old one's too
-  const auto item = std::find_if(r.keys.begin(), r.keys.end(),
-                                 [](const ItemRate& i) { return i.item == "q"; });
+  const auto item =
+      std::find_if(r.keys.begin(), r.keys.end(), [](const ItemRate& i) { return i.item == "q"; });
   ASSERT_NE(item, r.keys.end());
   EXPECT_EQ(item->typedInstead, (std::map<std::string, int64_t>{{"a", 9}, {"w", 6}}));
   // "a" and "A" are one key; its median is the middle of 120 answers' run medians.

@@ -91,9 +91,10 @@ TEST_F(Report, OutsideTextNeverBecomesMarkup) {
   const std::string html = page({learner(evil), odd});
   for (const char* raw : {"<img", "<script", "<b>word", "<i>Year", "<u>Science", "<</text>"})
     EXPECT_EQ(html.find(raw), std::string::npos) << raw;
-  for (const char* escaped : {"&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Jo&quot;",
-                              "&lt;b&gt;word&lt;/b&gt;", "&lt;i&gt;Year 7&lt;/i&gt;",
-                              "&lt;u&gt;Science&lt;/u&gt;", "&lt;img src=x"})
+  for (const char* escaped :
+       {"&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Jo&quot;",
+        "&lt;b&gt;word&lt;/b&gt;", "&lt;i&gt;Year 7&lt;/i&gt;", "&lt;u&gt;Science&lt;/u&gt;",
+        "&lt;img src=x"})
     EXPECT_NE(html.find(escaped), std::string::npos) << escaped;
 }
 
@@ -108,14 +109,14 @@ TEST_F(Report, ClassPageHasASummaryAndASectionPerLearner) {
   // and can be reached from the keyboard.
   EXPECT_EQ(count(html, "<table"), count(html, "<caption"));
   EXPECT_EQ(count(html, "role=\"img\""), count(html, "<title id="));
-  EXPECT_EQ(count(html, "class=\"scroll\""), count(html, "tabindex=\"0\" role=\"region\" "
-                                                         "aria-labelledby="));
+  EXPECT_EQ(count(html, "class=\"scroll\""), count(html,
+                                                   "tabindex=\"0\" role=\"region\" "
+                                                   "aria-labelledby="));
   EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg"))
       << "nothing is fetched: the only address is the SVG namespace";
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("Made by Tavrin on 2 Mar 2026 09:15."), std::string::npos);
-  EXPECT_NE(html.find("Times are this computer's local time (UTC, UTC+00:00)"),
-            std::string::npos);
+  EXPECT_NE(html.find("Times are this computer's local time (UTC, UTC+00:00)"), std::string::npos);
   const std::string one = page({learner("Amira")});
   EXPECT_NE(one.find("<h1>Progress report: Amira</h1>"), std::string::npos);
   EXPECT_EQ(one.find("Class summary"), std::string::npos);
@@ -151,15 +152,16 @@ TEST_F(Report, ChartsDrawTimeWithALinePerRunLengthGapsAndTheTarget) {
       h.runs.push_back(run(kMadeAt - (35 - day) * 86400 + seconds, 1, 2, seconds,
                            12 + day / 4 + seconds / 120, 90 + day / 8));
   const std::string html = page({h});
-  for (const char* words : {"1-minute runs", "2-minute runs", "3-minute runs", "Target</li>",
-                            ">Target 20 wpm</text>", ">Target 90%</text>",
-                            "No run from 7 Feb 2026 to 26 Feb 2026.",
-                            "No run for a week or more</li>", "speed rising, about 12 to 21 wpm",
-                            "Target 20 wpm at 90%: <strong>first reached</strong> on 27 Feb 2026"})
+  for (const char* words :
+       {"1-minute runs", "2-minute runs", "3-minute runs", "Target</li>", ">Target 20 wpm</text>",
+        ">Target 90%</text>", "No run from 7 Feb 2026 to 26 Feb 2026.",
+        "No run for a week or more</li>", "speed rising, about 12 to 21 wpm",
+        "Target 20 wpm at 90%: <strong>first reached</strong> on 27 Feb 2026"})
     EXPECT_NE(html.find(words), std::string::npos) << words;
   // Each line is broken at the three weeks away: a path of two pieces in each panel.
-  const size_t chart = html.find("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
-                                 "class=\"chart\"");
+  const size_t chart = html.find(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+      "class=\"chart\"");
   const std::string svg = html.substr(chart, html.find("</svg>", chart) - chart);
   std::vector<std::string> lines;
   for (size_t p = svg.find("<path fill=\"none\""); p != std::string::npos;
