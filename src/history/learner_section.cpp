@@ -142,13 +142,14 @@ std::string chartWords(const ChartInput& input, const Chart& chart) {
 void charts(std::string& out, const ShownLearner& l) {
   std::map<std::pair<int, int>, std::vector<DatedRun>> kinds;
   for (const DatedRun& d : l.figures.runs) kinds[{d.run->section, d.run->part}].push_back(d);
-  if (kinds.empty()) return;
+  if (kinds.empty() && l.figures.undatedRuns == 0) return;
   out += "<h3>Speed and accuracy over time</h3>";
   if (l.figures.undatedRuns > 0)
     out += "<p>" +
            plural(int64_t(l.figures.undatedRuns), "run has a start time", "runs have start times") +
            " that cannot be read and " + (l.figures.undatedRuns == 1 ? "is" : "are") +
            " left out of the charts.</p>";
+  if (kinds.empty()) return;
   out += "<div class=\"print-key\">" + chartKey() + "</div><div class=\"charts\">";
   int n = 0;
   for (const auto& [kind, runs] : kinds) {

@@ -26,7 +26,7 @@ ul.concerns li{margin:4px 0}
 p.concern{background:#fff4e0;border-left:6px solid #a63c00;padding:6px 12px;border-radius:4px}
 .kind{margin:20px 0 0}
 .pair{display:flex;flex-wrap:wrap;gap:8px 24px;align-items:flex-start}
-.pair figure{flex:1 1 420px;margin:0;max-width:600px;min-width:0}
+.pair figure{flex:1 1 420px;margin:0;max-width:600px;min-width:0;overflow-x:auto}
 .pair .summary{flex:1 1 280px;background:#f5f7fb;border-left:6px solid #1f4fb4;
 padding:6px 14px;border-radius:6px}
 svg{display:block;width:100%;height:auto}
