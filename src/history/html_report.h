@@ -13,6 +13,10 @@
 
 namespace tavrin::report {
 
+// In the head of every report: the teachers' commands know a page Tavrin wrote by it (and so
+// may replace it with a new one).
+inline constexpr const char* kReportGeneratorTag = "<meta name=\"generator\" content=\"Tavrin\">";
+
 struct ReportOptions {
   int64_t madeAt = 0;  // when the report is made, seconds since 1970
   // The period the histories were limited to (keepPeriod); it ends the week and the two weeks
