@@ -258,8 +258,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
     const std::string target = rest[0];
     rest.erase(rest.begin());
-    return writeFrom(target, OutputKind::kCsv, rest, force, period, context, report::csvExport,
-                     out, err);
+    return writeFrom(target, OutputKind::kCsv, rest, force, period, context, report::csvExport, out,
+                     err);
   }
   if (command == "--set-target") return setTarget(rest, context, out, err);
   if (command.size() > 1 && command[0] == '-')

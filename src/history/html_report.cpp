@@ -61,8 +61,8 @@ std::string htmlReport(const std::vector<LearnerHistory>& learners, const Report
       "<!DOCTYPE html>\n<html lang=\"en-GB\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" +
       std::string(kReportGeneratorTag) + "<title>" + escapeHtml(title) + "</title><style>" +
-      kPageStyle +
-      "</style></head><body><header class=\"page\"><h1>" + escapeHtml(title) + "</h1><p>";
+      kPageStyle + "</style></head><body><header class=\"page\"><h1>" + escapeHtml(title) +
+      "</h1><p>";
   if (classPage) out += plural(int64_t(learners.size()), "learner", "learners") + ". ";
   out += "Made by Tavrin on " + localDateTime(options.madeAt) + ".";
   if (options.period.limited()) {

@@ -17,10 +17,6 @@ std::string about(double v) {
   return std::to_string(std::lround(v));
 }
 
-bool meets(const RunRecord& r, const Target& t) {
-  return r.wpm >= t.wpm && r.accuracy >= t.accuracy;
-}
-
 SectionFigures sectionFigures(int section, const std::vector<DatedRun>& runs,
                               const LearnerHistory& h, int64_t now) {
   SectionFigures f;
@@ -28,11 +24,12 @@ SectionFigures sectionFigures(int section, const std::vector<DatedRun>& runs,
   if (auto t = h.targets.find(section); t != h.targets.end()) f.target = t->second;
   std::vector<TrendSample> speed, accuracy;
   std::map<std::pair<int, int>, int> kinds;
+  std::vector<DatedRun> ofSection;
   for (const DatedRun& d : runs) {
     const RunRecord& r = *d.run;
     if (r.section != section) continue;
     f.latest = d;
-    if (f.target && !f.targetMet && meets(r, *f.target)) f.targetMet = d;
+    ofSection.push_back(d);
     if (d.at > now - kTrendDays * int64_t(kDay) && d.at <= now) {
       const int kind =
           kinds.emplace(std::pair{r.part, r.runSeconds}, int(kinds.size())).first->second;
@@ -48,6 +45,7 @@ SectionFigures sectionFigures(int section, const std::vector<DatedRun>& runs,
       f.bestOfKind = d;
   f.speed = fitTrend(speed, kSpeedChange);
   f.accuracy = fitTrend(accuracy, kAccuracyChange);
+  if (f.target) f.targetMet = firstToMeet(ofSection, *f.target);
   return f;
 }
 
@@ -112,6 +110,14 @@ LearnerFigures learnerFigures(const LearnerHistory& h, int64_t now) {
                          localDate(*f.lastActive) + ").");
   }
   return f;
+}
+
+std::optional<DatedRun> firstToMeet(const std::vector<DatedRun>& runs, const Target& target) {
+  // A target set afresh starts afresh; one whose setting time cannot be read counts every run.
+  const int64_t since = parseUtc(target.setAt).value_or(0);
+  for (const DatedRun& d : runs)
+    if (d.at >= since && d.run->wpm >= target.wpm && d.run->accuracy >= target.accuracy) return d;
+  return std::nullopt;
 }
 
 std::string runInWords(const DatedRun& d) {

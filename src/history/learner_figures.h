@@ -38,7 +38,7 @@ struct SectionFigures {
   size_t recentRuns = 0;  // in the last two weeks
   Trend speed, accuracy;  // over the last two weeks
   std::optional<Target> target;
-  std::optional<DatedRun> targetMet;  // the first run that met the target
+  std::optional<DatedRun> targetMet;  // the first run that met the target since it was set
 };
 
 struct LearnerFigures {
@@ -54,6 +54,10 @@ struct LearnerFigures {
 
 // `now` ends the week and the two weeks (the report's time, or the end of its period).
 LearnerFigures learnerFigures(const LearnerHistory& h, int64_t now);
+
+// The first of `runs` (oldest first) to meet the target since the teacher set it: as fast and
+// as accurate or better.
+std::optional<DatedRun> firstToMeet(const std::vector<DatedRun>& runs, const Target& target);
 
 // A run in words: "17 wpm at 92% (test, 2 minutes, 13 Feb 2026 09:12)", with the teacher's
 // list it came from, if any.

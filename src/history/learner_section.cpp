@@ -113,12 +113,10 @@ std::string chartWords(const ChartInput& input, const Chart& chart) {
   if (input.target) {
     s += "<p>Target " + std::to_string(input.target->wpm) + " wpm at " +
          std::to_string(input.target->accuracy) + "%: ";
-    const auto met = std::find_if(runs.begin(), runs.end(), [&](const DatedRun& d) {
-      return d.run->wpm >= input.target->wpm && d.run->accuracy >= input.target->accuracy;
-    });
-    s += met == runs.end() ? std::string("not reached yet")
-                           : "<strong>first reached</strong> on " + localDate(met->at) + " (" +
-                                 runLength(met->run->runSeconds) + " run)";
+    const auto met = firstToMeet(runs, *input.target);
+    s += !met ? std::string("not reached yet")
+              : "<strong>first reached</strong> on " + localDate(met->at) + " (" +
+                    runLength(met->run->runSeconds) + " run)";
     s += ".</p>";
   }
   if (!chart.gaps.empty()) {

@@ -126,23 +126,33 @@ def minutes_words(seconds):
 
 
 def run_words(r):
+    listed = f", list \u201c{r['list']}\u201d" if r["list"] else ""
     return (f"{r['wpm']} wpm at {r['accuracy']}% ({PARTS[r['part']]}, "
-            f"{minutes_words(r['seconds'])}, {time_words(r['at'])})")
+            f"{minutes_words(r['seconds'])}, {time_words(r['at'])}{listed})")
 
 
 def read_history(path, start, end):
     db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
     name = db.execute("SELECT name FROM learner WHERE id = 1").fetchone()[0]
     runs = [dict(id=i, at=utc_seconds(s), section=sec, part=p, seconds=secs, answered=a, right=r,
-                 wpm=w, accuracy=acc)
-            for i, s, sec, p, secs, a, r, w, acc in db.execute(
-                "SELECT id, started, section, part, run_seconds, answered, right, wpm, accuracy "
-                "FROM runs ORDER BY id")]
+                 wpm=w, accuracy=acc, list=lst)
+            for i, s, sec, p, secs, a, r, w, acc, lst in db.execute(
+                "SELECT id, started, section, part, run_seconds, answered, right, wpm, accuracy, "
+                "list FROM runs ORDER BY id")]
     tests = [dict(at=utc_seconds(s), right=r, out_of=o) for s, r, o in db.execute(
         "SELECT started, right, out_of FROM spelling_tests ORDER BY id")]
+    targets = {sec: (w, a, utc_seconds(t)) for sec, w, a, t in db.execute(
+        "SELECT section, wpm, accuracy, set_at FROM targets")}
+    keys = {}
+    for run_id, expected, asked, missed, ms in db.execute(
+            "SELECT run_id, expected, asked, missed, median_ms FROM run_keys WHERE expected_cell = 0"):
+        keys.setdefault(run_id, []).append((expected, asked, missed, ms))
     db.close()
     inside = lambda x: start <= x["at"] < end  # noqa: E731
-    return name, [r for r in runs if inside(r)], [t for t in tests if inside(t)]
+    runs = [r for r in runs if inside(r)]
+    for r in runs:
+        r["keys"] = keys.get(r["id"], [])
+    return name, runs, [t for t in tests if inside(t)], targets
 
 
 def fit(samples, smallest):
@@ -185,7 +195,18 @@ def round_half_away(v):
     return int(v + 0.5) if v >= 0 else -int(-v + 0.5)
 
 
-def expected_learner(name, runs, tests, now):
+def weighted_median(times):
+    """The report's median over runs: each run's median weighted by how often it was asked."""
+    total = sum(w for _, w in times)
+    seen = 0
+    for ms, w in sorted(times):
+        seen += w
+        if seen * 2 >= total:
+            return ms
+    return 0
+
+
+def expected_learner(name, runs, tests, targets, now):
     runs = sorted(runs, key=lambda r: r["at"])
     today = day_number(now)
     moments = [r["at"] for r in runs] + [t["at"] for t in tests]
@@ -232,8 +253,24 @@ def expected_learner(name, runs, tests, now):
         if accuracy and accuracy[0] == "falling":
             e["concerns"].append(f"Accuracy falling {where}{round_half_away(accuracy[1])} to "
                                  f"{round_half_away(accuracy[2])} percent")
+        target = "none set"
+        if section in targets:
+            wpm, acc, since = targets[section]
+            met = next((r for r in mine if r["at"] >= since and r["wpm"] >= wpm
+                        and r["accuracy"] >= acc), None)
+            target = f"{wpm} wpm at {acc}%: " + (f"reached on {date_words(met['at'])}" if met
+                                                  else "not yet reached")
         e["sections"][f"Section {section}, {SECTIONS[section]}"] = [
-            run_words(latest), "the latest" if best is latest else run_words(best), two_weeks]
+            run_words(latest), "the latest" if best is latest else run_words(best), two_weeks,
+            target]
+    e["keys"] = {}
+    for r in runs:
+        for item, asked, missed, ms in r["keys"]:
+            k = e["keys"].setdefault(item, [0, 0, []])
+            k[0] += asked
+            k[1] += missed
+            if ms > 0 and asked > 0:
+                k[2].append((ms, asked))
     if moments and today - day_number(max(moments)) >= 7:
         e["concerns"].append(f"Has not practised for {today - day_number(max(moments))} days")
     return e
@@ -290,27 +327,41 @@ def check_figures(path, since, until, histories):
         want = e["sections"].get(row[1]) if e else None
         if want is None:
             fail(f"the sections table has a row {row[:2]} the history does not")
-        elif row[2:5] != want:
-            fail(f"{row[0]}, {row[1]}: the page shows {row[2:5]}, the history gives {want}")
+        elif row[2:6] != want:
+            fail(f"{row[0]}, {row[1]}: the page shows {row[2:6]}, the history gives {want}")
     rows = sum(len(e["sections"]) for e in learners)
     if len(table(doc, "glance-sections")) != rows:
         fail(f"the sections table does not have the {rows} rows of the histories")
 
     # Each learner's runs: the latest first, every figure as kept.
+    key_rows = 0
     ids = {text(h): h.get("id") for h in doc.iter(f"{NS}h2") if h.get("id", "").startswith("learner-")}
     for e in learners:
         listed = table(doc, f"{ids.get(e['name'])}-runs")
         latest = sorted(e["runs"], key=lambda r: r["id"])[::-1][:200]
         want = [[time_words(r["at"]), f"Section {r['section']}, {SECTIONS[r['section']]}",
-                 PARTS[r["part"]], "built-in", str(r["seconds"] // 60), str(r["answered"]),
+                 PARTS[r["part"]], r["list"] or "built-in", str(r["seconds"] // 60),
+                 str(r["answered"]),
                  str(r["right"]), str(r["wpm"]), str(r["accuracy"])] for r in latest]
         if listed != want:
             bad = next((i for i, (a, b) in enumerate(zip(listed, want)) if a != b), len(want))
             fail(f"{e['name']}'s runs differ from the history at row {bad + 1} of {len(want)}: "
                  f"{listed[bad] if bad < len(listed) else None} against "
                  f"{want[bad] if bad < len(want) else None}")
+        # Each key listed: how often asked and missed, its miss rate and median time.
+        for row in table(doc, f"{ids.get(e['name'])}-keys"):
+            key_rows += 1
+            item = " " if row[0] == "space" else row[0]
+            asked, missed, times = e["keys"].get(item, (0, 0, []))
+            median = weighted_median(times)
+            want = [f"{asked:,}", f"{missed:,}", f"{round_half_away(100 * missed / asked)}%"
+                    if asked else "", f"{median / 1000:.1f} s" if median else ""]
+            if row[1:5] != want:
+                fail(f"{e['name']}'s key {row[0]}: the page shows {row[1:5]}, the history "
+                     f"gives {want}")
     checked = sum(len(e["runs"]) for e in learners)
-    print(f"figures of {len(learners)} learners and {checked} runs checked against the histories")
+    print(f"figures of {len(learners)} learners, {checked} runs and {key_rows} keys checked "
+          "against the histories")
 
 
 if __name__ == "__main__":

@@ -3,9 +3,7 @@
 # a period, in a time zone whose evenings cross midnight in UTC terms: parsed by an HTML5 parser,
 # every figure of its summary and tables worked out again from the histories, and opened in a
 # real browser (headless Chromium) on a phone and a desktop, printed on A4 and Letter, checked by
-# axe-core and its pictures' words measured on the pixels drawn. The report of the same class
-# made from the records in memory (keys counted, teachers' lists and targets, which the history
-# files do not keep yet) goes through the browser too.
+# axe-core and its pictures' words measured on the pixels drawn.
 set -euo pipefail
 tavrin=$1
 sample_class=$2
@@ -22,11 +20,9 @@ mapfile -t histories <"$work/histories"
 "$tavrin" --report "$work/class.html" --since 2026-01-06 --until 2026-02-13 "${histories[@]}"
 "${check[@]}" html "$work/class.html" "${#histories[@]}"
 "${check[@]}" figures "$work/class.html" 2026-01-06 2026-02-13 "${histories[@]}"
-"${check[@]}" html "$work/whole-records.html" "${#histories[@]}"
 
-# One browser for both. axe-core takes a while on a page this long: each page is checked by it
-# at one width; the page from the history files is printed on A4, the other on both papers.
+# axe-core takes a while on a page this long: it checks the page on a phone only (the layout at
+# both widths is checked apart).
 /usr/bin/python3 "$here/report_browser.py" check "$here/vendor/axe-core/axe.min.js" "$work" \
-  "$work/class.html=layout,axe-phone,print-A4" \
-  "$work/whole-records.html=layout,axe-desktop,print,contrast"
+  "$work/class.html=layout,axe-phone,print,contrast"
 echo PASS

@@ -5,18 +5,14 @@
 // times, teachers' lists and targets; spelling tests too.
 //
 // Usage: sample_class FOLDER
-// Writes FOLDER/<learner>.sqlite3 through the real store (with what the store keeps) and prints
-// their paths, one a line; writes FOLDER/whole-records.html, the report of the class as made in
-// memory, with every field of its records.
+// Writes FOLDER/<learner>.sqlite3 through the real store and prints their paths, one a line.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/result_history.h"
-#include "history/html_report.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace {
@@ -30,8 +26,8 @@ using tavrin::SpellingRecord;
 // Monday 5 January 2026, 09:00 UTC.
 constexpr int64_t kStart = 1767603600000;
 constexpr int kDays = 40;  // to Friday 13 February
-// The end of the sample: the reports of it are made --until this day.
-constexpr const char* kLastDay = "2026-02-13";
+// When the teacher set the targets: before the first run.
+constexpr const char* kTargetsSet = "2026-01-05T08:00:00Z";
 
 struct Learner {
   const char* file;
@@ -171,8 +167,8 @@ LearnerHistory makeLearner(const Learner& l) {
       h.spellingTests.push_back(s);
     }
   }
-  if (l.file == std::string("amira")) h.targets[1] = {20, 90};
-  if (l.file == std::string("priya")) h.targets[1] = {25, 95};
+  if (l.file == std::string("amira")) h.targets[1] = {20, 90, kTargetsSet, ""};
+  if (l.file == std::string("priya")) h.targets[1] = {25, 95, kTargetsSet, ""};
   return h;
 }
 
@@ -184,23 +180,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  std::vector<LearnerHistory> whole;
   for (const Learner& l : kLearners) {
-    LearnerHistory h = makeLearner(l);
+    const LearnerHistory h = makeLearner(l);
     const std::string path = folder + "/" + l.file + ".sqlite3";
     tavrin::SqliteHistoryStore store(path, l.name);
+    for (const auto& [section, target] : h.targets)
+      if (!store.setTarget(section, target)) return 1;
     for (const RunRecord& r : h.runs)
       if (!store.keepRun(r)) return 1;
     for (const SpellingRecord& s : h.spellingTests)
       if (!store.keepSpellingTest(s)) return 1;
-    h.source = path;
-    whole.push_back(std::move(h));
     std::printf("%s\n", path.c_str());
   }
-  // The report of the records as made, each field kept, as of the end of the sample's last day.
-  tavrin::report::ReportOptions options;
-  options.period = *tavrin::report::periodOf("", kLastDay, nullptr);
-  options.madeAt = *options.period.to;
-  std::ofstream(folder + "/whole-records.html") << tavrin::report::htmlReport(whole, options);
   return 0;
 }

@@ -226,16 +226,17 @@ TEST(LearnerFigures, AFallOrAWeekWithoutPracticeIsSaidInWords) {
             std::vector<std::string>{"No run or spelling test kept yet."});
 }
 
-TEST(LearnerFigures, ATargetIsMetByTheFirstRunAsFastAndAsAccurate) {
+TEST(LearnerFigures, ATargetIsMetByTheFirstRunAsFastAndAsAccurateSinceItWasSet) {
   Zone z("UTC0");
   LearnerHistory h;
-  h.targets[1] = {20, 90};
-  h.runs = {run(at(0), 1, 2, 60, 22, 85), run(at(1), 1, 2, 60, 19, 95),
-            run(at(2), 1, 3, 120, 20, 90), run(at(3), 1, 2, 60, 25, 97)};
-  h.runs.push_back(run(at(4), 2, 2, 60, 30, 99));
-  const LearnerFigures f = learnerFigures(h, *parseUtc(at(5)));
+  h.targets[1] = {20, 90, at(1), ""};
+  h.runs = {run(at(0), 1, 2, 60, 25, 97),  // before the target was set
+            run(at(1), 1, 2, 60, 22, 85), run(at(2), 1, 2, 60, 19, 95),
+            run(at(3), 1, 3, 120, 20, 90), run(at(4), 1, 2, 60, 25, 97)};
+  h.runs.push_back(run(at(5), 2, 2, 60, 30, 99));
+  const LearnerFigures f = learnerFigures(h, *parseUtc(at(6)));
   ASSERT_TRUE(f.sections[0].targetMet);
-  EXPECT_EQ(f.sections[0].targetMet->run, &h.runs[2]);
+  EXPECT_EQ(f.sections[0].targetMet->run, &h.runs[3]);
   EXPECT_FALSE(f.sections[1].target);
 }
 

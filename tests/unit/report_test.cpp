@@ -29,7 +29,6 @@ class Report : public testing::Test {
     tzset();
   }
 };
-using Csv = Report;
 
 // Monday 2 March 2026, 09:15.
 constexpr int64_t kMadeAt = 1772442900;
@@ -145,7 +144,7 @@ TEST_F(Report, LearnersWhoNeedHelpComeFirstWithTheReason) {
 TEST_F(Report, ChartsDrawTimeWithALinePerRunLengthGapsAndTheTarget) {
   LearnerHistory h = learner("Priya");
   h.runs.clear();
-  h.targets[1] = {20, 90};
+  h.targets[1] = {20, 90, "", ""};
   // Two weeks of runs of one, two and three minutes, then three weeks away, then one more week.
   for (int day : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 32, 33, 34})
     for (int seconds : {60, 120, 180})
@@ -220,7 +219,7 @@ TEST_F(Report, ALongHistoryKeepsTheLatestRunsAndPointsToTheCsv) {
     EXPECT_EQ(html.find(change), std::string::npos) << change;
 }
 
-TEST_F(Csv, FieldsAreQuotedAndFormulasShownAsText) {
+TEST(Csv, FieldsAreQuotedAndFormulasShownAsText) {
   const std::pair<const char*, const char*> cases[] = {
       {"Amira", "Amira"},
       {"=SUM(A1:A9)", "\"'=SUM(A1:A9)\""},
@@ -237,19 +236,20 @@ TEST_F(Csv, FieldsAreQuotedAndFormulasShownAsText) {
   for (const auto& [in, out] : cases) EXPECT_EQ(csvField(in), out) << in;
 }
 
-TEST_F(Csv, OneRowPerRunWithTheFiguresAsKept) {
+TEST(Csv, OneRowPerRunWithTheFiguresAsKept) {
   LearnerHistory h = learner("=HYPERLINK(\"x\")");
   h.runs[0].started = "2026-01-05T09:15:00Z";
   h.spellingTests[0].started = "2026-01-06T10:00:00Z";
   const std::string csv = csvExport({h});
   const std::string header =
-      "learner,started,section,part,run_seconds,answered,right,wpm,accuracy_percent,mistakes\r\n";
+      "learner,started,section,part,run_seconds,answered,right,wpm,accuracy_percent,mistakes,"
+      "list,keys\r\n";
   ASSERT_EQ(csv.substr(0, header.size()), header);
   EXPECT_NE(csv.find("\"'=HYPERLINK(\"\"x\"\")\",2026-01-05T09:15:00Z,2,test,120,200,180,20,90,"
-                     "\"'=>+ 2; @>' 1\"\r\n"),
+                     "\"'=>+ 2; @>' 1\",,\r\n"),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find(",2026-01-06T10:00:00Z,5,straight spelling,,10,7,,70,<b>word</b>\r\n"),
+  EXPECT_NE(csv.find(",2026-01-06T10:00:00Z,5,straight spelling,,10,7,,70,<b>word</b>,,\r\n"),
             std::string::npos)
       << csv;
 }
