@@ -6,6 +6,8 @@
 #include "cli/output_file.h"
 #include "history/csv_export.h"
 #include "history/html_report.h"
+#include "history/period.h"
+#include "history/report_time.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace tavrin {
@@ -13,8 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin [--help | --version]\n"
-    "       tavrin --report [OUT.html] [HISTORY...] [--force]\n"
-    "       tavrin --export-csv OUT.csv [HISTORY...] [--force]\n"
+    "       tavrin --report [OUT.html] [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
+    "       tavrin --export-csv OUT.csv [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
     "       tavrin --set-target SECTION WPM ACCURACY [HISTORY...]\n"
     "       tavrin --set-target SECTION off [HISTORY...]\n";
 
@@ -38,6 +40,9 @@ constexpr const char* kHelp =
     "      right, wpm, accuracy_percent, mistakes, list, keys.\n"
     "  Neither ever writes over a history or one of the files it reads, nor over a file that\n"
     "  Tavrin did not write unless --force is given.\n"
+    "  --since DATE, --until DATE\n"
+    "      keep only the runs and tests of those days (local dates such as 2026-02-01, both\n"
+    "      days included).\n"
     "  --set-target SECTION WPM ACCURACY [HISTORY...]\n"
     "      sets the target of section 1 to 4 in each history: a run of that section at WPM\n"
     "      words per minute and ACCURACY percent or better reaches it, and the tutor says so\n"
@@ -90,7 +95,7 @@ bool readAll(const std::vector<std::string>& files, std::vector<LearnerHistory>&
 // Reads the histories and writes what `make` makes of them to `out`, unless `out` is not theirs
 // to write.
 int writeFrom(const std::string& out, OutputKind kind, const std::vector<std::string>& named,
-              bool force, const CommandContext& context,
+              bool force, const report::Period& period, const CommandContext& context,
               const std::function<std::string(const std::vector<LearnerHistory>&)>& make,
               std::ostream& stdOut, std::ostream& err) {
   const std::vector<std::string> files = historiesOf(named, context, err);
@@ -105,6 +110,7 @@ int writeFrom(const std::string& out, OutputKind kind, const std::vector<std::st
   }
   std::vector<LearnerHistory> learners;
   if (!readAll(files, learners, err)) return 1;
+  report::keepPeriod(learners, period);
   // Written beside OUT and renamed over it: nothing half-written is ever left there.
   std::string why;
   if (!writeOutput(out, make(learners), &why)) {
@@ -181,6 +187,28 @@ int setTarget(std::vector<std::string> rest, const CommandContext& context, std:
   return status;
 }
 
+// Takes `--since DATE` and `--until DATE` out of `args`. False, with the reason, when a date is
+// missing or not a date, or the period is empty.
+bool takePeriod(std::vector<std::string>& args, report::Period& period, std::string& why) {
+  std::string since, until;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] != "--since" && args[i] != "--until") {
+      ++i;
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      why = args[i] + " needs a date such as 2026-02-01";
+      return false;
+    }
+    (args[i] == "--since" ? since : until) = args[i + 1];
+    args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+  }
+  const auto p = report::periodOf(since, until, &why);
+  if (!p) return false;
+  period = *p;
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args,
@@ -190,8 +218,11 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
   const std::string& command = args[0];
   const bool writes = command == "--report" || command == "--export-csv";
   bool force = false;
+  std::vector<std::string> words(args.begin() + 1, args.end());
+  report::Period period;
+  if (std::string why; writes && !takePeriod(words, period, why)) return usageError(err, why);
   std::vector<std::string> rest;
-  for (auto a = args.begin() + 1; a != args.end(); ++a) {
+  for (auto a = words.begin(); a != words.end(); ++a) {
     if (writes && *a == "--force") {
       force = true;
       continue;
@@ -215,16 +246,20 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
       target = rest[0];
       rest.erase(rest.begin());
     }
+    const int64_t now = report::parseUtc(context.now).value_or(0);
     return writeFrom(
-        target, OutputKind::kReport, rest, force, context,
-        [&](const std::vector<LearnerHistory>& l) { return report::htmlReport(l, context.now); },
+        target, OutputKind::kReport, rest, force, period, context,
+        [&](const std::vector<LearnerHistory>& l) {
+          return report::htmlReport(l, {now, period});
+        },
         out, err);
   }
   if (command == "--export-csv") {
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
     const std::string target = rest[0];
     rest.erase(rest.begin());
-    return writeFrom(target, OutputKind::kCsv, rest, force, context, report::csvExport, out, err);
+    return writeFrom(target, OutputKind::kCsv, rest, force, period, context, report::csvExport, out,
+                     err);
   }
   if (command == "--set-target") return setTarget(rest, context, out, err);
   if (command.size() > 1 && command[0] == '-')
