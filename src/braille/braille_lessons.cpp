@@ -59,12 +59,13 @@ void presentDrillItem(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
   bump(s.attemptCount);
-  // The last item's dots must not stand beside the new item while it is announced.
-  paintAllDots(t.form, colours::kWhite);
+  // While the new item is announced the screen shows all of it: its dots (not the last item's)
+  // and the score that counts the answer just given.
+  showdots(t);
+  if (t.form(control::kScore).visible()) showRunScore(t);
   announceBraille(t, s.currentItem);
   s.tryNumber = 1;
   s.hesitationTicks = 0;
-  showdots(t);
   s.itemPos = 1;
 }
 
@@ -81,10 +82,10 @@ void presentExamWord(Tutor& t) {
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
-  paintAllDots(f, colours::kWhite);
+  // The word and the dots of its first letter are on the screen while the word is said.
+  showdots(t);
   t.repaint();
   t.sayTextSync(word);
-  showdots(t);
 }
 
 // Steps 1 and 2 of the loop: the label is shown and, when nothing is waiting for an answer,

@@ -39,6 +39,10 @@ struct KeyButton {
 
 constexpr double kKeyFont = 18, kNamedFont = 12, kFunctionFont = 9.75, kSmallFont = 6.75;
 
+// The band of the score and the clock: from below the big item's letters to a little above the
+// part bar (2640), so that no rounding to pixels lets either box touch it.
+constexpr double kScoreBandTop = 2160, kScoreBandHeight = 465;
+
 std::vector<KeyButton> keyboardButtons() {
   std::vector<KeyButton> keys;
   auto row = [&](int first, int last, const char* captions[], int left, int top, double font) {
@@ -134,10 +138,14 @@ void buildMainWindow(Form& f) {
     label(f, control::kMenuLine, m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
         .setClickable(true);
   // White on the dark screen, in a box of its own: what lies behind it (the big item, light after
-  // F4, or the bare screen) changes, and the score must stand out from all of them.
-  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kBlack, kWhite);
-  label(f, control::kClock, -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
-        Align::kCentre)
+  // F4, or the bare screen) changes, and the score must stand out from all of them. The box is
+  // as wide as its words (setScoreCaption). The score and the clock (or a spelling question's
+  // number) share the band above the part bar, clear of it and of the panels below, which the
+  // Braille and spelling screens paint white.
+  label(f, control::kScore, -1, 120, kScoreBandTop, 5055, kScoreBandHeight, 18, true, kBlack,
+        kWhite);
+  label(f, control::kClock, -1, 7680, kScoreBandTop, 1455, kScoreBandHeight, 18, true, kLightYellow,
+        kWindowText, Align::kCentre)
       .setCaption("00:00");
   const char* bars[] = {"Practice", "Exercise", "Test", "Exam", "Remedial"};
   const int barLeft[] = {120, 1560, 3000, 4440, 5880};

@@ -25,6 +25,20 @@ void lightModifiers(Form& form, int modifiers) {
   if (modifiers & mod::kAlt) lightKey(form, 56);
 }
 
+void setScoreCaption(Form& form, std::string_view caption) {
+  Control& score = form(control::kScore);
+  score.setCaption(caption);
+  // A margin of a fifth of the line's height after the words.
+  const double margin = caption.empty() ? 0 : score.height() / 5;
+  score.setWidth(form.textWidth(displayCaption(caption), score.font()) + margin);
+}
+
+void showRunScore(Tutor& t) {
+  const TutorSession& s = t.session;
+  setScoreCaption(
+      t.form, "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount));
+}
+
 void showBareSectionScreen(Form& f) {
   hideMenu(f);
   for (Control* b : f.all(control::kPartBar)) b->hide();

@@ -150,6 +150,8 @@ void presentQuestion(Tutor& t) {
 void skipQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
+  // The learner has moved past the question: its spelling still queued gives way to the answer.
+  t.cutSpeech();
   if (s.spellKind == kSpellStraight) {
     const std::string word = wordOf(t);
     f(control::kItem).setCaption(word);
@@ -183,9 +185,8 @@ void placeMark(Tutor& t, std::string_view picture) {
 
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
-  t.form(control::kScore)
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
-                  std::to_string(s.spellQuestion - 1));
+  setScoreCaption(t.form, "Score: " + std::to_string(s.correctCount) + " / " +
+                              std::to_string(s.spellQuestion - 1));
 }
 
 void praise(Tutor& t) {
@@ -305,17 +306,22 @@ void startTest(Tutor& t) {
       // No line was chosen: nothing starts, and the menu keys still choose one.
       return;
   }
+  // The learner asked to begin: what is still queued (help, the menu) gives way to question 1.
+  t.cutSpeech();
   presentQuestion(t);
 }
 
 void menuKey(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
-    t.sayPromptSync("menu");
+    // As F12 does: the menu is on the screen, and said, at once.
+    t.cutSpeech();
     showmenu(t);
+    t.repaint();
     s.phase = Phase::kMenu;
     s.section = Section::kMenu;
     s.part = Part::kNone;
+    t.sayPromptSync("menu");
     return;
   }
   if (keyCode == vk::kEnter) {

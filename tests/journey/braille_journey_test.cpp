@@ -439,21 +439,32 @@ TEST(BrailleExercise, TenFirstTriesAtSWithThreeMissesAreCounted) {
   EXPECT_EQ(sim.session().correctCount, 7);
 }
 
-TEST(BrailleExercise, TheNextItemIsAnnouncedWithoutTheLastItemsDots) {
+TEST(BrailleExercise, TheNextItemIsAnnouncedWithItsOwnDotsAndTheScoreUpToDate) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
-  // What each repaint shows: the item's caption and the dots beside it.
-  std::vector<std::pair<std::string, std::string>> shown;
-  sim.tutor().form.setPainter(
-      [&](Form& f) { shown.emplace_back(f("lblBC").caption(), sim.dots()); });
+  // What each repaint shows: the item's caption, the dots beside it and the score.
+  struct Shown {
+    std::string item, dots, score;
+  };
+  std::vector<Shown> shown;
+  sim.tutor().form.setPainter([&](Form& f) {
+    shown.push_back({f("lblBC").caption(), sim.dots(), f("lblScore").caption()});
+  });
   for (int i = 0; i < 5; ++i) {
     shown.clear();
     sim.answer();
-    // The new item is on the screen while it is announced; the cell beside it is blank, not the
-    // cell just typed. Its own dots follow once it has been said.
+    // The new item is on the screen, whole, while it is announced: its own dots (not the cell
+    // just typed, nor a blank cell) and the score with the answer just given.
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front().first, BrailleTable::displayText(sim.session().currentItem));
-    EXPECT_EQ(shown.front().second, "......") << "item " << i;
+    const TutorSession& s = sim.session();
+    std::string dots;
+    for (int k = 0; k < 6; ++k)
+      dots += (sim.tutor().braille.cellOf(s.currentItem) >> k) & 1 ? 'b' : '.';
+    EXPECT_EQ(shown.front().item, BrailleTable::displayText(s.currentItem));
+    EXPECT_EQ(shown.front().dots, dots) << "item " << i;
+    EXPECT_EQ(shown.front().score,
+              "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount))
+        << "item " << i;
   }
 }
 

@@ -108,7 +108,8 @@ TEST(PracticeJourney, StaleKeyNamesAreDroppedButNothingElse) {
   EXPECT_EQ(t.count("[help11]"), 1);
   EXPECT_EQ(t.count(" drop main \"Q\""), 0);
   EXPECT_EQ(t.count(" drop main \"T\""), 0);
-  EXPECT_EQ(t.count(" cut "), 0);
+  // Nothing said since the first key is cut short.
+  EXPECT_EQ(t.text.find(" cut ", t.text.find("[a_113]")), std::string::npos) << t.text;
 }
 
 TEST(PracticeJourney, RightShiftDropsControlAndAlt) {

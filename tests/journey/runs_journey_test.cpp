@@ -166,12 +166,13 @@ TEST(RunClock, TheSpaceBarCutsTheInstructionsShortAndTheRunCountsFromTheFirstIte
   // A key half way keeps the idle prompts, which hold the clock, away.
   auto t = runSim(toExercise(1) + "wait 2000\nkey space\nwait 30000\nkey 1\nwait 35000\n");
   const auto time = [](const std::string& line) { return std::stoll(line); };
-  // The first cut began practice; the last one the exercise.
+  // The cuts: Enter at the menu, the space bar beginning practice, Escape moving on to the
+  // exercise, and the space bar beginning it.
   const auto cut = t.matching(" cut main");
-  ASSERT_EQ(cut.size(), 2u) << t.text;
+  ASSERT_EQ(cut.size(), 4u) << t.text;
   const auto items = t.matching("[a_");
   ASSERT_FALSE(items.empty());
-  EXPECT_EQ(time(items[0]), time(cut[1]));
+  EXPECT_EQ(time(items[0]), time(cut[3]));
   EXPECT_LT(t.text.rfind(" cut main"), t.text.find("[a_"));
   // No item or hint had been said before; the run ends a minute after the first item.
   const auto next = t.matching("[exer2min]");
