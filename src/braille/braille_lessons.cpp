@@ -104,6 +104,9 @@ void presentDue(Tutor& t) {
 // not begun drops that stale name.
 void echo(Tutor& t, const std::string& text) {
   if (text.empty()) {
+    // A cell with no character shows none: the letter of an earlier chord would read as this
+    // one's. Its red dots show what was typed.
+    t.form(control::kItem).setCaption("");
     t.sayKeyName("notdefined");
     return;
   }

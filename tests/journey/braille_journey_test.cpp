@@ -252,12 +252,31 @@ TEST(BraillePractice, RedDotsStayUntilTheNextChordBegins) {
             std::string::npos);
 }
 
-TEST(BraillePractice, AnUndefinedCellSaysNotDefinedAndKeepsTheCaption) {
-  Sim sim(kPractice);
+// A cell with no character says so and shows no letter: not the letter of the chord before.
+TEST(BraillePractice, AnUndefinedCellSaysNotDefinedAndShowsNoLetter) {
+  for (const char* undefined : {"J", "FDSJKL"}) {  // dot 4 alone (cell 8), all six (cell 63)
+    Sim sim(kPractice);
+    sim.chord("DJK");
+    ASSERT_EQ(sim.control("lblBC").caption(), "J");
+    sim.heard();
+    sim.chord(undefined);
+    EXPECT_EQ(sim.heardKeys(), std::vector<std::string>{"notdefined"}) << undefined;
+    EXPECT_EQ(sim.control("lblBC").caption(), "") << undefined;
+  }
+}
+
+// F4 changes the colours and nothing else: the title and the instructions stay until the first
+// chord, and the red dots of a chord stay until the next one begins.
+TEST(BraillePractice, F4KeepsTheTitleTheInstructionsAndTheDotsTyped) {
+  Sim sim(kOpenBraille);
+  sim.press(vk::kF4);
+  EXPECT_TRUE(sim.control("lblTitle").visible());
+  EXPECT_TRUE(sim.control("lblPart").visible());
+  sim.press(vk::kSpace);
   sim.chord("FDS");
-  sim.heard();
-  sim.press('J');  // dot 4 alone, cell 8
-  EXPECT_NE(sim.out.str().find("say async main \"Not defined\" [notdefined]"), std::string::npos);
+  ASSERT_EQ(sim.dots(), "rrr...");
+  sim.press(vk::kF4);
+  EXPECT_EQ(sim.dots(), "rrr...");
   EXPECT_EQ(sim.control("lblBC").caption(), "L");
 }
 
