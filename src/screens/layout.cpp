@@ -1,5 +1,6 @@
 #include "screens/layout.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/control_names.h"
@@ -39,9 +40,13 @@ struct KeyButton {
 
 constexpr double kKeyFont = 18, kNamedFont = 12, kFunctionFont = 9.75, kSmallFont = 6.75;
 
-// The band of the score and the clock: from below the big item's letters to a little above the
-// part bar (2640), so that no rounding to pixels lets either box touch it.
-constexpr double kScoreBandTop = 2160, kScoreBandHeight = 465;
+// The band of the score and the clock: from below the big item's letters to above the part bar
+// (2640), clear of the frame round the current part, which stands outside its label.
+constexpr double kScoreBandTop = 2130, kScoreBandHeight = 430;
+
+// The keyboard's rows run from 120 to 9135 on the 9375 design width: moved this far right it
+// stands in the middle of the screen, with margins alike.
+constexpr int kKeyboardShift = 60;
 
 std::vector<KeyButton> keyboardButtons() {
   std::vector<KeyButton> keys;
@@ -165,7 +170,7 @@ void buildMainWindow(Form& f) {
         .hide();
   for (const KeyButton& k : keyboardButtons()) {
     Control& b = f.add(ControlKind::kButton, control::kKey, k.index);
-    b.place(k.left, k.top, k.width, k.height).setFont({"Arial", k.font, true});
+    b.place(k.left + kKeyboardShift, k.top, k.width, k.height).setFont({"Arial", k.font, true});
     b.setCaption(k.caption).setBackColour(kButtonFace).setForeColour(kBlack);
     b.setAlign(Align::kCentre).setClickable(true);
   }
@@ -191,8 +196,9 @@ void buildMainWindow(Form& f) {
   label(f, control::kMessage, -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre)
       .setOpaque(false);
 
-  picture(f, control::kTick, PictureKind::kTick);
-  picture(f, control::kCross, PictureKind::kCross);
+  // The tick and the cross have no ground of their own: they stand beside an answer, on its line.
+  picture(f, control::kTick, PictureKind::kTick).setOpaque(false);
+  picture(f, control::kCross, PictureKind::kCross).setOpaque(false);
   picture(f, control::kPausePicture, PictureKind::kPaused);
 }
 
@@ -209,6 +215,9 @@ void resizescreen(Form& form, double horizontal, double vertical) {
     if (c.kind() == ControlKind::kLabel || c.kind() == ControlKind::kButton ||
         c.kind() == ControlKind::kTextBox)
       c.setFontSize(c.font().size * vertical);
+    // Outlines grow with the screen as the print does: a design pixel is a twip-scaled pixel,
+    // rounded up so that no outline ends thinner than its share of the screen.
+    c.setBorderWidth(static_cast<int>(std::ceil(c.borderWidth() * vertical)));
   }
 }
 

@@ -66,8 +66,11 @@ void paintPartBar(Form& f, int current, bool swapped) {
     b->show().setBackColour(swapped ? fore : back).setForeColour(swapped ? back : fore);
   }
   if (Control* c = f.find(control::kPartBar, current)) {
-    f(control::kPartBarFrame).place(c->left(), c->top(), c->width(), c->height());
-    f(control::kPartBarFrame).show();
+    // The frame stands round the label, outside it, so that it hides none of the part's name.
+    Control& frame = f(control::kPartBarFrame);
+    const double edge = frame.borderWidth() * kTwipsPerPixel;
+    frame.place(c->left() - edge, c->top() - edge, c->width() + 2 * edge, c->height() + 2 * edge);
+    frame.show();
   }
 }
 
