@@ -64,6 +64,7 @@ void presentDrillItem(Tutor& t) {
   showdots(t);
   if (t.form(control::kScore).visible()) showRunScore(t);
   announceBraille(t, s.currentItem);
+  t.history.itemAsked();
   s.tryNumber = 1;
   s.hesitationTicks = 0;
   s.itemPos = 1;
@@ -86,6 +87,7 @@ void presentExamWord(Tutor& t) {
   showdots(t);
   t.repaint();
   t.sayTextSync(word);
+  t.history.itemAsked();
 }
 
 // Steps 1 and 2 of the loop: the label is shown and, when nothing is waiting for an answer,
@@ -118,9 +120,8 @@ void echo(Tutor& t, const std::string& text) {
 // The learner's history hears of every judged chord (first tries in the exercise).
 void noteChord(Tutor& t, const std::string& text) {
   const TutorSession& s = t.session;
-  t.history.noteAnswer(s.attemptCount == 0, BrailleTable::displayText(s.currentItem),
-                       BrailleTable::displayText(text), text == s.currentItem,
-                       t.braille.cellOf(s.currentItem));
+  t.history.noteAnswer(BrailleTable::displayText(s.currentItem), BrailleTable::displayText(text),
+                       text == s.currentItem, t.braille.cellOf(s.currentItem));
 }
 
 void judgeExercise(Tutor& t, const std::string& text) {
@@ -170,6 +171,10 @@ void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
     presentDue(t);
     return;
   }
+  // The time the chord took, against the letter due; judged when the run's end scores the word.
+  if (!s.currentItem.empty() && s.currentItem != " ")
+    t.history.noteExamKey(BrailleTable::displayText(s.currentItem),
+                          t.braille.cellOf(s.currentItem));
   examWord(s, 3) += typedExamText(text);
   bump(s.itemPos);
   const std::string& target = examWord(s, 1);
@@ -251,6 +256,7 @@ void startOnRelease(Tutor& t) {
     return;
   }
   f(control::kClock).show();
+  t.history.runStarted();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;

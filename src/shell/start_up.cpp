@@ -10,6 +10,7 @@
 #include "screens/layout.h"
 #include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -41,6 +42,15 @@ void init(Tutor& t) {
 }
 
 }  // namespace
+
+void followLayout(Tutor& t) {
+  const KeyboardLayout now = layoutFromName(t.keyboard().layoutName());
+  if (now == t.keys.layout()) return;
+  t.keys.build(now);
+  t.keys.captionButtons(t.form);
+  const Section s = t.session.section;
+  if (s >= Section::kLetters && s <= Section::kShortcuts) capitaliseLetterKeys(t.form);
+}
 
 void Form_Load(Tutor& t) {
   t.engine = t.platform.createSpeechEngine("main");

@@ -6,6 +6,9 @@ namespace tavrin {
 struct Tutor;
 
 void Form_Load(Tutor& tutor);
+// The learner switched keyboard layout while the tutor runs: the key tables and the on-screen
+// keyboard follow it (called before each key is handled).
+void followLayout(Tutor& tutor);
 // The one-shot welcome half a second after start-up.
 void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.
