@@ -102,7 +102,10 @@ void onWelcomeTick(Tutor& t) {
 void Form_Activate(Tutor& t) {
   if (t.session.section != Section::kSettings) return;
   t.session.section = Section::kMenu;
+  // Back from the settings: the menu is on the screen, and said, at once.
+  t.cutSpeech();
   showmenu(t);
+  t.repaint();
   applyVoiceSettings(t);
   t.sayTextSync("Main menu");
 }
