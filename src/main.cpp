@@ -13,6 +13,7 @@
 #include "core/result_history.h"
 #include "platform/espeak/espeak_engine.h"
 #include "platform/posix/posix_history_location.h"
+#include "platform/posix/posix_list_folders.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/end_request.h"
@@ -113,7 +114,10 @@ int main(int argc, char** argv) {
   tavrin::ProcessValues process;
   // Opened at the first result; outlives the window that keeps results in it.
   tavrin::SqliteHistoryStore history(tavrin::defaultHistoryPath(), tavrin::accountName());
+  // The class's own lists: on the drive, the learner's own, the machine's.
+  tavrin::PosixListFolders lists(tavrin::listFolders());
   tavrin::MainWindow window(platform, process);
+  window.tutor().listFiles = &lists;
   window.tutor().history.attach(&history, unixMillisNow);
   window.load();
   tavrin::traceEvent("loaded");

@@ -105,7 +105,7 @@ constexpr int64_t kSimEpochMillis = 1767603600000;
 
 bool isSetupVerb(std::string_view verb) {
   return verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
-         verb == "voicename" || verb == "settings" || verb == "history";
+         verb == "voicename" || verb == "settings" || verb == "history" || verb == "lists";
 }
 
 }  // namespace
@@ -122,6 +122,7 @@ void ScriptRunner::error(std::string_view message) {
 void ScriptRunner::start() {
   if (window_) return;
   window_ = std::make_unique<MainWindow>(platform_, process_);
+  window_->tutor().listFiles = listFolders_.get();
   if (!historyPath_.empty()) {
     // The real store; run times on the virtual clock from a fixed Monday morning.
     history_ = std::make_unique<SqliteHistoryStore>(
@@ -160,6 +161,8 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
     platform_.setVoiceName(std::stoi(args[0]), name);
   } else if (verb == "history" && args.size() == 1) {
     historyPath_ = args[0];
+  } else if (verb == "lists" && !args.empty()) {
+    listFolders_ = std::make_unique<PosixListFolders>(args);
   } else if (verb == "settings") {
     for (const std::string& a : args) {
       auto eq = a.find('=');
@@ -169,6 +172,9 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
       if (k == "Keyclick") stored.keyClick = v;
       if (k == "Voice") stored.voiceIndex = int16_t(std::stoi(v));
       if (k == "Speed") stored.speed = int16_t(std::stoi(v));
+      if (k == "Words") stored.wordsList = v;
+      if (k == "Sentences") stored.sentencesList = v;
+      if (k == "Spelling") stored.spellingList = v;
     }
   } else {
     return false;

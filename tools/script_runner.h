@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/posix_list_folders.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sqlite/sqlite_history.h"
 #include "shell/main_window.h"
@@ -45,6 +46,7 @@ class ScriptRunner {
   SimPlatform platform_;
   ProcessValues process_;
   std::string historyPath_;
+  std::unique_ptr<PosixListFolders> listFolders_;
   // Declared before the window, which uses it to the end.
   std::unique_ptr<SqliteHistoryStore> history_;
   std::unique_ptr<MainWindow> window_;

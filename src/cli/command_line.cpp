@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/list_check.h"
 #include "history/csv_export.h"
 #include "history/html_report.h"
 #include "platform/posix/posix_settings_storage.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavrin [--help | --version]\n"
     "       tavrin --report [OUT.html] [HISTORY...]\n"
-    "       tavrin --export-csv OUT.csv [HISTORY...]\n";
+    "       tavrin --export-csv OUT.csv [HISTORY...]\n"
+    "       tavrin --check-list LIST...\n";
 
 constexpr const char* kHelp =
     "Tavrin is a talking keyboard tutor: it runs full screen and is used entirely from the "
@@ -34,7 +36,10 @@ constexpr const char* kHelp =
     "      one class page with a section per learner.\n"
     "  --export-csv OUT.csv [HISTORY...]\n"
     "      writes one row per run: learner, started, section, part, run_seconds, answered,\n"
-    "      right, wpm, accuracy_percent, mistakes.\n";
+    "      right, wpm, accuracy_percent, mistakes.\n"
+    "  --check-list LIST...\n"
+    "      reads a list of the class's own (.words, .sentences or .spelling) as the tutor\n"
+    "      would and names every line it leaves out, with its line number.\n";
 
 std::string lowerCased(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -118,6 +123,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
     if (!readAll(rest, context, learners, err)) return 1;
     return writeOut(target, report::htmlReport(learners, context.now), learners, out, err);
   }
+  if (command == "--check-list") return checkLists(rest, out, err);
   if (command == "--export-csv") {
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
     const std::string target = rest[0];

@@ -54,7 +54,7 @@ void ResultHistory::noteAnswer(bool firstOfRun, std::string_view expected, std::
   if (tally_[key]++ == 0) tallyOrder_.push_back(key);
 }
 
-bool ResultHistory::runEnded(const RunOutcome& run, bool reported) {
+bool ResultHistory::runEnded(const RunOutcome& run, bool reported, const std::string& list) {
   if (!store_) return false;
   RunRecord r;
   if (reported) {
@@ -67,6 +67,7 @@ bool ResultHistory::runEnded(const RunOutcome& run, bool reported) {
     r.right = run.right;
     r.wpm = run.wpm;
     r.accuracy = run.accuracy;
+    r.list = list;
     for (const auto& key : tallyOrder_)
       r.mistakes.push_back(
           Mistake{std::get<0>(key), std::get<1>(key), tally_[key], std::get<2>(key)});
@@ -102,7 +103,7 @@ void ResultHistory::noteMissedWord(std::string_view word, std::string_view answe
   spelling_.missed.push_back(MissedWord{utf8FromTutorText(word), utf8FromTutorText(answer)});
 }
 
-void ResultHistory::spellingTestEnded(int kind, int right) {
+void ResultHistory::spellingTestEnded(int kind, int right, const std::string& list) {
   if (!store_) return;
   SpellingRecord t = std::move(spelling_);
   spelling_ = SpellingRecord{};
@@ -110,6 +111,7 @@ void ResultHistory::spellingTestEnded(int kind, int right) {
   t.kind = kind;
   t.right = right;
   t.outOf = 10;
+  t.list = list;
   waiting_.push_back(std::move(t));
   writeWaiting();
 }

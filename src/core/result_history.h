@@ -51,13 +51,14 @@ class ResultHistory {
   // The end of a timed run, before its result is spoken. Keeps it when `reported` (its result
   // will be spoken). True when it is the best speed yet of its section, part and run length at
   // no lower accuracy; never on the first run of a kind.
-  bool runEnded(const RunOutcome& run, bool reported);
+  // `list` is the title of the class's list the run's items came from; empty for built-in ones.
+  bool runEnded(const RunOutcome& run, bool reported, const std::string& list = {});
 
   void spellingTestStarted();
   // A spelling question answered wrongly: the correct word and the answer given.
   void noteMissedWord(std::string_view word, std::string_view answer);
-  // The end of a spelling test, before its score is spoken.
-  void spellingTestEnded(int kind, int right);
+  // The end of a spelling test, before its score is spoken; `list` as in runEnded.
+  void spellingTestEnded(int kind, int right, const std::string& list = {});
 
   // Results waiting for the store to take them.
   size_t waiting() const { return waiting_.size(); }

@@ -4,6 +4,7 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
+#include "core/list_library.h"
 #include "core/tutor.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
@@ -23,14 +24,19 @@ void applyVoiceSettings(Tutor& t) {
   e->setPriority(2);
 }
 
-// Loads the built-in lists and the prompt catalogue (after the key tables).
+// Loads the lists (the built-in ones, or the class's own the settings choose, read for the
+// learner's keyboard) and the prompt catalogue, after the key tables.
 void loadCatalogues(Tutor& t) {
-  t.words = loadWordList(textResource("words"));
+  refreshListLibrary(t);
+  useChosenLists(t);
   t.session.wordPos = static_cast<int16_t>(t.words.empty() ? 0 : t.words.size() - 1);
-  loadProverbs(textResource("proverbs"), t.proverbs);
-  loadSpellPairs(textResource("spell1"), t.spellPairs);
-  t.spellWords = loadSpellWords(textResource("spell2"));
   t.prompts.load(textResource("speech"));
+}
+
+// What the learner is to hear about lists that could not be used, after what was just said.
+void sayListNotices(Tutor& t) {
+  for (const std::string& notice : t.listNotices) t.sayTextAsync(notice);
+  t.listNotices.clear();
 }
 
 // Lays out the key tables and captions the on-screen keyboard, then loads the text resources.
@@ -87,6 +93,7 @@ void onWelcomeTick(Tutor& t) {
   Settings& st = t.process.settings;
   if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
   t.sayPromptAsync("welcome");
+  sayListNotices(t);
 }
 
 void Form_Activate(Tutor& t) {
@@ -94,7 +101,10 @@ void Form_Activate(Tutor& t) {
   t.session.section = Section::kMenu;
   showmenu(t);
   applyVoiceSettings(t);
+  // The settings may have chosen other lists.
+  useChosenLists(t);
   t.sayTextSync("Main menu");
+  sayListNotices(t);
 }
 
 void goback(Tutor& t) {

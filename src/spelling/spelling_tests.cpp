@@ -1,5 +1,6 @@
 #include "spelling/spelling_tests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,6 +39,30 @@ const SpellPair& pairOf(const Tutor& t) {
 std::string wordOf(const Tutor& t) {
   const int n = t.session.spellRow;
   return n >= 1 && n <= static_cast<int>(t.spellWords.size()) ? t.spellWords[n - 1] : "";
+}
+
+// How many questions the list in use can ask in a test of this kind.
+int questionCount(const Tutor& t, int16_t kind) {
+  return kind == kSpellStraight ? static_cast<int>(t.spellWords.size())
+                                : static_cast<int>(t.spellPairs.size()) - 1;
+}
+
+// Draws the question's row; a class's list with several misspellings of the word shows one of
+// them, drawn afresh.
+DrawnQuestion drawRow(Tutor& t) {
+  TutorSession& s = t.session;
+  const DrawnQuestion q =
+      drawQuestion(s.spellKind, s.askedList, t.random, questionCount(t, s.spellKind));
+  s.spellRow = q.row;
+  const auto row = static_cast<std::size_t>(q.row);
+  if (s.spellKind != kSpellStraight && row < t.spellMisspellings.size() &&
+      row < t.spellPairs.size() && t.spellMisspellings[row].size() > 1) {
+    const std::vector<std::string>& all = t.spellMisspellings[row];
+    t.spellPairs[row].misspelt = all[std::min(
+        all.size() - 1,
+        static_cast<std::size_t>(std::floor(static_cast<double>(all.size()) * t.random.next())))];
+  }
+  return q;
 }
 
 // Right or wrong: the spelling the question shows.
@@ -95,8 +120,7 @@ void presentQuestion(Tutor& t) {
       f(control::kTick).hide();
       f(control::kCross).hide();
       f(control::kMenuHighlight).hide();
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
       s.rightChoice = q.choice;
       f(control::kMenuLine, 0).setCaption("Right");
       f(control::kMenuLine, 1).setCaption("Wrong");
@@ -112,8 +136,7 @@ void presentQuestion(Tutor& t) {
       f(control::kTick).hide();
       f(control::kCross).hide();
       f(control::kMenuHighlight).hide();
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
       const SpellPair& pair = pairOf(t);
       f(control::kMenuLine, 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
       f(control::kMenuLine, 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
@@ -125,8 +148,7 @@ void presentQuestion(Tutor& t) {
       break;
     }
     case kSpellStraight: {
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      drawRow(t);
       showQuestionNumber(t, n);
       f(control::kMenuLine, 1).setCaption("Space bar = repeat, Esc = skip");
       f(control::kMenuHighlight).hide();
@@ -262,7 +284,7 @@ void judgeAnswer(Tutor& t) {
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
   // Kept before the score is spoken.
-  t.history.spellingTestEnded(s.spellKind, s.correctCount);
+  t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
   if (s.correctCount == 10) {
     t.playitSync("hal");
   }

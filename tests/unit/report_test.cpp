@@ -28,7 +28,7 @@ LearnerHistory learner(const std::string& name) {
   r.accuracy = 90;
   r.mistakes = {{"=", "+", 2, 0}, {"@", "'", 1, 0}};
   h.runs.push_back(r);
-  h.spellingTests.push_back({"2026-01-06T10:00:00Z", 3, 7, 10, {{"<b>word</b>", "=cmd|x"}}});
+  h.spellingTests.push_back({"2026-01-06T10:00:00Z", 3, 7, 10, {{"<b>word</b>", "=cmd|x"}}, {}});
   return h;
 }
 
