@@ -288,6 +288,7 @@ std::vector<std::string> plausibleMisspellings(std::string_view word,
                                                const std::vector<std::string>& avoid) {
   const std::string w = lowered(word);
   std::vector<std::string> candidates;
+  if (w.empty()) return {};
   auto add = [&](std::optional<std::string> c) {
     if (c) candidates.push_back(std::move(*c));
   };
@@ -302,12 +303,9 @@ std::vector<std::string> plausibleMisspellings(std::string_view word,
     add(w.substr(0, p) + "ei" + w.substr(p + 2));
   if (std::size_t p = w.find("ei", 1); p != std::string::npos)
     add(w.substr(0, p) + "ie" + w.substr(p + 2));
-  // A double letter made single.
-  for (std::size_t i = 1; i < w.size(); ++i)
-    if (w[i] == w[i - 1]) {
-      add(w.substr(0, i) + w.substr(i + 1));
-      break;
-    }
+  // A double letter made single, the last first (accommodation, embarrass).
+  for (std::size_t i = w.size() - 1; i >= 1 && i < w.size(); --i)
+    if (w[i] == w[i - 1]) add(w.substr(0, i) + w.substr(i + 1));
   // A single consonant after a vowel doubled (not h, j, q, w, x or y, which are never doubled).
   for (std::size_t i = 1; i + 1 < w.size(); ++i) {
     const char c = w[i];
