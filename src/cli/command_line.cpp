@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <sstream>
 
+#include "cli/learner_commands.h"
 #include "cli/list_check.h"
 #include "history/csv_export.h"
 #include "history/html_report.h"
+#include "platform/posix/learner_profiles.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sqlite/sqlite_history.h"
 
@@ -16,7 +20,9 @@ constexpr const char* kUsage =
     "usage: tavrin [--help | --version]\n"
     "       tavrin --report [OUT.html] [HISTORY...]\n"
     "       tavrin --export-csv OUT.csv [HISTORY...]\n"
-    "       tavrin --check-list LIST...\n";
+    "       tavrin --check-list LIST...\n"
+    "       tavrin --learners | --add-learner NAME | --rename-learner NAME NEW |\n"
+    "              --remove-learner NAME\n";
 
 constexpr const char* kHelp =
     "Tavrin is a talking keyboard tutor: it runs full screen and is used entirely from the "
@@ -39,7 +45,13 @@ constexpr const char* kHelp =
     "      right, wpm, accuracy_percent, mistakes.\n"
     "  --check-list LIST...\n"
     "      reads a list of the class's own (.words, .sentences or .spelling) as the tutor\n"
-    "      would and names every line it leaves out, with its line number.\n";
+    "      would and names every line it leaves out, with its line number.\n"
+    "  --learners, --add-learner NAME, --rename-learner NAME NEW, --remove-learner NAME\n"
+    "      list and change the learners who share this computer (each with their own\n"
+    "      settings and history); removing one asks first.\n"
+    "\n"
+    "With no history named, --report and --export-csv read every learner of this computer.\n"
+    "A folder named (a class folder) stands for every history file in it.\n";
 
 std::string lowerCased(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -55,10 +67,38 @@ int usageError(std::ostream& err, const std::string& message) {
   return 2;
 }
 
+// A folder named stands for the history files in it (a class folder's copies), by name.
+std::vector<std::string> expandClassFolders(const std::vector<std::string>& named) {
+  std::vector<std::string> files;
+  for (const std::string& n : named) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(n, ec)) {
+      files.push_back(n);
+      continue;
+    }
+    std::vector<std::string> inFolder;
+    for (std::filesystem::directory_iterator it(n, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      // Copies being written are hidden until they are whole.
+      if (name.empty() || name[0] == '.' || !endsWith(lowerCased(name), ".sqlite3")) continue;
+      if (it->is_regular_file(ec)) inFolder.push_back(it->path().string());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
 // Reads every history named (or the learner's own). False, with the file named on `err`, when
 // any cannot be read.
 bool readAll(std::vector<std::string> files, const CommandContext& context,
              std::vector<LearnerHistory>& learners, std::ostream& err) {
+  if (files.empty() && context.learners) {
+    // Every learner of this computer who has a history: one class page.
+    for (const LearnerPlace& l : context.learners->list())
+      if (std::filesystem::exists(l.historyPath)) files.push_back(l.historyPath);
+  }
+  files = expandClassFolders(files);
   if (files.empty()) {
     if (context.defaultHistory.empty()) {
       err << "tavrin: there is no history to read: name one or more history files\n";
@@ -124,6 +164,12 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
     return writeOut(target, report::htmlReport(learners, context.now), learners, out, err);
   }
   if (command == "--check-list") return checkLists(rest, out, err);
+  if (context.learners) {
+    std::istringstream none;
+    if (auto status = runLearnerCommand(command, rest, *context.learners,
+                                        context.in ? *context.in : none, out, err))
+      return *status;
+  }
   if (command == "--export-csv") {
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
     const std::string target = rest[0];

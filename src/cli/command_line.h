@@ -1,12 +1,15 @@
 #pragma once
 // The tutor's command line: --help, --version, and the teacher's commands --report and
 // --export-csv, which read learners' history files and write a page or a table.
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace tavrin {
+
+class LearnerProfiles;
 
 // What the teacher's commands need from where they run.
 struct CommandContext {
@@ -15,6 +18,12 @@ struct CommandContext {
   std::string defaultHistory;
   // The time the report is made, "2026-03-02T09:15:00Z".
   std::string now;
+  // The learners of this computer: with no file named, the report and the CSV take every one
+  // of them that has a history; --learners and the rest change them. None: the default
+  // history alone, and no learner commands.
+  LearnerProfiles* learners = nullptr;
+  // Where --remove-learner reads its confirmation.
+  std::istream* in = nullptr;
 };
 
 // Handles `args` (the words after the programme's name). Nothing when there are none: the

@@ -117,14 +117,17 @@ void ResultHistory::spellingTestEnded(int kind, int right, const std::string& li
 }
 
 void ResultHistory::writeWaiting() {
+  bool keptAny = false;
   while (!waiting_.empty()) {
     const Waiting& w = waiting_.front();
     const bool kept = std::holds_alternative<RunRecord>(w)
                           ? store_->keepRun(std::get<RunRecord>(w))
                           : store_->keepSpellingTest(std::get<SpellingRecord>(w));
-    if (!kept) return;
+    if (!kept) break;
     waiting_.pop_front();
+    keptAny = true;
   }
+  if (keptAny && keptHook_) keptHook_();
 }
 
 }  // namespace tavrin

@@ -62,6 +62,8 @@ class ResultHistory {
 
   // Results waiting for the store to take them.
   size_t waiting() const { return waiting_.size(); }
+  // Called after results have been kept (for the class folder's copy).
+  void setKeptHook(std::function<void()> hook) { keptHook_ = std::move(hook); }
 
  private:
   using Waiting = std::variant<RunRecord, SpellingRecord>;
@@ -76,6 +78,7 @@ class ResultHistory {
   std::vector<std::tuple<std::string, std::string, int>> tallyOrder_;
   SpellingRecord spelling_;
   std::deque<Waiting> waiting_;
+  std::function<void()> keptHook_;
 };
 
 }  // namespace tavrin

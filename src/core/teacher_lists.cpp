@@ -161,8 +161,9 @@ std::string titleFromFileName(std::string_view fileName) {
   return std::string(fileName);
 }
 
-// The shown form of a title: Latin-1, a character it cannot hold becoming "?".
-std::string shownTitleOf(std::string_view utf8) {
+}  // namespace
+
+std::string shownTutorText(std::string_view utf8) {
   if (auto t = tutorTextFromUtf8(utf8)) return *t;
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -180,6 +181,8 @@ std::string shownTitleOf(std::string_view utf8) {
   }
   return out;
 }
+
+namespace {
 
 // One word of letters A to Z: nothing, or why not.
 std::optional<std::string> letterProblem(std::string_view word, std::size_t most,
@@ -376,7 +379,7 @@ TeacherList readTeacherList(ListKind kind, std::string_view fileName, std::strin
     } else {
       list.usable = true;
     }
-    list.shownTitle = shownTitleOf(list.title);
+    list.shownTitle = shownTutorText(list.title);
     return list;
   };
 

@@ -84,6 +84,8 @@ std::vector<std::string> plausibleMisspellings(std::string_view word,
 // Latin-1. Typographic quotes and dashes become the keyboard's own (’ to ', “ to ", – to -) and
 // an ellipsis three full stops.
 std::optional<std::string> tutorTextFromUtf8(std::string_view utf8);
+// UTF-8 as the tutor shows and says it: Latin-1, a character beyond it becoming "?".
+std::string shownTutorText(std::string_view utf8);
 // Whether the bytes are UTF-8 (no NUL, no overlong forms, no surrogates).
 bool isUtf8(std::string_view bytes);
 

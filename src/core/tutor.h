@@ -15,6 +15,7 @@
 #include "core/spelling_lists.h"
 #include "core/tutor_session.h"
 #include "core/word_lists.h"
+#include "platform/learners.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 #include "voice/prompt_catalogue.h"
@@ -58,6 +59,11 @@ struct Tutor {
   Speaker speaker;
   RandomSource random;
   ResultHistory history;  // keeps nothing until a store is attached
+  // Words for the learner from outside the tutor's own rooms (the class folder that cannot be
+  // reached), asked for on the idle timer; empty when there are none.
+  std::function<std::string()> takeNotice;
+  // The learners sharing this computer; none: one learner, as always.
+  LearnerRoster* learners = nullptr;
   // Brings the settings screen in front (the main menu's "Settings" line); set by the main
   // window, which owns that screen.
   std::function<void()> openSettings;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/settings_storage.h"
 
@@ -110,6 +111,12 @@ struct TutorSession {
   int16_t rightChoice = 0;
   std::string typedWord;
   std::string askedList;
+
+  // Who is learning: the tutor asks first when several learners share the computer.
+  bool choosingLearner = false;
+  bool typingLearnerName = false;  // "a new learner": the name being typed, in `typedName`
+  std::vector<std::string> learnerNames;  // UTF-8, as offered
+  std::string typedName;
 
   // Set when the program has been told to end; nothing runs after it.
   bool ending = false;

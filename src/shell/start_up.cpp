@@ -11,6 +11,7 @@
 #include "screens/layout.h"
 #include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
+#include "shell/learner_choice.h"
 
 namespace tavrin {
 namespace {
@@ -46,12 +47,8 @@ void init(Tutor& t) {
   loadCatalogues(t);
 }
 
-}  // namespace
-
-void Form_Load(Tutor& t) {
-  t.engine = t.platform.createSpeechEngine("main");
-  t.speaker.setEngine(t.engine.get());
-  t.process.activeScreen = kMainScreenName;
+// Reads the learner's settings and gives the voice and its speed to the engine.
+void loadSettings(Tutor& t) {
   Settings& st = t.process.settings;
   st = Settings{};
   t.platform.settingsStorage().load(st);
@@ -65,6 +62,22 @@ void Form_Load(Tutor& t) {
     t.engine->setVoice(0);
     if (st.voiceIndex >= 0) t.engine->setVoice(st.voiceIndex);
   }
+}
+
+void welcome(Tutor& t) {
+  Settings& st = t.process.settings;
+  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
+  t.sayPromptAsync("welcome");
+  sayListNotices(t);
+}
+
+}  // namespace
+
+void Form_Load(Tutor& t) {
+  t.engine = t.platform.createSpeechEngine("main");
+  t.speaker.setEngine(t.engine.get());
+  t.process.activeScreen = kMainScreenName;
+  loadSettings(t);
   t.form.setScreenSize(t.platform.screenWidthPixels() * kTwipsPerPixel,
                        t.platform.screenHeightPixels() * kTwipsPerPixel);
   buildMainWindow(t.form);
@@ -81,7 +94,11 @@ void Form_Load(Tutor& t) {
   t.session.exitKeyDelay = 1;
   t.session.exitKeySpeed = 31;
   t.process.hookRedirect = false;
-  showmenu(t);
+  // Several learners share the computer: the first question is who is learning.
+  if (severalLearners(t))
+    showLearnerMenu(t);
+  else
+    showmenu(t);
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
   t.timers().setEnabled(TimerId::kIdle, true);
@@ -90,10 +107,20 @@ void Form_Load(Tutor& t) {
 void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
-  Settings& st = t.process.settings;
-  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
-  t.sayPromptAsync("welcome");
-  sayListNotices(t);
+  if (t.session.choosingLearner) {
+    askWhoIsLearning(t);
+    return;
+  }
+  welcome(t);
+}
+
+void learnerChosen(Tutor& t, const std::string& shownName) {
+  loadSettings(t);
+  // Their own lists, which may differ from the last learner's.
+  useChosenLists(t);
+  showmenu(t);
+  t.sayTextAsync("Hello, " + shownName + ".");
+  welcome(t);
 }
 
 void Form_Activate(Tutor& t) {

@@ -1,11 +1,16 @@
 #pragma once
 // Bringing the main window up, the welcome, the return from the settings screen, and the ways
 // out: F12 (`goback`) and the Exit line.
+#include <string>
+
 namespace tavrin {
 
 struct Tutor;
 
 void Form_Load(Tutor& tutor);
+// A learner was chosen at the first question: their settings are read and applied, their lists
+// used, and the main menu and the welcome follow, with their name.
+void learnerChosen(Tutor& tutor, const std::string& shownName);
 // The one-shot welcome half a second after start-up.
 void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_systems.h"
+
 namespace tavrin {
 namespace fs = std::filesystem;
 namespace {
@@ -265,7 +267,12 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
   }
   // WAL: a commit is one append and one sync; readers never wait for the writer. FULL: that
   // sync happens at every commit, so a result survives a power cut once it is kept.
-  auto mode = queryText(db_, "PRAGMA journal_mode=WAL", &code);
+  // On a network file system (a school's network home folders) WAL cannot work: its shared
+  // memory is one machine's. There the rollback journal keeps each result as safely.
+  auto mode = queryText(db_,
+                        onNetworkFileSystem(path_) ? "PRAGMA journal_mode=DELETE"
+                                                   : "PRAGMA journal_mode=WAL",
+                        &code);
   if (!mode) {
     failed(sqlite3_errmsg(db_));
     close();
