@@ -156,7 +156,8 @@ void ScriptRunner::chooseLearner(const LearnerPlace& learner) {
   learnerSettings_ = std::make_unique<PosixSettingsStorage>(options);
   chosenSettings_.use(learnerSettings_.get());
   auto next = std::make_unique<SqliteHistoryStore>(
-      learner.historyPath, learner.name, [this](const std::string& notice) { err_ << notice << '\n'; });
+      learner.historyPath, learner.name,
+      [this](const std::string& notice) { err_ << notice << '\n'; });
   window_->tutor().history.attach(next.get(), [this] { return kSimEpochMillis + platform_.now(); });
   history_ = std::move(next);
 }

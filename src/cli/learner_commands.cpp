@@ -17,8 +17,8 @@ int wrongCount(std::ostream& err, const std::string& command, const char* wanted
 
 std::optional<int> runLearnerCommand(const std::string& command,
                                      const std::vector<std::string>& rest,
-                                     LearnerProfiles& learners, std::istream& in,
-                                     std::ostream& out, std::ostream& err) {
+                                     LearnerProfiles& learners, std::istream& in, std::ostream& out,
+                                     std::ostream& err) {
   std::string why;
   if (command == "--learners") {
     if (!rest.empty()) return wrongCount(err, command, "nothing after it");

@@ -16,7 +16,7 @@ class LearnerProfiles;
 // confirmed, 2 a command line that makes no sense.
 std::optional<int> runLearnerCommand(const std::string& command,
                                      const std::vector<std::string>& rest,
-                                     LearnerProfiles& learners, std::istream& in,
-                                     std::ostream& out, std::ostream& err);
+                                     LearnerProfiles& learners, std::istream& in, std::ostream& out,
+                                     std::ostream& err);
 
 }  // namespace tavrin

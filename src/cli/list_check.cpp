@@ -50,14 +50,12 @@ int checkLists(const std::vector<std::string>& files, std::ostream& out, std::os
     uk.build(KeyboardLayout::kUnitedKingdom);
     us.build(KeyboardLayout::kUnitedStates);
     LayoutReading readings[] = {
-        {"a United Kingdom", readTeacherList(*kind, file.fileName, file.bytes,
-                                             [&uk](unsigned char c) {
-                                               return canTypeInSentenceExam(uk, c);
-                                             })},
-        {"a United States", readTeacherList(*kind, file.fileName, file.bytes,
-                                            [&us](unsigned char c) {
-                                              return canTypeInSentenceExam(us, c);
-                                            })}};
+        {"a United Kingdom",
+         readTeacherList(*kind, file.fileName, file.bytes,
+                         [&uk](unsigned char c) { return canTypeInSentenceExam(uk, c); })},
+        {"a United States",
+         readTeacherList(*kind, file.fileName, file.bytes,
+                         [&us](unsigned char c) { return canTypeInSentenceExam(us, c); })}};
     const TeacherList& list = readings[0].list;
     out << path << ": \"" << list.title << "\", " << itemsNoun(*kind, list.items.size());
     if (readings[1].list.items.size() != list.items.size())
@@ -92,8 +90,10 @@ int checkLists(const std::vector<std::string>& files, std::ostream& out, std::os
       out << "  line " << list.itemLines[i] << ": no wrong spelling given; the tests show";
       const std::vector<std::string>& made = list.misspellings[i];
       for (std::size_t m = 0; m < made.size(); ++m)
-        out << (m == 0 ? " " : m + 1 == made.size() ? " or " : ", ") << '"'
-            << utf8FromTutorText(made[m]) << '"';
+        out << (m == 0                 ? " "
+                : m + 1 == made.size() ? " or "
+                                       : ", ")
+            << '"' << utf8FromTutorText(made[m]) << '"';
       out << '\n';
     }
   }

@@ -137,7 +137,8 @@ std::optional<std::string> firstRefused(std::string_view utf8,
     std::string_view plain = plainFormOf(*u);
     if (!plain.empty()) {
       for (char c : plain)
-        if (!allowed(static_cast<unsigned char>(c))) return std::string(utf8.substr(start, i - start));
+        if (!allowed(static_cast<unsigned char>(c)))
+          return std::string(utf8.substr(start, i - start));
       continue;
     }
     if (*u > 0xFF || !allowed(static_cast<unsigned char>(*u)))
@@ -193,8 +194,7 @@ std::optional<std::string> letterProblem(std::string_view word, std::size_t most
     return quoted(*c) + " cannot be typed here: only the letters A to Z can";
   if (word.size() < 2) return "too short: a " + std::string(what) + " has at least 2 letters";
   if (word.size() > most)
-    return "too long: a " + std::string(what) + " has at most " + std::to_string(most) +
-           " letters";
+    return "too long: a " + std::string(what) + " has at most " + std::to_string(most) + " letters";
   return std::nullopt;
 }
 
@@ -297,9 +297,9 @@ std::vector<std::string> plausibleMisspellings(std::string_view word,
   };
   // Endings that sound alike.
   static constexpr std::pair<std::string_view, std::string_view> kEndings[] = {
-      {"able", "ible"}, {"ible", "able"}, {"ance", "ence"}, {"ence", "ance"}, {"ant", "ent"},
-      {"ent", "ant"},   {"ary", "ery"},   {"ery", "ary"},   {"re", "er"},     {"ise", "ize"},
-      {"ize", "ise"},   {"ful", "full"}};
+      {"able", "ible"}, {"ible", "able"}, {"ance", "ence"}, {"ence", "ance"},
+      {"ant", "ent"},   {"ent", "ant"},   {"ary", "ery"},   {"ery", "ary"},
+      {"re", "er"},     {"ise", "ize"},   {"ize", "ise"},   {"ful", "full"}};
   for (const auto& [from, to] : kEndings) add(swapEnding(w, from, to));
   // ie and ei.
   if (std::size_t p = w.find("ie", 1); p != std::string::npos)
@@ -463,9 +463,8 @@ TeacherList readTeacherList(ListKind kind, std::string_view fileName, std::strin
       word = trimmed(line.substr(0, bar));
       for (std::size_t at = bar; at != std::string_view::npos;) {
         const std::size_t next = line.find('|', at + 1);
-        wrong.push_back(trimmed(line.substr(at + 1, next == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : next - at - 1)));
+        wrong.push_back(trimmed(line.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1)));
         at = next;
       }
     }
@@ -499,8 +498,7 @@ TeacherList readTeacherList(ListKind kind, std::string_view fileName, std::strin
         problem(lineNumber, "the wrong spelling " + quoted(m) + " is the word itself");
         continue;
       }
-      if (std::find(misspellings.begin(), misspellings.end(), std::string(m)) ==
-          misspellings.end())
+      if (std::find(misspellings.begin(), misspellings.end(), std::string(m)) == misspellings.end())
         misspellings.emplace_back(m);
     }
     const bool made = misspellings.empty();

@@ -32,8 +32,8 @@ std::optional<ListKind> listKindOfFile(std::string_view fileName);
 inline constexpr std::size_t kMaxListFileBytes = 1 << 20;
 inline constexpr std::size_t kMaxListItems = 5000;
 inline constexpr std::size_t kMaxTitleCharacters = 60;
-inline constexpr std::size_t kMaxWordLetters = 15;       // shown whole in the exam's big print
-inline constexpr std::size_t kMaxSpellingLetters = 20;   // what the straight test can type
+inline constexpr std::size_t kMaxWordLetters = 15;      // shown whole in the exam's big print
+inline constexpr std::size_t kMaxSpellingLetters = 20;  // what the straight test can type
 inline constexpr std::size_t kMaxSentenceCharacters = 100;
 // A run needs at least this many items: a word exam never asks the same word twice in a row,
 // and a spelling test asks ten different words.
@@ -47,8 +47,8 @@ struct ListProblem {
 
 struct TeacherList {
   ListKind kind = ListKind::kWords;
-  std::string fileName;  // as found (UTF-8); names the list in the settings
-  std::string title;     // UTF-8
+  std::string fileName;    // as found (UTF-8); names the list in the settings
+  std::string title;       // UTF-8
   std::string shownTitle;  // the title as the tutor shows and says it (Latin-1)
   // Words: lower-case letters. Sentences: as written, blanks made single. Spelling: the right
   // spelling, case kept.

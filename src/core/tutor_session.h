@@ -114,7 +114,7 @@ struct TutorSession {
 
   // Who is learning: the tutor asks first when several learners share the computer.
   bool choosingLearner = false;
-  bool typingLearnerName = false;  // "a new learner": the name being typed, in `typedName`
+  bool typingLearnerName = false;         // "a new learner": the name being typed, in `typedName`
   std::vector<std::string> learnerNames;  // UTF-8, as offered
   std::string typedName;
 

@@ -22,10 +22,10 @@ struct ProverbRow {
 // each sentence.
 using ProverbTable = std::vector<ProverbRow>;
 
-// Makes the table rows 0 to 124 and clears it, then stores piece i of `bytes` (split at CR LF, as above) as the text
-// of row i + 1. With the shipped resource rows 1 to 121 hold the proverbs, row 122 is empty and
-// row 123 holds the NUL remnant. Pieces that would land beyond row 124 are not supported and
-// are dropped.
+// Makes the table rows 0 to 124 and clears it, then stores piece i of `bytes` (split at CR LF, as
+// above) as the text of row i + 1. With the shipped resource rows 1 to 121 hold the proverbs, row
+// 122 is empty and row 123 holds the NUL remnant. Pieces that would land beyond row 124 are not
+// supported and are dropped.
 void loadProverbs(std::string_view bytes, ProverbTable& table);
 
 }  // namespace tavrin

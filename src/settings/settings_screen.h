@@ -1,8 +1,8 @@
 #pragma once
 // The spoken settings screen (key click, voice, speed, and the class's own lists when any are
-// found): a second screen drawn in the same window. While it is in front (`activeScreen` "Settings") it takes every key and the main
-// window's timers do nothing. Keys are only recorded when pressed; the screen's 20 ms timer
-// handles them and speaks, so speaking never holds up a key.
+// found): a second screen drawn in the same window. While it is in front (`activeScreen`
+// "Settings") it takes every key and the main window's timers do nothing. Keys are only recorded
+// when pressed; the screen's 20 ms timer handles them and speaks, so speaking never holds up a key.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -151,8 +151,8 @@ void typingKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
     if (removed == ' ')
       t.sayTextAsync("space");
     else
-      t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(lowerCased(
-                                                std::string(1, removed))[0])));
+      t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(
+                                  lowerCased(std::string(1, removed))[0])));
   } else if (keyCode == vk::kEnter) {
     keepTypedName(t);
   } else if (keyCode == vk::kEscape) {

@@ -17,8 +17,7 @@ bool askedBefore(std::string_view askedList, int number) {
   return askedList.find(entry) != std::string_view::npos;
 }
 
-DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random,
-                           int count) {
+DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random, int count) {
   if (count <= 0) count = kind == kSpellStraight ? kSpellWordCount : kSpellPairCount;
   DrawnQuestion q;
   if (askedList.empty()) askedList = "\t";

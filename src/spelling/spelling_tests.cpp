@@ -58,9 +58,9 @@ DrawnQuestion drawRow(Tutor& t) {
   if (s.spellKind != kSpellStraight && row < t.spellMisspellings.size() &&
       row < t.spellPairs.size() && t.spellMisspellings[row].size() > 1) {
     const std::vector<std::string>& all = t.spellMisspellings[row];
-    t.spellPairs[row].misspelt = all[std::min(
-        all.size() - 1,
-        static_cast<std::size_t>(std::floor(static_cast<double>(all.size()) * t.random.next())))];
+    t.spellPairs[row].misspelt =
+        all[std::min(all.size() - 1, static_cast<std::size_t>(std::floor(
+                                         static_cast<double>(all.size()) * t.random.next())))];
   }
   return q;
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "../unit/temp_folder.h"
 #include "in_process_sim.h"
 #include "platform/history_storage.h"
 #include "spelling/spelling_draw.h"
-#include "../unit/temp_folder.h"
 
 namespace tavrin {
 namespace {
@@ -145,7 +145,8 @@ TEST(ClassListsJourney, ASentenceListIsTypedAsTheLearnersKeyboardAllows) {
   ListsSim sim({{"week.sentences",
                  "title: Sentences of the week\n"
                  "Don\xE2\x80\x99t be late.\n"
-                 "It costs \xC2\xA3" "5.\n"
+                 "It costs \xC2\xA3"
+                 "5.\n"
                  "Try again.\n"
                  "Well done, Sam.\n"}},
                "layout us\nsettings Sentences=week.sentences\n");
@@ -154,7 +155,8 @@ TEST(ClassListsJourney, ASentenceListIsTypedAsTheLearnersKeyboardAllows) {
   sim.run(toExam(2) + "key space\n");
   ASSERT_EQ(sim.session().part, Part::kExam);
   const std::string proverb = sim.tutor().proverbs[size_t(sim.session().proverbIndex)].text;
-  EXPECT_TRUE(proverb == "Don't be late." || proverb == "Try again." || proverb == "Well done, Sam.")
+  EXPECT_TRUE(proverb == "Don't be late." || proverb == "Try again." ||
+              proverb == "Well done, Sam.")
       << proverb;
   sim.type(proverb);
   sim.run("key enter\n");
@@ -166,8 +168,9 @@ TEST(ClassListsJourney, ASentenceListIsTypedAsTheLearnersKeyboardAllows) {
 }
 
 TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNeverHang) {
-  std::string text = "title: Week 5\nreceive | recieve | receeve\nbecause | becuase\n"
-                     "d\xC3\xA9j\xC3\xA0\n";
+  std::string text =
+      "title: Week 5\nreceive | recieve | receeve\nbecause | becuase\n"
+      "d\xC3\xA9j\xC3\xA0\n";
   const std::vector<std::string> plain = {"friend", "island", "people",   "rhythm",
                                           "yacht",  "weird",  "separate", "necessary"};
   for (const std::string& w : plain) text += w + "\n";

@@ -84,8 +84,9 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
     journey::InProcessSim sim("learners " + pc.folder.path.string() + "\nwait 1000\n");
     EXPECT_TRUE(sim.session().choosingLearner);
     std::vector<std::string> said = texts(sim);
-    EXPECT_TRUE(has(said, "Who is learning? Use the up and down arrow keys to choose your name, "
-                          "then press the enter key."));
+    EXPECT_TRUE(has(said,
+                    "Who is learning? Use the up and down arrow keys to choose your name, "
+                    "then press the enter key."));
     EXPECT_FALSE(has(said, "welcome"));
     EXPECT_EQ(sim.control("lblMenu", 0).caption(), "  Learner");
     EXPECT_EQ(sim.control("lblMenu", 1).caption(), "  Amira");
@@ -101,8 +102,8 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
     sim.heard();
     sim.run("key t\nkey o\nkey n\nkey back\nkey m\n");
     said = texts(sim);
-    EXPECT_EQ(said, (std::vector<std::string>{"a_116", "a_111", "a_110", "k_delete", "a_110",
-                                              "a_109"}));
+    EXPECT_EQ(said,
+              (std::vector<std::string>{"a_116", "a_111", "a_110", "k_delete", "a_110", "a_109"}));
     EXPECT_EQ(sim.control("lblBC").caption(), "Tom");
     sim.run("key enter\n");
     said = texts(sim);
@@ -128,8 +129,8 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
   EXPECT_NE(printed.find("Nothing was removed."), std::string::npos);
   EXPECT_TRUE(fs::exists(pc.folder.path / "learners" / "Tom"));
   EXPECT_EQ(pc.teacher({"--rename-learner", "Tom", "Thomas"}), 0);
-  auto renamed = readHistoryFile(pc.folder.path / "learners" / "Thomas" / "history.sqlite3",
-                                 nullptr);
+  auto renamed =
+      readHistoryFile(pc.folder.path / "learners" / "Thomas" / "history.sqlite3", nullptr);
   ASSERT_TRUE(renamed);
   EXPECT_EQ(renamed->learner, "Thomas");
   EXPECT_EQ(pc.teacher({"--remove-learner", "Thomas"}, "yes\n"), 0);

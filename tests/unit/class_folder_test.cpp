@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_systems.h"
@@ -112,7 +112,8 @@ TEST(ClassFolder, AMountedShareThatIsUnmountedAndMountedAgain) {
   fs::create_directory(c.share / "mnt");
   if (::mount(server.path.c_str(), (c.share / "mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
     GTEST_SKIP() << "bind mounts need root (CAP_SYS_ADMIN): " << std::strerror(errno);
-  ClassFolderCopier copier(c.share / "mnt/3B", "lab-4", [](const std::string&) {}, 50ms);
+  ClassFolderCopier copier(
+      c.share / "mnt/3B", "lab-4", [](const std::string&) {}, 50ms);
   copier.setLearner(c.history, "Amira");
   ASSERT_TRUE(c.store.keepRun(aRun(20)));
   copier.requestCopy();
@@ -140,8 +141,8 @@ TEST(ClassFolder, NetworkFileSystemsAreToldByStatfs) {
   struct Case {
     long type;
     bool network;
-  } cases[] = {{0x6969, true},       {0xFF534D42, true}, {0xFE534D42, true}, {0x65735546, true},
-               {0xEF53, false},      {0x01021994, false}, {0x9123683E, false}};
+  } cases[] = {{0x6969, true},  {0xFF534D42, true},  {0xFE534D42, true}, {0x65735546, true},
+               {0xEF53, false}, {0x01021994, false}, {0x9123683E, false}};
   for (const Case& c : cases) {
     std::vector<std::string> asked;
     const StatfsCall fake = [&](const char* path, struct statfs* info) {
@@ -164,9 +165,10 @@ TEST(ClassFolder, NetworkFileSystemsAreToldByStatfs) {
 
 TEST(ClassFolder, TheSettingComesFromTheMachinesFile) {
   ClassFolderSetting s;
-  readClassFolderSetting("[other]\nfolder=/no\n[Class]\n  Folder = /srv/classes/3B \n"
-                         "computer=library-2\n",
-                         "/etc/tavrin", s);
+  readClassFolderSetting(
+      "[other]\nfolder=/no\n[Class]\n  Folder = /srv/classes/3B \n"
+      "computer=library-2\n",
+      "/etc/tavrin", s);
   EXPECT_EQ(s.folder, "/srv/classes/3B");
   EXPECT_EQ(s.computer, "library-2");
   ClassFolderSetting drive;

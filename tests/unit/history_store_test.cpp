@@ -81,7 +81,7 @@ TEST(HistoryStore, KeepsRunsAndSpellingTestsWhole) {
     r.mistakes = {{"\xC2\xA3", "3", 2, 0}, {"f", "g", 1, 0}};
     RunRecord braille = run(8, 90, 4, 3, 120);
     braille.mistakes = {{"G", "H", 3, 27}};
-    SpellingRecord s{"2026-01-06T10:00:00Z", 3, 8, 10, {{"receive", "recieve"}, {"weird", ""}}, {}};
+    SpellingRecord s{"2026-01-06T10:00:00Z", 3, 8, 10, {{"receive", "recieve"}, {"weird", ""}}, ""};
     ASSERT_TRUE(store.keepRun(r));
     ASSERT_TRUE(store.keepRun(braille));
     ASSERT_TRUE(store.keepSpellingTest(s));
@@ -143,7 +143,7 @@ TEST(HistoryStore, AFileOfTheFirstVersionIsBroughtUpToDateAndKeepsItsRuns) {
     auto best = store.bestRun(1, 2, 60);
     ASSERT_TRUE(best);
     EXPECT_EQ(best->wpm, 20);
-    ASSERT_TRUE(store.keepSpellingTest({"2026-01-06T10:00:00Z", 1, 9, 10, {{"weird", "wierd"}}, {}}));
+    ASSERT_TRUE(store.keepSpellingTest({"2026-01-06T10:00:00Z", 1, 9, 10, {{"weird", "wierd"}}, ""}));
   }
   auto h = readHistoryFile(path, nullptr);
   ASSERT_TRUE(h);

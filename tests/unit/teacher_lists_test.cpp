@@ -61,16 +61,15 @@ TEST(TeacherList, WordsKeepTheUsableLinesAndNameEachOneLeftOut) {
   EXPECT_EQ(l.items, (std::vector<std::string>{"apple", "banana", "extraordinarily", "cat", "dog",
                                                "zebra"}));
   EXPECT_EQ(l.itemLines, (std::vector<int>{4, 5, 9, 12, 13, 16}));
-  EXPECT_EQ(problems(l),
-            (std::vector<std::string>{
-                "6: \"é\" cannot be typed here: only the letters A to Z can",
-                "7: more than one word: give one word a line",
-                "8: too short: a word has at least 2 letters",
-                "10: too long: a word has at most 15 letters",
-                "11: this word is in the list already",
-                "14: \"2\" cannot be typed here: only the letters A to Z can",
-                "15: not UTF-8 text (save the file as UTF-8)",
-            }));
+  EXPECT_EQ(problems(l), (std::vector<std::string>{
+                             "6: \"é\" cannot be typed here: only the letters A to Z can",
+                             "7: more than one word: give one word a line",
+                             "8: too short: a word has at least 2 letters",
+                             "10: too long: a word has at most 15 letters",
+                             "11: this word is in the list already",
+                             "14: \"2\" cannot be typed here: only the letters A to Z can",
+                             "15: not UTF-8 text (save the file as UTF-8)",
+                         }));
 }
 
 TEST(TeacherList, AListThatCannotServeARunIsNotUsedAndSaysWhy) {
@@ -84,7 +83,10 @@ TEST(TeacherList, AListThatCannotServeARunIsNotUsedAndSaysWhy) {
       {ListKind::kSpelling, "alpha\nbravo\ncharlie\n",
        "0: only 3 spelling words can be used; a list needs at least 10"},
       {ListKind::kSentences, "", "0: only 0 sentences can be used; a list needs at least 3"},
-      {ListKind::kWords, std::string("\xff\xfe" "a\0p\0p\0l\0e\0", 12),
+      {ListKind::kWords,
+       std::string("\xff\xfe"
+                   "a\0p\0p\0l\0e\0",
+                   12),
        "0: the file is not UTF-8 text (save it as UTF-8)"},
       {ListKind::kWords, std::string(kMaxListFileBytes + 1, 'a'),
        "0: the file is larger than 1 MiB"},
@@ -101,7 +103,8 @@ TEST(TeacherList, SentencesAreAskedAsTheLearnersKeyboardTypesThem) {
   const std::string text =
       "title: Proverbs of the week\n"
       "Don\xE2\x80\x99t count your chickens   before\tthey hatch.\n"
-      "It costs \xC2\xA3" "5, said Tom.\n"
+      "It costs \xC2\xA3"
+      "5, said Tom.\n"
       "Caf\xC3\xA9 au lait is hot.\n"
       "A stitch in time saves nine.\n"
       "A stitch in time saves nine.\n" +
@@ -109,8 +112,9 @@ TEST(TeacherList, SentencesAreAskedAsTheLearnersKeyboardTypesThem) {
   const TeacherList uk = read(ListKind::kSentences, text);
   EXPECT_EQ(uk.items,
             (std::vector<std::string>{"Don't count your chickens before they hatch.",
-                                      "It costs \xA3" "5, said Tom.", "A stitch in time saves nine.",
-                                      "Look before you leap."}));
+                                      "It costs \xA3"
+                                      "5, said Tom.",
+                                      "A stitch in time saves nine.", "Look before you leap."}));
   EXPECT_EQ(problems(uk), (std::vector<std::string>{
                               "4: \"é\" cannot be typed on this keyboard",
                               "6: this sentence is in the list already",
@@ -163,10 +167,11 @@ TEST(TeacherList, MadeMisspellingsAreOfTheKindsTeachersSee) {
     const char* word;
     const char* oneOfThem;
   } cases[] = {
-      {"necessary", "necessery"},     {"achieve", "acheive"},       {"accommodate", "accomodate"},
-      {"centre", "center"},           {"visible", "visable"},       {"independent", "independant"},
-      {"February", "Februery"},       {"rhythm", "rythm"},          {"abroad", "abbroad"},
-      {"at", "ta"},
+      {"necessary", "necessery"},    {"achieve", "acheive"},
+      {"accommodate", "accomodate"}, {"centre", "center"},
+      {"visible", "visable"},        {"independent", "independant"},
+      {"February", "Februery"},      {"rhythm", "rythm"},
+      {"abroad", "abbroad"},         {"at", "ta"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> made = plausibleMisspellings(c.word);
@@ -203,7 +208,8 @@ TEST(TeacherList, ChosenListsTravelInBothSettingsFiles) {
 TEST(CheckList, NamesEveryLineLeftOutForTheTeacher) {
   testing::TempFolder folder;
   const std::string path = folder / "week5.sentences";
-  std::ofstream(path) << "title: Week 5\nIt costs \xC2\xA3" "5.\nSee you soon.\nBe kind.\n"
+  std::ofstream(path) << "title: Week 5\nIt costs \xC2\xA3"
+                         "5.\nSee you soon.\nBe kind.\n"
                          "Na\xC3\xAFve art.\n";
   std::ostringstream out, err;
   EXPECT_EQ(checkLists({path}, out, err), 1);

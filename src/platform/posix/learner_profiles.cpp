@@ -32,7 +32,11 @@ std::string folded(std::string_view s) {
 // Decodes one UTF-8 character; nothing for a malformed one.
 std::optional<char32_t> decode(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = b0 < 0x80             ? 0
+              : (b0 & 0xE0) == 0xC0 ? 1
+              : (b0 & 0xF0) == 0xE0 ? 2
+              : (b0 & 0xF8) == 0xF0 ? 3
+                                    : -1;
   if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
   char32_t u = extra == 0 ? b0 : b0 & (0x3F >> extra);
   for (int k = 1; k <= extra; ++k) {
@@ -95,7 +99,8 @@ LearnerProfiles::LearnerProfiles(const PosixStoreOptions& options) {
 
 LearnerProfiles::LearnerProfiles(std::string profilesRoot, LearnerPlace own,
                                  std::string ownSettingsPath)
-    : root_(std::move(profilesRoot)), own_(std::move(own)),
+    : root_(std::move(profilesRoot)),
+      own_(std::move(own)),
       ownSettingsPath_(std::move(ownSettingsPath)) {
   own_.own = true;
 }

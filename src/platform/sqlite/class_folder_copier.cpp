@@ -26,7 +26,9 @@ std::string fileNamePart(std::string_view text) {
 
 ClassFolderCopier::ClassFolderCopier(std::string folder, std::string computer, Notice notice,
                                      std::chrono::milliseconds retry)
-    : folder_(std::move(folder)), computer_(std::move(computer)), notice_(std::move(notice)),
+    : folder_(std::move(folder)),
+      computer_(std::move(computer)),
+      notice_(std::move(notice)),
       retry_(retry) {
   worker_ = std::thread([this] { run(); });
 }
@@ -80,7 +82,8 @@ void ClassFolderCopier::run() {
     copying_ = true;
     wanted_ = false;
     const std::string source = historyPath_;
-    const std::string name = fileNamePart(learnerName_) + "@" + fileNamePart(computer_) + ".sqlite3";
+    const std::string name =
+        fileNamePart(learnerName_) + "@" + fileNamePart(computer_) + ".sqlite3";
     lock.unlock();
     const CopyOutcome outcome = copyHistoryInto(source, folder_, name);
     lock.lock();

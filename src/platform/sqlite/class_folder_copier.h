@@ -59,9 +59,9 @@ class ClassFolderCopier {
   std::condition_variable settled_;
   std::string historyPath_;
   std::string learnerName_;
-  bool wanted_ = false;    // a copy is asked for and not made yet
+  bool wanted_ = false;  // a copy is asked for and not made yet
   bool copying_ = false;
-  bool failing_ = false;   // the last try failed; told, and tried again
+  bool failing_ = false;  // the last try failed; told, and tried again
   bool stop_ = false;
   std::string learnerNotice_;
   std::thread worker_;

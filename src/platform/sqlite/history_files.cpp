@@ -57,8 +57,8 @@ CopyOutcome copyHistoryInto(const std::string& source, const std::string& folder
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return {CopyResult::kFolderGone, "the class folder " + folder + " is not there"};
   const std::string target = folder + "/" + fileName;
-  const std::string temp = folder + "/." + fileName + ".part-" + std::to_string(::getpid()) +
-                           "-" + std::to_string(counter.fetch_add(1));
+  const std::string temp = folder + "/." + fileName + ".part-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter.fetch_add(1));
 
   sqlite3* from = nullptr;
   sqlite3* to = nullptr;
@@ -81,7 +81,8 @@ CopyOutcome copyHistoryInto(const std::string& source, const std::string& folder
   // The copy is private until it is renamed: no journal beside it, and one sync at the end.
   sqlite3_exec(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-  if (!backup) return finish(CopyResult::kFailed, std::string("cannot copy: ") + sqlite3_errmsg(to));
+  if (!backup)
+    return finish(CopyResult::kFailed, std::string("cannot copy: ") + sqlite3_errmsg(to));
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
   if (rc != SQLITE_DONE) {
@@ -92,11 +93,11 @@ CopyOutcome copyHistoryInto(const std::string& source, const std::string& folder
   sqlite3_close(to);
   to = nullptr;
   if (!markForRollbackJournal(temp))
-    return finish(CopyResult::kFailed, "cannot finish the copy in " + folder + ": " +
-                                           std::strerror(errno));
+    return finish(CopyResult::kFailed,
+                  "cannot finish the copy in " + folder + ": " + std::strerror(errno));
   if (::rename(temp.c_str(), target.c_str()) != 0)
-    return finish(CopyResult::kFailed, "cannot put the copy in " + folder + ": " +
-                                           std::strerror(errno));
+    return finish(CopyResult::kFailed,
+                  "cannot put the copy in " + folder + ": " + std::strerror(errno));
   // The rename itself reaches the disk (or the server) with the folder.
   syncPath(folder, O_RDONLY | O_DIRECTORY);
   return finish(CopyResult::kCopied, {});

@@ -6,9 +6,9 @@ namespace tavrin {
 
 enum class CopyResult {
   kCopied,
-  kNothingYet,   // the learner has no history yet
-  kFolderGone,   // the folder is not there (a share unmounted, a drive pulled out)
-  kFailed,       // the folder is there but the copy could not be made (full, not writable)
+  kNothingYet,  // the learner has no history yet
+  kFolderGone,  // the folder is not there (a share unmounted, a drive pulled out)
+  kFailed,      // the folder is there but the copy could not be made (full, not writable)
 };
 
 struct CopyOutcome {

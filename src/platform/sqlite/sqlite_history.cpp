@@ -269,10 +269,9 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
   // sync happens at every commit, so a result survives a power cut once it is kept.
   // On a network file system (a school's network home folders) WAL cannot work: its shared
   // memory is one machine's. There the rollback journal keeps each result as safely.
-  auto mode = queryText(db_,
-                        onNetworkFileSystem(path_) ? "PRAGMA journal_mode=DELETE"
-                                                   : "PRAGMA journal_mode=WAL",
-                        &code);
+  auto mode = queryText(
+      db_, onNetworkFileSystem(path_) ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL",
+      &code);
   if (!mode) {
     failed(sqlite3_errmsg(db_));
     close();
