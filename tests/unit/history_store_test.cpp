@@ -143,7 +143,8 @@ TEST(HistoryStore, AFileOfTheFirstVersionIsBroughtUpToDateAndKeepsItsRuns) {
     auto best = store.bestRun(1, 2, 60);
     ASSERT_TRUE(best);
     EXPECT_EQ(best->wpm, 20);
-    ASSERT_TRUE(store.keepSpellingTest({"2026-01-06T10:00:00Z", 1, 9, 10, {{"weird", "wierd"}}, ""}));
+    ASSERT_TRUE(
+        store.keepSpellingTest({"2026-01-06T10:00:00Z", 1, 9, 10, {{"weird", "wierd"}}, ""}));
   }
   auto h = readHistoryFile(path, nullptr);
   ASSERT_TRUE(h);
