@@ -14,7 +14,9 @@ struct SpellPair {
 };
 
 // Rows 1 to the number of pairs; row 0 is unused. The built-in list has rows 1 to 248.
-using SpellPairs = std::vector<SpellPair>;
+struct SpellPairs : std::vector<SpellPair> {
+  SpellPairs() : std::vector<SpellPair>(249) {}
+};
 
 // Makes the table rows 0 to 248 and clears it, then for each CR LF line k = 0 to 247 that holds a
 // TAB after its first character, row k + 1 becomes the text before the first TAB and the text after

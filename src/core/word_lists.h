@@ -20,7 +20,9 @@ struct ProverbRow {
 
 // Row 0 is never filled. The built-in table has rows 0 to 124; a class's own list has a row for
 // each sentence.
-using ProverbTable = std::vector<ProverbRow>;
+struct ProverbTable : std::vector<ProverbRow> {
+  ProverbTable() : std::vector<ProverbRow>(125) {}
+};
 
 // Makes the table rows 0 to 124 and clears it, then stores piece i of `bytes` (split at CR LF, as
 // above) as the text of row i + 1. With the shipped resource rows 1 to 121 hold the proverbs, row
