@@ -81,7 +81,7 @@ bool hasMaterial(const Tutor& t, ListKind kind) {
     case ListKind::kSpelling:
       break;
   }
-  return !t.spellPairs.empty();
+  return !t.spellWords.empty();
 }
 
 void useBuiltIn(Tutor& t, ListKind kind) {
