@@ -1,11 +1,12 @@
 // The learner's history on the disk beside the build: keeping one result in a file that already
-// holds 100,000 runs (the best-yet question, the insert and the synced commit, as a run's end
-// does it before the result is spoken), the disk's own sync for comparison, and the teacher's
-// report of those 100,000 runs through the real command.
+// holds 100,000 runs (the best-yet and target questions, the insert of the run with its keys and
+// mistakes and the synced commit, as a run's end does it before the result is spoken), the disk's
+// own sync for comparison, and the teacher's report of those 100,000 runs through the real command.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -113,14 +114,42 @@ int main() {
     tavrin::bench::report("history_first_record_ms", (nowMicros() - open0) / 1000, "ms");
     std::vector<double> ms;
     for (int i = 0; i < kMeasured; ++i) {
-      for (int m = 0; m < 4; ++m)
-        history.noteAnswer(m == 0, std::string(1, char('a' + m)), "q", false);
+      // A minute's run: 100 answers over the 26 letters, every tenth wrong, each key kept with
+      // how often it was asked and missed and its median answer time.
+      history.runStarted();
+      for (int m = 0; m < 100; ++m) {
+        history.itemAsked();
+        clock += 600;
+        const std::string letter(1, char('a' + (i + m) % 26));
+        history.noteAnswer(letter, m % 10 == 0 ? "q" : letter, m % 10 != 0);
+      }
       const double t0 = nowMicros();
       history.runEnded({1 + i % 4, 2 + i % 4, 60, 0, 100 + i % 50, 90, 20 + i % 30, 90}, true);
       ms.push_back((nowMicros() - t0) / 1000);
     }
     tavrin::bench::report("history_record_p99_ms", percentile(ms, 0.99), "ms");
     tavrin::bench::report("history_record_median_ms", tavrin::bench::median(ms), "ms");
+
+    // Another program holds the write lock as runs end: how long the event thread is held
+    // before the result is left to wait for a later try (it waited 5 s, then 5 s more, before).
+    sqlite3* other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::vector<double> locked;
+    for (int i = 0; i < 50; ++i) {
+      const double t0 = nowMicros();
+      history.runEnded({1, 2, 60, 0, 100, 90, 20, 90}, true);
+      locked.push_back((nowMicros() - t0) / 1000);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    tavrin::bench::report("history_record_while_locked_max_ms",
+                          *std::max_element(locked.begin(), locked.end()), "ms");
+    // The next run's end writes the 50 that waited with its own.
+    const double t0 = nowMicros();
+    history.runEnded({1, 2, 60, 0, 100, 90, 20, 90}, true);
+    tavrin::bench::report("history_record_after_lock_ms", (nowMicros() - t0) / 1000, "ms");
+    if (history.waiting() != 0) return 1;
   }
   const std::vector<double> syncs = diskSyncs(folder.string());
   tavrin::bench::report("disk_fsync_p99_ms", percentile(syncs, 0.99), "ms");

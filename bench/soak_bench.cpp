@@ -181,6 +181,7 @@ class SoakPlatform : public Platform, public Keyboard {
     painter_->presentIfChanged(form);
   }
   uint64_t clockSeed() override { return 7; }
+  int64_t monotonicMs() const override { return now(); }
   void quit() override { quit_ = true; }
 
   bool isKeyDown(int16_t keyCode) const override { return held_.count(keyCode) > 0; }
@@ -188,7 +189,7 @@ class SoakPlatform : public Platform, public Keyboard {
   void switchCapsLockOff() override {}
   bool grab() override { return true; }
   void release() override {}
-  bool grabbed() const override { return true; }
+  CaptureState captureState() const override { return CaptureState::kGranted; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override {
     posted_.emplace_back(keyCode, modifiers);
   }

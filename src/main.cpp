@@ -50,6 +50,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
   context.learners = &learners;
   context.in = &std::cin;
   context.now = tavrin::isoUtc(unixMillisNow());
+  context.learnerName = tavrin::accountName();
   return tavrin::runCommandLine(args, context, std::cout, std::cerr);
 }
 
@@ -75,6 +76,31 @@ void traceSoundOnsets(tavrin::AudioMixer& mixer) {
   });
 }
 
+// For the end-to-end tests: what the tutor gives its voice, by the name of the prompt or note
+// ("said_menu", "said_capture_asked"), as it is given; and each cut ("speech_cut").
+class TracedSpeech final : public tavrin::SpeechEngine {
+ public:
+  explicit TracedSpeech(std::unique_ptr<tavrin::SpeechEngine> engine) : e_(std::move(engine)) {}
+  void setRate(int rate) override { e_->setRate(rate); }
+  void setVolume(int volume) override { e_->setVolume(volume); }
+  int voiceCount() const override { return e_->voiceCount(); }
+  std::string voiceDescription(int index) const override { return e_->voiceDescription(index); }
+  void setVoice(int index) override { e_->setVoice(index); }
+  void setPriority(int priority) override { e_->setPriority(priority); }
+  void speak(std::string_view text, int flags, std::string_view label) override {
+    if (!label.empty()) tavrin::traceEvent(("said_" + std::string(label)).c_str());
+    e_->speak(text, flags, label);
+  }
+  void cut() override {
+    tavrin::traceEvent("speech_cut");
+    e_->cut();
+  }
+  int runningState() const override { return e_->runningState(); }
+
+ private:
+  std::unique_ptr<tavrin::SpeechEngine> e_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +114,7 @@ int main(int argc, char** argv) {
   tavrin::SdlPlatform platform;
   std::string error;
   if (!platform.findDisplay(&error)) {
-    std::fprintf(stderr, "tavrin: cannot open a display: %s\n", error.c_str());
+    std::fprintf(stderr, "tavrin: %s\n", error.c_str());
     return 1;
   }
   // The settings of the learner chosen (at once when there is one learner).
@@ -115,8 +141,11 @@ int main(int argc, char** argv) {
   platform.setAudioDeviceHook(
       [&mixer](bool added, uint32_t which) { mixer->onDeviceChange(added, which); });
   platform.setAudioRetryHook([&mixer] { return mixer->reopenLostDevice(); });
-  platform.setEngineFactory(
-      [&mixer](std::string_view) { return tavrin::createVoiceEngine(*mixer); });
+  platform.setEngineFactory([&mixer](std::string_view) -> std::unique_ptr<tavrin::SpeechEngine> {
+    auto engine = tavrin::createVoiceEngine(*mixer);
+    if (tavrin::tracing()) return std::make_unique<TracedSpeech>(std::move(engine));
+    return engine;
+  });
   platform.setSettingsStorage(&storage);
   tavrin::traceEvent("settings_set");
   tavrin::ProcessValues process;
@@ -155,5 +184,12 @@ int main(int argc, char** argv) {
   window.load();
   tavrin::traceEvent("loaded");
   platform.run(window);
+  // A last try at results that could not be kept yet, waiting a little longer for a lock; what
+  // still cannot be written is said on the error output.
+  if (history) {
+    history->setLockWaitMs(tavrin::kLastTryLockWaitMs);
+    if (const size_t lost = window.tutor().history.finish(); lost > 0)
+      std::fprintf(stderr, "%s\n", tavrin::lostResultsLine(history->path(), lost).c_str());
+  }
   return 0;
 }

@@ -109,12 +109,31 @@ bool isSetupVerb(std::string_view verb) {
          verb == "learners";
 }
 
+// The desktop's answer a `capture` line names. "withheld" is the older name of "pending".
+std::optional<CaptureState> captureAnswer(std::string_view word) {
+  if (word == "granted") return CaptureState::kGranted;
+  if (word == "pending" || word == "withheld") return CaptureState::kPending;
+  if (word == "refused") return CaptureState::kRefused;
+  if (word == "unavailable") return CaptureState::kUnavailable;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::ostream& transcript, std::ostream& errors)
     : out_(transcript), err_(errors), platform_(transcript) {}
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+  endHistory();
+}
+
+void ScriptRunner::endHistory() {
+  if (historyEnded_ || !history_ || !window_) return;
+  historyEnded_ = true;
+  history_->setLockWaitMs(kLastTryLockWaitMs);
+  if (const size_t lost = window_->tutor().history.finish(); lost > 0)
+    err_ << lostResultsLine(history_->path(), lost) << '\n';
+}
 
 void ScriptRunner::error(std::string_view message) {
   err_ << "tavrin-sim: line " << lineNumber_ << ": " << message << '\n';
@@ -314,12 +333,17 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
       return true;
     }
     start();
+  } else if (verb == "layout" && args.size() == 2 && (args[1] == "uk" || args[1] == "us")) {
+    // The learner switches layout while the tutor runs: it follows from the next key.
+    platform_.setLayout(args[1] == "us" ? "us" : "gb");
+    return true;
   } else if (isSetupVerb(verb)) {
     error("set-up lines must come before everything else");
     return true;
   }
   if (window_->ending()) {
     done_ = true;
+    endHistory();
     return false;
   }
   if (verb == "key" || verb == "down" || verb == "up") {
@@ -337,9 +361,9 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
     long ms = std::strtol(args[1].c_str(), nullptr, 10);
     if (ms < 0) ms = 0;
     advanceTo(platform_.now() + ms);
-  } else if (verb == "capture" && args.size() == 2 &&
-             (args[1] == "withheld" || args[1] == "granted")) {
-    platform_.setCaptureWithheld(args[1] == "withheld");
+  } else if (verb == "capture" && args.size() == 2 && captureAnswer(args[1])) {
+    platform_.setCaptureAnswer(*captureAnswer(args[1]));
+    drainPostedKeys();
   } else if (verb == "dump") {
     dump(rest);
   } else if (verb == "shot" && args.size() == 2) {
@@ -349,6 +373,7 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
       error("shot failed: " + why);
   } else if (verb == "close" && args.size() == 1) {
     window_->closeRequested();
+    drainPostedKeys();
   } else if (verb == "quit") {
     done_ = true;
     return false;
@@ -356,7 +381,10 @@ bool ScriptRunner::handleLine(std::string_view scriptLine) {
     error("cannot read: " + std::string(line));
   }
   runOverdueTimers();
-  if (window_->ending()) done_ = true;
+  if (window_->ending()) {
+    done_ = true;
+    endHistory();
+  }
   return !done_;
 }
 

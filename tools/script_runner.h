@@ -42,6 +42,9 @@ class ScriptRunner {
   void keyEvent(std::string_view verb, std::string_view rest);
   void dump(std::string_view names);
   void error(std::string_view message);
+  // The end of the session: what could not be kept is said on the error output, as the
+  // programme says it.
+  void endHistory();
 
   std::ostream& out_;
   std::ostream& err_;
@@ -62,6 +65,7 @@ class ScriptRunner {
   std::unique_ptr<MainWindow> window_;
   int lineNumber_ = 0;
   bool done_ = false;
+  bool historyEnded_ = false;
 };
 
 }  // namespace tavrin

@@ -62,6 +62,7 @@ void presentDrillItem(Tutor& t) {
   // The last item's dots must not stand beside the new item while it is announced.
   paintAllDots(t.form, colours::kWhite);
   announceBraille(t, s.currentItem);
+  t.history.itemAsked();
   s.tryNumber = 1;
   s.hesitationTicks = 0;
   showdots(t);
@@ -84,6 +85,7 @@ void presentExamWord(Tutor& t) {
   paintAllDots(f, colours::kWhite);
   t.repaint();
   t.sayTextSync(word);
+  t.history.itemAsked();
   showdots(t);
 }
 
@@ -114,9 +116,8 @@ void echo(Tutor& t, const std::string& text) {
 // The learner's history hears of every judged chord (first tries in the exercise).
 void noteChord(Tutor& t, const std::string& text) {
   const TutorSession& s = t.session;
-  t.history.noteAnswer(s.attemptCount == 0, BrailleTable::displayText(s.currentItem),
-                       BrailleTable::displayText(text), text == s.currentItem,
-                       t.braille.cellOf(s.currentItem));
+  t.history.noteAnswer(BrailleTable::displayText(s.currentItem), BrailleTable::displayText(text),
+                       text == s.currentItem, t.braille.cellOf(s.currentItem));
 }
 
 void judgeExercise(Tutor& t, const std::string& text) {
@@ -166,6 +167,10 @@ void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
     presentDue(t);
     return;
   }
+  // The time the chord took, against the letter due; judged when the run's end scores the word.
+  if (!s.currentItem.empty() && s.currentItem != " ")
+    t.history.noteExamKey(BrailleTable::displayText(s.currentItem),
+                          t.braille.cellOf(s.currentItem));
   examWord(s, 3) += typedExamText(text);
   bump(s.itemPos);
   const std::string& target = examWord(s, 1);
@@ -247,6 +252,7 @@ void startOnRelease(Tutor& t) {
     return;
   }
   f(control::kClock).show();
+  t.history.runStarted();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;

@@ -1,6 +1,7 @@
 #pragma once
-// The tutor's command line: --help, --version, and the teacher's commands --report and
-// --export-csv, which read learners' history files and write a page or a table.
+// The tutor's command line: --help, --version, and the teacher's commands: --report and
+// --export-csv read learners' history files and write a page or a table; --set-target sets a
+// section's target in them.
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,8 @@ struct CommandContext {
   std::string defaultHistory;
   // The time the report is made, "2026-03-02T09:15:00Z".
   std::string now;
+  // The name a learner's own history is begun with, when a target is set before there is one.
+  std::string learnerName = "Learner";
   // The learners of this computer: with no file named, the report and the CSV take every one
   // of them that has a history; --learners and the rest change them. None: the default
   // history alone, and no learner commands.
@@ -28,7 +31,8 @@ struct CommandContext {
 
 // Handles `args` (the words after the programme's name). Nothing when there are none: the
 // tutor starts. Otherwise the exit status: 0 done, 1 a file could not be read or written
-// (nothing is left half-written), 2 a command line that makes no sense.
+// (nothing is left half-written), 2 a command line that makes no sense or an output that is
+// not the command's to write (a history, one of its inputs, a file Tavrin did not write).
 std::optional<int> runCommandLine(const std::vector<std::string>& args,
                                   const CommandContext& context, std::ostream& out,
                                   std::ostream& err);

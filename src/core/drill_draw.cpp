@@ -38,12 +38,20 @@ int sectionCandidate(Tutor& t) {
       }
       return c;
     }
-    case Section::kShortcuts:
-      // A fresh capture with every draw, so that the keyboard stays the tutor's while the
-      // desktop's own shortcuts are drilled.
-      removeCapture(t);
+    case Section::kShortcuts: {
+      // The keyboard is asked for again with every draw, so that one the desktop took back is
+      // the tutor's again while its own shortcuts are drilled. One still held is not let go: a
+      // desktop that asks the learner (GNOME) would ask again at every item.
       installCapture(t);
-      return nearestIn(48 * t.random.next() + 33, 33, 80);
+      // Without the capture, what the desktop keeps for itself is not asked for.
+      const bool held = t.keyboard().grabbed();
+      int c = 33;
+      for (int i = 0; i < kMaxRedraws; ++i) {
+        c = nearestIn(48 * t.random.next() + 33, 33, 80);
+        if (held || !desktopKeeps(t.keys.shortcut(c - 32).keyCode)) break;
+      }
+      return c;
+    }
     case Section::kBraille: {
       int c = 0;
       for (int i = 0; i < kMaxRedraws; ++i) {

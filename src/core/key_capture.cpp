@@ -40,6 +40,19 @@ std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers) {
   }
 }
 
+bool desktopKeeps(int16_t syntheticCode) {
+  switch (syntheticCode) {
+    case vk::kSynWindows:
+    case vk::kSynAltTab:
+    case vk::kSynAltEscape:
+    case vk::kSynCtrlEscape:
+    case vk::kSynAltF4:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void installCapture(Tutor& t) {
   t.session.hookHandle = t.keyboard().grab();
 }

@@ -14,6 +14,14 @@ struct Tutor;
 // when Ctrl and Alt are both held.
 std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers);
 
+// Whether a desktop acts on the shortcut itself unless the tutor holds the keyboard: the
+// Windows key, Alt+Tab, Alt+Esc, Ctrl+Esc and Alt+F4, by their synthetic codes. Without the
+// capture these are never asked for in a drill (the desktop would act on them).
+bool desktopKeeps(int16_t syntheticCode);
+// Those shortcuts in the learner's words.
+inline constexpr const char* kKeptShortcutsSpoken =
+    "Alt+Tab, Alt+Escape, Control+Escape, Alt+F4 and the Windows key";
+
 // Takes the keyboard (re-taking it when held is harmless) and remembers it in `hookHandle`.
 void installCapture(Tutor& tutor);
 // Gives the keyboard back to the desktop if the tutor holds it.

@@ -1,5 +1,6 @@
 #include "core/result_history.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -42,39 +43,115 @@ void ResultHistory::attach(HistoryStorage* store, WallClock clock) {
   clock_ = std::move(clock);
 }
 
-void ResultHistory::noteAnswer(bool firstOfRun, std::string_view expected, std::string_view typed,
-                               bool right, int expectedCell) {
-  if (!store_) return;
-  if (firstOfRun) {
-    tally_.clear();
-    tallyOrder_.clear();
-  }
-  if (right) return;
-  auto key = std::make_tuple(utf8FromTutorText(expected), utf8FromTutorText(typed), expectedCell);
-  if (tally_[key]++ == 0) tallyOrder_.push_back(key);
+void ResultHistory::forgetRun() {
+  keys_.clear();
+  keyOrder_.clear();
+  mistakes_.clear();
+  mistakeOrder_.clear();
+  askedAt_ = -1;
 }
 
-bool ResultHistory::runEnded(const RunOutcome& run, bool reported, const std::string& list) {
-  if (!store_) return false;
-  RunRecord r;
-  if (reported) {
-    const int elapsed = run.runSeconds - run.secondsLeft;
-    r.started = isoUtc(now() - int64_t{elapsed > 0 ? elapsed : 0} * 1000);
-    r.section = run.section;
-    r.part = run.part;
-    r.runSeconds = run.runSeconds;
-    r.answered = run.answered;
-    r.right = run.right;
-    r.wpm = run.wpm;
-    r.accuracy = run.accuracy;
-    r.list = list;
-    for (const auto& key : tallyOrder_)
-      r.mistakes.push_back(
-          Mistake{std::get<0>(key), std::get<1>(key), tally_[key], std::get<2>(key)});
+void ResultHistory::runStarted() {
+  forgetRun();
+}
+
+void ResultHistory::itemAsked() {
+  if (store_) askedAt_ = now();
+}
+
+ResultHistory::KeyCount& ResultHistory::keyCount(std::string_view expected, int expectedCell) {
+  Item item{utf8FromTutorText(expected), expectedCell};
+  auto [it, added] = keys_.try_emplace(item);
+  if (added) keyOrder_.push_back(std::move(item));
+  return it->second;
+}
+
+void ResultHistory::noteMistake(const Item& item, std::string_view typed) {
+  auto key = std::make_tuple(item.first, utf8FromTutorText(typed), item.second);
+  if (mistakes_[key]++ == 0) mistakeOrder_.push_back(key);
+}
+
+// The time since the item was asked for (or since the last exam key), held to ten minutes: a
+// pause or a break while an item waits says nothing about the key.
+void ResultHistory::answerTimeOf(KeyCount& key) {
+  if (askedAt_ < 0) return;
+  constexpr int64_t kLongestMs = 600000;
+  key.answerMs.push_back(static_cast<int>(std::clamp<int64_t>(now() - askedAt_, 0, kLongestMs)));
+}
+
+void ResultHistory::noteAnswer(std::string_view expected, std::string_view typed, bool right,
+                               int expectedCell) {
+  if (!store_) return;
+  KeyCount& key = keyCount(expected, expectedCell);
+  ++key.asked;
+  answerTimeOf(key);
+  askedAt_ = -1;
+  if (right) return;
+  ++key.missed;
+  noteMistake({utf8FromTutorText(expected), expectedCell}, typed);
+}
+
+void ResultHistory::noteExamKey(std::string_view expected, int expectedCell) {
+  if (!store_) return;
+  answerTimeOf(keyCount(expected, expectedCell));
+  askedAt_ = now();
+}
+
+void ResultHistory::noteExamCharacter(std::string_view expected, std::string_view typed,
+                                      int expectedCell) {
+  if (!store_) return;
+  KeyCount& key = keyCount(expected, expectedCell);
+  ++key.asked;
+  if (typed == expected) return;
+  ++key.missed;
+  noteMistake({utf8FromTutorText(expected), expectedCell}, typed);
+}
+
+namespace {
+
+int median(std::vector<int> values) {
+  if (values.empty()) return 0;
+  const size_t mid = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
+  const int upper = values[mid];
+  if (values.size() % 2 == 1) return upper;
+  const int lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid));
+  return static_cast<int>((int64_t{lower} + upper + 1) / 2);
+}
+
+}  // namespace
+
+RunVerdict ResultHistory::runEnded(const RunOutcome& run, bool reported, const std::string& list) {
+  RunVerdict verdict;
+  if (!store_) return verdict;
+  if (!reported) {
+    forgetRun();
+    writeWaiting();
+    return verdict;
   }
-  tally_.clear();
-  tallyOrder_.clear();
-  if (!reported) return false;
+  RunRecord r;
+  const int elapsed = run.runSeconds - run.secondsLeft;
+  r.started = isoUtc(now() - int64_t{elapsed > 0 ? elapsed : 0} * 1000);
+  r.section = run.section;
+  r.part = run.part;
+  r.runSeconds = run.runSeconds;
+  r.answered = run.answered;
+  r.right = run.right;
+  r.wpm = run.wpm;
+  r.accuracy = run.accuracy;
+  r.list = list;
+  for (const auto& key : mistakeOrder_)
+    r.mistakes.push_back(
+        Mistake{std::get<0>(key), std::get<1>(key), mistakes_[key], std::get<2>(key)});
+  for (const Item& item : keyOrder_) {
+    const KeyCount& k = keys_[item];
+    // An exam key typed in the word left unfinished is scored with the next run.
+    if (k.asked == 0) continue;
+    r.keys.push_back(KeyTally{item.first, item.second, k.asked, k.missed, median(k.answerMs)});
+  }
+  r.keysCounted = true;
+  forgetRun();
 
   // The best so far: what the file holds and what still waits to be written.
   std::optional<BestRun> best = store_->bestRun(r.section, r.part, r.runSeconds);
@@ -87,10 +164,17 @@ bool ResultHistory::runEnded(const RunOutcome& run, bool reported, const std::st
         (earlier->wpm == best->wpm && earlier->accuracy > best->accuracy))
       best = BestRun{earlier->wpm, earlier->accuracy};
   }
-  const bool bestYet = best && r.wpm > best->wpm && r.accuracy >= best->accuracy;
+  verdict.bestYet = best && r.wpm > best->wpm && r.accuracy >= best->accuracy;
+
+  // The target as the teacher set it: reached once, by the first run to meet it.
+  if (std::optional<Target> target = store_->target(r.section);
+      target && target->reachedAt.empty() && r.wpm >= target->wpm && r.accuracy >= target->accuracy)
+    verdict.targetReached = targetsSaid_.insert({r.section, target->setAt}).second;
+
   waiting_.push_back(std::move(r));
   writeWaiting();
-  return bestYet;
+  verdict.notKept = sayNotKept();
+  return verdict;
 }
 
 void ResultHistory::spellingTestStarted() {
@@ -103,8 +187,8 @@ void ResultHistory::noteMissedWord(std::string_view word, std::string_view answe
   spelling_.missed.push_back(MissedWord{utf8FromTutorText(word), utf8FromTutorText(answer)});
 }
 
-void ResultHistory::spellingTestEnded(int kind, int right, const std::string& list) {
-  if (!store_) return;
+bool ResultHistory::spellingTestEnded(int kind, int right, const std::string& list) {
+  if (!store_) return false;
   SpellingRecord t = std::move(spelling_);
   spelling_ = SpellingRecord{};
   if (t.started.empty()) t.started = isoUtc(now());
@@ -114,6 +198,13 @@ void ResultHistory::spellingTestEnded(int kind, int right, const std::string& li
   t.list = list;
   waiting_.push_back(std::move(t));
   writeWaiting();
+  return sayNotKept();
+}
+
+size_t ResultHistory::finish() {
+  if (!store_) return 0;
+  writeWaiting();
+  return waiting_.size();
 }
 
 void ResultHistory::writeWaiting() {
@@ -128,6 +219,14 @@ void ResultHistory::writeWaiting() {
     keptAny = true;
   }
   if (keptAny && keptHook_) keptHook_();
+  // Once everything is written, a later failure is news again.
+  if (waiting_.empty()) notKeptSaid_ = false;
+}
+
+bool ResultHistory::sayNotKept() {
+  if (waiting_.empty() || notKeptSaid_) return false;
+  notKeptSaid_ = true;
+  return true;
 }
 
 }  // namespace tavrin

@@ -92,6 +92,15 @@ struct Tutor {
     setNextSpeechSync(false);
     speaker.sayKeyName(key);
   }
+  void sayKeyReminder(std::string_view key) {
+    setNextSpeechSync(false);
+    speaker.sayKeyReminder(key);
+  }
+  // A literal text of the tutor's own, named `label` in transcripts and traces.
+  void sayNoteAsync(std::string_view label, std::string_view text) {
+    setNextSpeechSync(false);
+    speaker.sayNote(label, text);
+  }
   // Cuts short what is being said and what is queued, so that the next words are heard at once.
   void cutSpeech() { speaker.cut(); }
   // Literal text, as it stands.

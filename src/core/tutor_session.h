@@ -117,6 +117,14 @@ struct TutorSession {
   bool typingLearnerName = false;         // "a new learner": the name being typed, in `typedName`
   std::vector<std::string> learnerNames;  // UTF-8, as offered
   std::string typedName;
+  // The desktop's question about the shortcut keys is shown in place of the part's
+  // instructions, which are kept here meanwhile.
+  bool captureQuestionShown = false;
+  std::string partTextBeforeQuestion;
+  // The learner has heard, once this start, that the desktop keeps its shortcuts.
+  bool captureRefusalTold = false;
+  // When a close request was last taken as the drilled Alt+F4 (monotonic ms; -1 none).
+  int64_t closeAskedAtMs = -1;
 
   // Set when the program has been told to end; nothing runs after it.
   bool ending = false;

@@ -356,10 +356,9 @@ std::string htmlReport(const std::vector<LearnerHistory>& learners, const std::s
   out.reserve(4096 + runs * 420);
   out +=
       "<!DOCTYPE html>\n<html lang=\"en-GB\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-      "<title>" +
-      escapeHtml(title) + "</title><style>" + kStyle +
-      "</style></head><body><header class=\"page\"><h1>" + escapeHtml(title) + "</h1><p>" +
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" +
+      std::string(kReportGeneratorTag) + "<title>" + escapeHtml(title) + "</title><style>" +
+      kStyle + "</style></head><body><header class=\"page\"><h1>" + escapeHtml(title) + "</h1><p>" +
       (classPage ? plural(learners.size(), "learner", "learners") + ". " : std::string()) +
       "Made by Tavrin on " + readableTime(madeOn) +
       " (UTC). Speed is in words per minute, a word being five keys.</p></header><main>";

@@ -10,6 +10,10 @@
 
 namespace tavrin::report {
 
+// In the head of every report: the teachers' commands know a page Tavrin wrote by it (and so
+// may replace it with a new one).
+inline constexpr const char* kReportGeneratorTag = "<meta name=\"generator\" content=\"Tavrin\">";
+
 // `madeOn` is the time the report is made, "2026-03-02T09:15:00Z".
 std::string htmlReport(const std::vector<LearnerHistory>& learners, const std::string& madeOn);
 

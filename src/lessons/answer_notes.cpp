@@ -34,16 +34,14 @@ std::string combination(const Tutor& t, int16_t keyCode, int16_t modifiers) {
 void noteKeyAnswer(Tutor& t, int16_t keyCode, int16_t modifiers, bool right) {
   if (!t.history.attached()) return;
   const TutorSession& s = t.session;
-  const bool firstOfRun = s.attemptCount == 0;
   if (s.section == Section::kShortcuts) {
-    t.history.noteAnswer(firstOfRun, shortcutOfItem(t).label, combination(t, keyCode, modifiers),
-                         right);
+    t.history.noteAnswer(shortcutOfItem(t).label, combination(t, keyCode, modifiers), right);
     return;
   }
   const bool exercise = s.part == Part::kExercise || s.part == Part::kRemedial;
   std::string typed = typedText(t, keyCode, modifiers, exercise && s.section == Section::kLetters);
   if (typed.empty()) typed = keyName(t, keyCode);
-  t.history.noteAnswer(firstOfRun, s.currentItem, typed, right);
+  t.history.noteAnswer(s.currentItem, typed, right);
 }
 
 }  // namespace tavrin

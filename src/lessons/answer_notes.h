@@ -1,6 +1,6 @@
 #pragma once
-// Tells the learner's history about each judged key of a drill run: what was asked for and,
-// when it was wrong, what was typed instead. Nothing in the run changes.
+// Tells the learner's history about the first answer to each item of a drill run: what was
+// asked for and, when it was wrong, what was typed instead. Nothing in the run changes.
 #include <cstdint>
 
 namespace tavrin {

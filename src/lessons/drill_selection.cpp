@@ -78,6 +78,7 @@ void drawAndPresent(Tutor& t) {
     for (char& ch : s.currentItem)
       ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   presentItem(t);
+  t.history.itemAsked();
 }
 
 }  // namespace tavrin

@@ -61,6 +61,26 @@ void countConfusions(const KeyCatalogue& keys, ConfusionCounts& confusion,
   }
 }
 
+// A typed word against the proverb word it was taken for, character by character: by place
+// when both are as long (or the typed word is longer); otherwise each proverb character is met
+// by the first unused equal character of the typed word, or by nothing.
+void compareWords(const std::string& proverbWord, std::string typed, ComparedCharacters& compared) {
+  if (typed.size() >= proverbWord.size()) {
+    for (size_t i = 0; i < proverbWord.size(); ++i)
+      compared.push_back({proverbWord[i], std::string(1, typed[i])});
+    return;
+  }
+  for (char c : proverbWord) {
+    const size_t at = typed.find(c);
+    if (at == std::string::npos) {
+      compared.push_back({c, ""});
+    } else {
+      compared.push_back({c, std::string(1, c)});
+      typed.erase(at, 1);
+    }
+  }
+}
+
 }  // namespace
 
 void addToCount(int16_t& count, int amount) {
@@ -69,19 +89,23 @@ void addToCount(int16_t& count, int amount) {
   count = static_cast<int16_t>(sum);
 }
 
-ExamScore scoreWord(std::string_view target, std::string_view typed) {
+ExamScore scoreWord(std::string_view target, std::string_view typed, ComparedCharacters* compared) {
   ExamScore score;
   if (typed == target) {
     score.correct = score.attempts = static_cast<int>(target.size()) + 1;
-    return score;
-  }
-  for (size_t l = 0; l < typed.size(); ++l) {
+    if (compared)
+      for (char c : target) compared->push_back({c, std::string(1, c)});
+  } else {
+    for (size_t l = 0; l < typed.size(); ++l) {
+      ++score.attempts;
+      const char wanted = l < target.size() ? target[l] : ' ';
+      if (typed[l] == wanted) ++score.correct;
+      if (compared) compared->push_back({wanted, std::string(1, typed[l])});
+    }
+    ++score.correct;
     ++score.attempts;
-    const char wanted = l < target.size() ? target[l] : ' ';
-    if (typed[l] == wanted) ++score.correct;
   }
-  ++score.correct;
-  ++score.attempts;
+  if (compared) compared->push_back({' ', " "});
   return score;
 }
 
@@ -102,11 +126,17 @@ int commonLetters(std::string_view typed, std::string_view proverbWord) {
 }
 
 ExamScore scoreProverb(const KeyCatalogue& keys, std::string_view proverb, std::string_view answer,
-                       ConfusionCounts& confusion) {
+                       ConfusionCounts& confusion, ComparedCharacters* compared) {
   ExamScore score;
+  auto allRight = [&](std::string_view text) {
+    if (!compared) return;
+    for (char c : text)
+      if (c != ' ') compared->push_back({c, std::string(1, c)});
+  };
   if (answer == proverb) {
     score.correct = score.attempts = static_cast<int>(proverb.size()) + 1;
     countRight(keys, confusion, proverb);
+    allRight(proverb);
     return score;
   }
   std::vector<std::string> wanted = splitAtSpaces(proverb);
@@ -119,6 +149,7 @@ ExamScore scoreProverb(const KeyCatalogue& keys, std::string_view proverb, std::
     score.correct += length;
     score.attempts += length;
     countRight(keys, confusion, wanted[k]);
+    allRight(wanted[k]);
     wanted[k].clear();
     typed[k].clear();
   }
@@ -143,6 +174,7 @@ ExamScore scoreProverb(const KeyCatalogue& keys, std::string_view proverb, std::
     score.correct += bestCount;
     score.attempts += static_cast<int>(std::max(word.size(), best->size()));
     countConfusions(keys, confusion, *best, word);
+    if (compared) compareWords(*best, word, *compared);
   }
   return score;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/braille_table.h"
 #include "core/control_names.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
@@ -44,6 +45,10 @@ bool hasText(const Tutor& t, int g) {
          !t.words[static_cast<size_t>(g - 1)].empty();
 }
 
+char lowerCase(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 std::string upperCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -65,6 +70,7 @@ void presentWord(Tutor& t) {
   // The learner sees the word while hearing it.
   t.repaint();
   t.sayTextSync(word);
+  t.history.itemAsked();
   s.hesitationTicks = 0;
   if (!word.empty()) lightCharacterKey(t, word[0]);
 }
@@ -90,17 +96,22 @@ void presentProverb(Tutor& t, int n) {
   if (width > 0) label.setFontSize(6 * label.width() / width);
   t.repaint();
   t.sayTextSync(text);
+  t.history.itemAsked();
 }
 
 void wordExamKey(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   const int j = wordIndex(s.wordPos);
-  if (keyCode >= 'A' && keyCode <= 'Z')
-    wordIn(s, kTypedWordsBlock, j) += static_cast<char>(keyCode);
+  const std::string target = wordIn(s, 1, j) + " ";
+  const bool letter = keyCode >= 'A' && keyCode <= 'Z';
+  if (letter) wordIn(s, kTypedWordsBlock, j) += static_cast<char>(keyCode);
+  // The time each key took, against the character due where it was typed.
+  if ((letter || keyCode == vk::kSpace || keyCode == vk::kEnter) && s.itemPos >= 1 &&
+      static_cast<size_t>(s.itemPos) <= target.size())
+    t.history.noteExamKey(std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)])));
   s.hesitationTicks = 0;
   bump(s.itemPos);
   // The next letter to type, or the space bar once the whole word is typed.
-  const std::string target = wordIn(s, 1, j) + " ";
   if (s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size())
     lightCharacterKey(t, target[static_cast<size_t>(s.itemPos - 1)]);
   if (keyCode != vk::kSpace && keyCode != vk::kEnter) return;
@@ -113,9 +124,12 @@ void wordExamKey(Tutor& t, int16_t keyCode) {
 // Scores the answer of a proverb into the run's counts now, so that it survives being cleared.
 void scoreAnswerNow(Tutor& t, ProverbRow& row) {
   TutorSession& s = t.session;
-  const ExamScore score = scoreProverb(t.keys, row.text, row.answer, s.confusionCounts);
+  ComparedCharacters compared;
+  const ExamScore score = scoreProverb(t.keys, row.text, row.answer, s.confusionCounts, &compared);
   addToCount(s.correctCount, score.correct);
   addToCount(s.attemptCount, score.attempts);
+  for (const ComparedCharacter& c : compared)
+    t.history.noteExamCharacter(std::string(1, c.expected), c.typed);
 }
 
 void nextProverb(Tutor& t) {
@@ -150,11 +164,30 @@ void proverbExamKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   // At a space of the proverb, the word that follows it.
   const std::string& proverb = proverbRow(t, s.proverbIndex).text;
   const auto pos = static_cast<size_t>(std::max<int>(s.itemPos, 0));
+  if (pos >= 1 && pos <= proverb.size()) t.history.noteExamKey(proverb.substr(pos - 1, 1));
   if (pos >= 1 && pos < proverb.size() && proverb[pos - 1] == ' ') {
     const size_t end = proverb.find_first_of(" .,", pos);
     t.sayTextAsync(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
   }
   bump(s.itemPos);
+}
+
+// The letters of a scored word, as the drills of the section name them: section 1 in lower
+// case; the Braille exam as its cells are shown, with the cell asked for. The space that ends a
+// Braille word is the space bar, not a cell, and is left out there.
+void noteComparedLetters(Tutor& t, const ComparedCharacters& compared, bool braille) {
+  for (const ComparedCharacter& c : compared) {
+    if (!braille) {
+      std::string typed = c.typed;
+      for (char& ch : typed) ch = lowerCase(ch);
+      t.history.noteExamCharacter(std::string(1, lowerCase(c.expected)), typed);
+      continue;
+    }
+    if (c.expected == ' ') continue;
+    const std::string letter(1, lowerCase(c.expected));
+    t.history.noteExamCharacter(BrailleTable::displayText(letter), c.typed,
+                                t.braille.cellOf(letter));
+  }
 }
 
 }  // namespace
@@ -217,14 +250,17 @@ void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 void scoreWords(Tutor& t) {
   TutorSession& s = t.session;
-  const int block = s.section == Section::kBraille ? kBrailleWordsBlock : kTypedWordsBlock;
+  const bool braille = s.section == Section::kBraille;
+  const int block = braille ? kBrailleWordsBlock : kTypedWordsBlock;
   int16_t correct = 0;
   int16_t attempts = 0;
   const int last = std::min<int>(s.wordPos - 1, kExamWords);
   for (int j = std::max<int>(s.firstUnscoredWord, 1); j <= last; ++j) {
-    const ExamScore score = scoreWord(wordIn(s, 1, j), wordIn(s, block, j));
+    ComparedCharacters compared;
+    const ExamScore score = scoreWord(wordIn(s, 1, j), wordIn(s, block, j), &compared);
     addToCount(correct, score.correct);
     addToCount(attempts, score.attempts);
+    noteComparedLetters(t, compared, braille);
   }
   s.correctCount = correct;
   s.attemptCount = attempts;

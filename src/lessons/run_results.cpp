@@ -67,7 +67,7 @@ void sayIntroduction(Tutor& t, const std::string& key) {
     t.sayPromptAsync(key);
 }
 
-void report(Tutor& t, const RunFigures& figures, bool bestYet) {
+void report(Tutor& t, const RunFigures& figures, const RunVerdict& verdict) {
   Form& f = t.form;
   TutorSession& s = t.session;
   t.repaint();
@@ -83,7 +83,9 @@ void report(Tutor& t, const RunFigures& figures, bool bestYet) {
   f(control::kItem).setCaption(std::to_string(figures.accuracy) + " %").show();
   t.repaint();
   t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
-  if (bestYet) t.sayPromptSync("bestyet" + std::to_string(static_cast<int>(s.part)));
+  if (verdict.targetReached) t.sayPromptSync("target");
+  if (verdict.bestYet) t.sayPromptSync("bestyet" + std::to_string(static_cast<int>(s.part)));
+  if (verdict.notKept) t.sayPromptSync("notkept");
 }
 
 // The remedial part: the analysis decides whether there is anything to drill. Returns false
@@ -195,12 +197,12 @@ void feedback(Tutor& t) {
   const bool skipped = s.phase == Phase::kSkip;
   const bool reported =
       s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1));
-  // Kept before it is spoken: every result the learner has heard is in the history.
-  const bool bestYet = t.history.runEnded(
+  // Kept before it is spoken, when the history can take it at once.
+  const RunVerdict verdict = t.history.runEnded(
       {static_cast<int>(s.section), static_cast<int>(s.part), s.runSeconds, s.secondsLeft,
        s.attemptCount, s.correctCount, figures.speed, figures.accuracy},
       reported, examListTitle(t));
-  if (reported) report(t, figures, bestYet);
+  if (reported) report(t, figures, verdict);
 
   // Esc always leaves the part.
   if (skipped) s.runSeconds = 180;

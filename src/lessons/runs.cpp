@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/tutor.h"
 #include "lessons/answer_notes.h"
@@ -35,6 +36,11 @@ void startPractice(Tutor& t) {
   sizeItemLabel(t);
   for (auto& row : s.confusionCounts) row.fill(0);
   t.sayPromptAsync(s.section == Section::kBraille ? "ppromptb" : "pprompt");
+  // Without the capture the desktop acts on some of section 3's shortcuts itself: the learner
+  // hears which, and that the exercise and test leave them out.
+  if (s.section == Section::kShortcuts && !t.keyboard().grabbed())
+    t.sayNoteAsync("desktop_keeps", std::string("Your desktop keeps ") + kKeptShortcutsSpoken +
+                                        " for itself: the exercise and the test leave them out.");
   s.itemPos = 1;
   s.tryNumber = 1;
   f(control::kBeginButton).hide();
@@ -51,6 +57,7 @@ void startRun(Tutor& t) {
   sizeItemLabel(t);
   f(control::kPartText).hide();
   f(control::kClock).show();
+  t.history.runStarted();
   if (s.part == Part::kExam) {
     examStart(t);
   } else {
@@ -77,11 +84,17 @@ void startPart(Tutor& t) {
     startRun(t);
 }
 
+// Esc as it arrives when the capture is not in force (27). With Ctrl or Alt held it is a
+// shortcut of its own (Ctrl+Esc, Alt+Esc), never Escape.
+bool isPlainEscape(int16_t keyCode, int16_t modifiers) {
+  return keyCode == vk::kEscape && (modifiers & (mod::kCtrl | mod::kAlt)) == 0;
+}
+
 // Every key of a part keeps the run timer going; Esc (27, when the capture is not in force) ends
 // the part at the next tick. True when the key was Esc.
-bool escapeEndsPart(Tutor& t, int16_t keyCode) {
+bool escapeEndsPart(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
-  if (keyCode != vk::kEscape) return false;
+  if (!isPlainEscape(keyCode, modifiers)) return false;
   clearKeys(t.form);
   t.repaint();
   t.session.phase = Phase::kSkip;
@@ -92,7 +105,7 @@ bool escapeEndsPart(Tutor& t, int16_t keyCode) {
 void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  if (escapeEndsPart(t, keyCode)) return;
+  if (escapeEndsPart(t, keyCode, modifiers)) return;
   f(control::kBeginButton).hide();
   t.timers().setEnabled(TimerId::kRun, false);
   t.timers().setEnabled(TimerId::kRun, true);
@@ -126,6 +139,9 @@ bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
     // Holding the right Shift key drops Ctrl and Alt.
     if (exercise && t.keyboard().isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
     const Shortcut& sc = shortcutOfItem(t);
+    // Without the capture the keys arrive as themselves (Tab as 9, not 239): judged as the
+    // capture would have delivered them.
+    if (auto converted = capturedKeyCode(keyCode, modifiers)) keyCode = *converted;
     return keyCode == sc.keyCode && modifiers == sc.modifiers;
   }
   return typedText(t, keyCode, modifiers, exercise && s.section == Section::kLetters) ==
@@ -207,16 +223,17 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
   return text;
 }
 
-void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (!t.form(control::kBeginButton).visible()) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
   if (s.paused()) resumeStep(t);
   t.timers().setEnabled(TimerId::kRun, true);
+  if (isPlainEscape(keyCode, modifiers)) {
+    s.phase = Phase::kSkip;
+    return;
+  }
   switch (keyCode) {
-    case vk::kEscape:
-      s.phase = Phase::kSkip;
-      return;
     // The captured Esc, F1 and F12 have already been acted on by the window's dispatcher, at
     // once or, in the shortcuts section, on the second press in a row. Acting again here
     // would skip a part (and leave the program on the next F12 at the menu) after a single
@@ -239,7 +256,7 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (s.phase == Phase::kWaiting) {
-    escapeEndsPart(t, keyCode);
+    escapeEndsPart(t, keyCode, modifiers);
     return;
   }
   if (s.phase != Phase::kRunning) return;
@@ -247,7 +264,7 @@ void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
     nameKey(t, keyCode, modifiers);
     return;
   }
-  if (escapeEndsPart(t, keyCode)) return;
+  if (escapeEndsPart(t, keyCode, modifiers)) return;
   f(control::kBeginButton).hide();
   if (s.part == Part::kExam) {
     examKeyDown(t, keyCode, modifiers);

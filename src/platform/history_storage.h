@@ -26,10 +26,13 @@ struct KeyTally {
   int medianMs = 0;      // median time from being asked to being answered; 0 when unknown
 };
 
-// A teacher's target for a section: a run meets it at this speed and accuracy or better.
+// A teacher's target for a section: a run of any of its parts meets it at this speed and
+// accuracy or better.
 struct Target {
   int wpm = 0;
-  int accuracy = 0;  // percent
+  int accuracy = 0;       // percent
+  std::string setAt;      // UTC, ISO 8601: when the teacher set it
+  std::string reachedAt;  // when the first run to meet it started; empty until one has
 };
 
 // One timed run of sections 1 to 4 whose result was spoken.
@@ -87,11 +90,17 @@ class HistoryStorage {
   virtual ~HistoryStorage() = default;
   // Each keeps one result durably before it returns (it survives a crash or a power cut from
   // then on). False when it could not be written now; the caller keeps it and tries again.
+  // Neither waits long for another program's lock: the tutor's screen and keys wait meanwhile.
+  // A run that meets its section's target, when none has since the target was set, marks it
+  // reached.
   virtual bool keepRun(const RunRecord& run) = 0;
   virtual bool keepSpellingTest(const SpellingRecord& test) = 0;
   // The fastest stored run of this section, part and run length (the more accurate on a tie);
   // nothing when there is none or the history cannot be read.
   virtual std::optional<BestRun> bestRun(int section, int part, int runSeconds) = 0;
+  // The section's target as the teacher last set it; nothing when there is none or the history
+  // cannot be read.
+  virtual std::optional<Target> target(int section) = 0;
 };
 
 }  // namespace tavrin

@@ -33,6 +33,8 @@ class Platform {
   virtual uint64_t clockSeed() = 0;
   // Ends the program once the current event handler returns; nothing else is handled.
   virtual void quit() = 0;
+  // Milliseconds on a clock that only moves forward (the virtual clock in the simulator).
+  virtual int64_t monotonicMs() const = 0;
 };
 
 }  // namespace tavrin

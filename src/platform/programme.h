@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keyboard.h"
 #include "platform/timers.h"
 
 namespace tavrin {
@@ -24,9 +25,15 @@ class Programme {
   // platform clicks only controls marked clickable.
   virtual void click(std::string_view control, int index) = 0;
   // The desktop asked the window to close (a signal is not a close request: it ends the
-  // programme at once). The programme takes its leave and ends; the platform ends any wait that
-  // takes longer than kCloseGraceMs after the request.
-  virtual void closeRequested() = 0;
+  // programme at once). Returns true when the programme takes its leave and ends; the platform
+  // then ends any wait that takes longer than kCloseGraceMs after the request. A programme that
+  // asks first (asksBeforeClosing) returns false and goes on.
+  virtual bool closeRequested() = 0;
+  // Whether a close request would be asked about rather than obeyed at once: then a request that
+  // arrives during a wait does not end the programme.
+  virtual bool asksBeforeClosing() const { return false; }
+  // The desktop's answer about the keyboard capture changed (see Keyboard::captureState).
+  virtual void captureChanged(CaptureState state) { (void)state; }
   // A window timer came due.
   virtual void timer(TimerId id) = 0;
   // The screen in front, which the platform draws and where clicks land.

@@ -13,6 +13,9 @@ inline constexpr int kSpeakAsync = 1;
 // Added to kSpeakAsync: the name of a key the learner pressed. A later key name drops it if it
 // has not yet begun to be spoken, so fast typing is not answered by minutes of stale names.
 inline constexpr int kSpeakKeyName = 2;
+// Added to kSpeakKeyName: more of the answer to the same key (its reminder after its name). It
+// drops nothing, and a later key's name drops it like the name before it.
+inline constexpr int kSpeakSameKey = 8;
 // Added to either: speech nobody asked for (a hint, an idle prompt, the welcome) rather than an
 // answer to a key or button. Played where it wakes the machine least; answers stay prompt.
 inline constexpr int kSpeakUnasked = 4;

@@ -13,12 +13,13 @@ namespace tavrin {
 inline constexpr std::chrono::milliseconds kWaitServeInterval{20};
 
 // Installs `serve` for the calling thread only (the event thread); an empty function removes it.
-// `serve` returns false once the programme is ending. It must not call the tutor's handlers.
+// `serve` returns false once the programme is ending, or once the learner pressed a key that
+// must not wait behind speech (F12). It must not call the tutor's handlers.
 void setWaitServer(std::function<bool()> serve);
 
 // On the thread that installed a server: serves the desktop once and returns false when the wait
-// should end at once because the programme is ending. On any other thread (and from within the
-// server itself): returns true and does nothing.
+// should end at once (the programme is ending, or a key is waiting that must not wait). On any
+// other thread (and from within the server itself): returns true and does nothing.
 bool serveWhileWaiting();
 
 enum class WaitOutcome { kDone, kDeadlinePassed, kEnding };

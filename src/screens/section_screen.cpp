@@ -101,6 +101,10 @@ void showkeys(Tutor& t) {
   t.sayPromptAsync("practice" + std::to_string(number(s.section)));
   t.timers().setEnabled(TimerId::kRun, true);
   s.ticksLeft = 1500;
+  capitaliseLetterKeys(f);
+}
+
+void capitaliseLetterKeys(Form& f) {
   for (int range : {15, 29, 43}) {
     int last = range == 15 ? 24 : range == 29 ? 37 : 49;
     for (int b = range; b <= last; ++b) {

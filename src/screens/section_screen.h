@@ -12,6 +12,8 @@ class Form;
 inline constexpr int kCapsLockButton = 28;
 
 void showkeys(Tutor& tutor);
+// The letter keys' captions in capitals, as a keyboard section shows them.
+void capitaliseLetterKeys(Form& form);
 // Every on-screen key back to the button face.
 void clearKeys(Form& form);
 // Lights on-screen button `button` red (buttons outside 0..88 are ignored).

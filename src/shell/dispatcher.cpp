@@ -20,15 +20,21 @@ namespace {
 // pressed twice in a row. Returns true when the key has been dealt with.
 bool twoPressRule(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
+  // The press that acts clears the state: the next visit to the section (or the next time the
+  // key is used) begins with an announcement again, so a single F12 never leaves the programme
+  // from the menu it has just returned to, and a single Esc never skips a whole part.
   if (keyCode == vk::kSynEscape && s.shortcutPending == 1) {
+    s.shortcutPending = 0;
     s.phase = Phase::kSkip;
     return true;
   }
   if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
+    s.shortcutPending = 0;
     givehelp(t);
     return true;
   }
   if (keyCode == vk::kSynF12 && s.shortcutPending == 3) {
+    s.shortcutPending = 0;
     goback(t);
     return true;
   }
@@ -48,8 +54,11 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
       s.shortcutPending = 0;
       return false;
   }
-  t.sayPromptSync(name);
-  t.sayPromptAsync(reminder);
+  // The name and its reminder answer this key only: they wait for nothing, and the next key
+  // (the second press among them) makes them stale, so that press is acted on at once whatever
+  // was still queued.
+  t.sayKeyName(name);
+  t.sayKeyReminder(reminder);
   return true;
 }
 

@@ -33,7 +33,9 @@ void onIdleTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
   ++s.idleTicks;
-  if (s.idleTicks == 60 && s.part == Part::kPractice &&
+  // Not while the desktop's question is up: the prompt says "press the escape key", which on
+  // GNOME's dialog refuses the shortcut keys.
+  if (s.idleTicks == 60 && s.part == Part::kPractice && !s.captureQuestionShown &&
       (s.section == Section::kLetters || s.section == Section::kPunctuation))
     t.sayPromptAsync("pprompt");
   if (s.idleTicks == 120) {

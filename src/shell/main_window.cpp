@@ -5,6 +5,7 @@
 #include "core/key_capture.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
+#include "shell/desktop_capture.h"
 #include "shell/dispatcher.h"
 #include "shell/help_pause.h"
 #include "shell/main_menu.h"
@@ -23,6 +24,7 @@ void MainWindow::keyDown(int keyCode, int16_t modifiers) {
     return;
   }
   if (!tutor_.isActiveScreen()) return;
+  followLayout(tutor_);
   int16_t code = static_cast<int16_t>(keyCode);
   if (captureKeyDown(tutor_, code, modifiers)) return;
   // The key goes to the control that had the focus when it was pressed, after the window's
@@ -56,9 +58,18 @@ void MainWindow::click(std::string_view name, int index) {
     cmdBegin_Click(tutor_);
 }
 
-void MainWindow::closeRequested() {
+bool MainWindow::closeRequested() {
+  if (ending()) return true;
+  return onCloseRequest(tutor_);
+}
+
+bool MainWindow::asksBeforeClosing() const {
+  return closeRequestIsAltF4(tutor_);
+}
+
+void MainWindow::captureChanged(CaptureState state) {
   if (ending()) return;
-  leaveOnCloseRequest(tutor_);
+  onCaptureChanged(tutor_, state);
 }
 
 void MainWindow::timer(TimerId id) {

@@ -25,7 +25,9 @@ class MainWindow : public Programme {
   void keyUp(int keyCode, int16_t modifiers) override;
   void click(std::string_view name, int index) override;
   void timer(TimerId id) override;
-  void closeRequested() override;
+  bool closeRequested() override;
+  bool asksBeforeClosing() const override;
+  void captureChanged(CaptureState state) override;
   Form& activeForm() override { return tutor_.isActiveScreen() ? tutor_.form : settings_.form(); }
   bool ending() const override { return tutor_.session.ending; }
 

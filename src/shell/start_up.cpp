@@ -11,6 +11,7 @@
 #include "screens/layout.h"
 #include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
+#include "screens/section_screen.h"
 #include "shell/learner_choice.h"
 
 namespace tavrin {
@@ -72,6 +73,15 @@ void welcome(Tutor& t) {
 }
 
 }  // namespace
+
+void followLayout(Tutor& t) {
+  const KeyboardLayout now = layoutFromName(t.keyboard().layoutName());
+  if (now == t.keys.layout()) return;
+  t.keys.build(now);
+  t.keys.captionButtons(t.form);
+  const Section s = t.session.section;
+  if (s >= Section::kLetters && s <= Section::kShortcuts) capitaliseLetterKeys(t.form);
+}
 
 void Form_Load(Tutor& t) {
   t.engine = t.platform.createSpeechEngine("main");

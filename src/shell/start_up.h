@@ -11,6 +11,9 @@ void Form_Load(Tutor& tutor);
 // A learner was chosen at the first question: their settings are read and applied, their lists
 // used, and the main menu and the welcome follow, with their name.
 void learnerChosen(Tutor& tutor, const std::string& shownName);
+// The learner switched keyboard layout while the tutor runs: the key tables and the on-screen
+// keyboard follow it (called before each key is handled).
+void followLayout(Tutor& tutor);
 // The one-shot welcome half a second after start-up.
 void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.

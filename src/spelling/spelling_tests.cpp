@@ -283,13 +283,15 @@ void judgeAnswer(Tutor& t) {
 
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
-  // Kept before the score is spoken.
-  t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
+  // Kept before the score is spoken, when the history can take it at once.
+  const bool notKept =
+      t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
   if (s.correctCount == 10) {
     t.playitSync("hal");
   }
   t.sayTextSync("That's the end of the test. You scored " + std::to_string(s.correctCount) +
                 " out of 10, maybe you'd like to try again");
+  if (notKept) t.sayPromptSync("notkept");
   s.menuIndex = -1;
   s.spellQuestion = 1;
   s.correctCount = 0;

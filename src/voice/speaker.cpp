@@ -23,6 +23,13 @@ void Speaker::sayKeyName(std::string_view promptKey) {
   engine_->speak(wrap(text), kSpeakAsync | kSpeakKeyName, promptKey);
 }
 
+void Speaker::sayKeyReminder(std::string_view promptKey) {
+  std::string_view text = catalogue_.lookup(promptKey);
+  if (text.empty() || !engine_) return;
+  engine_->setPriority(2);
+  engine_->speak(wrap(text), kSpeakAsync | kSpeakKeyName | kSpeakSameKey, promptKey);
+}
+
 void Speaker::cut() {
   if (engine_) engine_->cut();
 }

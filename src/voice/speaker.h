@@ -26,6 +26,11 @@ class Speaker {
   // The name of a key the learner pressed, by its prompt key, asynchronously: a later key's name
   // drops it if it has not begun to be spoken. Leaves `syncSpeech` untouched.
   void sayKeyName(std::string_view promptKey);
+  // More of the answer to the same key, after its name (a reminder of what pressing it again
+  // does): queued behind the name, and dropped with it by a later key's name.
+  void sayKeyReminder(std::string_view promptKey);
+  // A literal text of the tutor's own that transcripts and traces name by `label`.
+  void sayNote(std::string_view label, std::string_view text) { speak(text, label); }
   // Stops what is being said and drops what is queued.
   void cut();
 

@@ -3,7 +3,9 @@
 # session's environment:
 #  1. the window opens natively (xdg_shell, app_id "tavrin"), full screen, and draws;
 #  2. at the menu the desktop's shortcuts work; in section 3 they reach the tutor as its codes
-#     and the bindings do not fire; back at the menu they work again;
+#     and the bindings do not fire; F12 twice is back at the menu within 2 s of the second press,
+#     whatever was queued, and the shortcuts work again there; a keyboard that leaves and comes
+#     back is survived;
 #  3. SIGTERM while section 3 holds the keyboard ends the tutor within a second, and the
 #     desktop's shortcuts work again.
 tavrin=$1
@@ -39,12 +41,26 @@ for mark in alt_tab super alt_f4 super_d ctrl_esc; do
 done
 grep -q "keeps its own shortcuts" "$work/tutor.log" && fail "native Wayland claimed no capture"
 
-# Back at the menu (F12 twice in section 3, each waited for behind the speech still queued).
+# Back at the menu: F12 twice in section 3 never waits behind the speech still queued.
 step "section 3 took the shortcuts; back to the menu"
 press f12 f12
-wait_for_trace capture_off 120 || fail "F12 twice did not bring back the menu"
+wait_for_trace said_menu 10 || fail "F12 twice did not bring back the menu"
+moment() { echo $(($(grep "^$1 " "$work/trace" | tail -1 | cut -d' ' -f2) / 1000000)); }
+gap=$(($(moment said_menu) - $(moment key)))
+step "back at the menu ${gap} ms after the second F12"
+[ "$gap" -le 2000 ] || fail "the menu came ${gap} ms after the second F12"
+wait_for_trace capture_off 5 || fail "back at the menu the keyboard was not given back"
 press alt+tab
 marked alt_tab || fail "back at the menu Alt+Tab did not reach the desktop"
+
+# The keyboard unplugged and plugged in again while the tutor runs: it goes on taking keys.
+step "the keyboard leaves and comes back"
+keys_before=$(trace_count vk_38)
+start_keyboard gb
+# Up at the menu: the Exit line, from which three Downs come round to section 3 below.
+press up
+wait_for_trace vk_38 5 "$keys_before" || fail "after the keyboard came back the tutor took no key"
+kill -0 "$tutor" || fail "the tutor did not survive the keyboard leaving"
 
 # 3. SIGTERM in section 3, with the keyboard held.
 step "back at the menu, the desktop has its shortcuts"

@@ -6,8 +6,9 @@
 #     Alt+Tab and the Windows key reach the tutor as its synthetic codes 255 and 245;
 #  3. a test run's spoken result is in the learner's history, whole after a SIGKILL;
 #     SIGTERM in section 1 ends the tutor within a second and gives the keyboard back;
-#  4. in section 3, while F12's name waits behind the speech still queued, the window answers
-#     the window manager's pings; SIGTERM then ends it within a second, the keyboard given back;
+#  4. in section 3 F12 twice is back at the menu at once, the window answering the window
+#     manager's pings while the menu's words are waited for; SIGTERM then ends it within a
+#     second, the keyboard given back;
 #  5. a close request from the desktop while the goodbye waits ends the tutor within a second,
 #     and so does one at the menu while the welcome is being said (it gives way to a short
 #     goodbye);
@@ -78,15 +79,16 @@ wait_for_trace capture_on || fail "entering section 1 again took no keyboard cap
 end_tutor_by_signal TERM
 "$probe" grab >/dev/null || fail "after SIGTERM the keyboard was not given back"
 
-# Section 3: the first F12 is named, synchronously, behind everything still being said.
+# Section 3: F12 twice is back at the menu at once, whatever was still being said, and the
+# window answers pings while the menu's words are waited for.
 start_x11_tutor
 xdotool key Down Down Down Return
 wait_for_trace capture_on || fail "entering section 3 took no keyboard capture"
-xdotool key F12
-wait_for_trace captured_244 || fail "F12 did not reach the tutor as 244"
-wait_for_trace waiting || fail "F12's name was not waited for"
-sleep 0.5
-ping_answered "F12's name was waited for"
+xdotool key F12 F12
+wait_for_trace captured_244 5 1 || fail "F12 did not reach the tutor as 244"
+wait_for_trace said_menu 5 || fail "F12 twice in section 3 did not return to the menu at once"
+wait_for_trace waiting || fail "the menu's words were not waited for"
+ping_answered "the menu's words were waited for"
 end_tutor_by_signal TERM
 "$probe" grab >/dev/null || fail "after SIGTERM during a wait the keyboard was not given back"
 

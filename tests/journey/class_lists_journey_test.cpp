@@ -31,6 +31,7 @@ struct RecordingStore : HistoryStorage {
     return true;
   }
   std::optional<BestRun> bestRun(int, int, int) override { return std::nullopt; }
+  std::optional<Target> target(int) override { return std::nullopt; }
 };
 
 using Files = std::vector<std::pair<std::string, std::string>>;

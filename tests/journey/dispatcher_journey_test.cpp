@@ -40,7 +40,7 @@ TEST(DispatcherJourney, SectionThreeEscapeActsOnlyOnTheSecondPress) {
   auto t = runSim(
       "wait 1000\nkey down\nkey down\nkey down\nkey enter\nkey space\nwait 100\n"
       "key esc\nwait 100\n");
-  EXPECT_TRUE(t.contains("say sync main \"Escape\" [k240]"));
+  EXPECT_TRUE(t.contains("say async main \"Escape\" [k240]"));
   EXPECT_TRUE(t.contains("[esc]"));
   EXPECT_FALSE(t.contains("[exercise3]"));
 
@@ -79,7 +79,7 @@ TEST(DispatcherJourney, SectionThreeKeysArriveUnconvertedWhileTheDesktopWithhold
 
   auto grantedLater =
       runSim(inSectionThree + "capture withheld\ncapture granted\nkey esc\nwait 300\n");
-  EXPECT_TRUE(grantedLater.contains("say sync main \"Escape\" [k240]")) << grantedLater.text;
+  EXPECT_TRUE(grantedLater.contains("say async main \"Escape\" [k240]")) << grantedLater.text;
   EXPECT_FALSE(grantedLater.contains("[exercise3]"));
 }
 

@@ -35,7 +35,11 @@ struct Computer {
     LearnerProfiles learners = profiles();
     std::istringstream in(typed);
     std::ostringstream out, err;
-    CommandContext context{"1", "", "2026-03-02T09:15:00Z", &learners, &in};
+    CommandContext context;
+    context.version = "1";
+    context.now = "2026-03-02T09:15:00Z";
+    context.learners = &learners;
+    context.in = &in;
     const int status = *runCommandLine(args, context, out, err);
     if (printed) *printed = out.str() + err.str();
     return status;

@@ -433,18 +433,16 @@ TEST(ItemPresentation, SectionThreeLightsTheShortcutOutsideTheTestOnly) {
   EXPECT_FALSE(sim.lit(30) || sim.lit(54) || sim.lit(61));
 }
 
-TEST(ItemPresentation, EverySectionThreeItemRetakesTheKeyboard) {
+// Each section 3 item asks for the keyboard again, but never lets it go between items: a
+// desktop that asks the learner (GNOME, without an installed desktop file) would ask at every
+// item.
+TEST(ItemPresentation, SectionThreeItemsKeepTheKeyboard) {
   Sim sim(toExercise(3));
   sim.fresh();
-  sim.run("key space\n");
-  auto lines = sim.fresh();
-  auto at = [&](const char* text) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find(text) != std::string::npos) return int(i);
-    return -1;
-  };
-  EXPECT_GE(at("grab off"), 0);
-  EXPECT_GT(at("grab on"), at("grab off"));
+  sim.run("key space\nkey 77\nkey 77\nkey 77\nkey 77\nkey 77\nkey 77\n");
+  for (const auto& line : sim.fresh()) EXPECT_EQ(line.find("grab off"), std::string::npos) << line;
+  EXPECT_TRUE(sim.session().hookHandle);
+  EXPECT_TRUE(sim.tutor().keyboard().grabbed());
 }
 
 TEST(RunResults, HundredAnsweredNinetyRightInAMinuteIsTwentyWordsAndNinetyPercent) {

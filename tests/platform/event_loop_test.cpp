@@ -39,7 +39,10 @@ class RecordingProgramme : public Programme {
     events.push_back("click " + std::string(control) + " " + std::to_string(index));
   }
   void timer(TimerId) override {}
-  void closeRequested() override { events.emplace_back("close"); }
+  bool closeRequested() override {
+    events.emplace_back("close");
+    return true;
+  }
   Form& activeForm() override { return form_; }
   bool ending() const override { return false; }
 

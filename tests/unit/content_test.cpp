@@ -114,6 +114,9 @@ std::set<std::string> expectedSpeechKeys() {
   for (int n = 1; n <= 5; ++n) add("section" + std::to_string(n));
   // The best speed yet of a run, by part: exercise, test, exam, remedial.
   for (int part = 2; part <= 5; ++part) add("bestyet" + std::to_string(part));
+  // After a score: the section's target reached; results that cannot be kept.
+  add("target");
+  add("notkept");
   for (const char* h :
        {"0",  "01", "10", "11", "12", "13", "14", "15", "20", "21", "22", "23", "24", "25",
         "30", "31", "32", "33", "40", "41", "42", "43", "44", "45", "50", "51", "52", "53"})
@@ -156,7 +159,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
   std::vector<std::string> lines = splitCrLf(bytes);
   ASSERT_EQ(lines.back(), "") << "nothing after the last CR LF";
   lines.pop_back();
-  EXPECT_EQ(lines.size(), 756u);
+  EXPECT_EQ(lines.size(), 758u);
 
   int rows = 0;
   int blanks = 0;
@@ -178,7 +181,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
     const bool mayHaveTrailingField = key == "8000.wav" || key == "capital.wav";
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), mayHaveTrailingField ? 2 : 1);
   }
-  EXPECT_EQ(rows, 695);
+  EXPECT_EQ(rows, 697);
   EXPECT_EQ(blanks, 61);
   EXPECT_FALSE(lines.front().empty());
   EXPECT_FALSE(lines.back().empty());
@@ -186,7 +189,7 @@ TEST(SpeechResource, HasTheShippedShapeLineByLine) {
 
 TEST(SpeechResource, KeysAreSortedUniqueAndExactlyTheExpectedSet) {
   const PromptCatalogue& catalogue = shippedCatalogue();
-  ASSERT_EQ(catalogue.rowCount(), 695);
+  ASSERT_EQ(catalogue.rowCount(), 697);
 
   std::set<std::string> found;
   std::string previous;
@@ -204,7 +207,7 @@ TEST(SpeechResource, KeysAreSortedUniqueAndExactlyTheExpectedSet) {
   }
 
   const std::set<std::string> expected = expectedSpeechKeys();
-  ASSERT_EQ(expected.size(), 695u);
+  ASSERT_EQ(expected.size(), 697u);
   std::vector<std::string> missing;
   std::vector<std::string> extra;
   std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),

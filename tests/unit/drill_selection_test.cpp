@@ -154,14 +154,34 @@ TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
   EXPECT_GT(q, 300);
 }
 
-TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboard) {
+// Each section 3 item asks for the keyboard again (taking back one lost meanwhile), but never
+// lets it go between items: a desktop that asks the learner would ask at every item.
+TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboardWithoutLettingItGo) {
   s.hookHandle = true;
+  platform.held = true;
   run(3, 50);
   EXPECT_GE(platform.grabs, 50);
-  EXPECT_EQ(platform.grabs, platform.releases);
+  EXPECT_EQ(platform.releases, 0);
   EXPECT_TRUE(s.hookHandle);
   run(1, 50);
-  EXPECT_EQ(platform.releases, platform.grabs);
+  EXPECT_EQ(platform.releases, 0);
+}
+
+// Without the capture the desktop keeps Alt+Tab, Alt+Esc, Ctrl+Esc, Alt+F4 and the Windows key
+// (entries 43, 42, 30, 48 and 11): they are not asked for. With it, every entry comes up.
+TEST_F(Draws, SectionThreeLeavesOutWhatTheDesktopKeepsWithoutTheCapture) {
+  s.hookHandle = true;
+  platform.held = true;
+  for (CaptureState answer : {CaptureState::kPending, CaptureState::kRefused,
+                              CaptureState::kUnavailable, CaptureState::kGranted}) {
+    platform.answer = answer;
+    std::set<int> entries;
+    for (int c : run(3, 3000)) entries.insert(c - 32);
+    const bool kept = answer != CaptureState::kGranted;
+    for (int entry : {11, 30, 42, 43, 48})
+      EXPECT_NE(entries.contains(entry), kept) << captureStateName(answer) << " entry " << entry;
+    EXPECT_EQ(entries.size(), kept ? 43u : 48u) << captureStateName(answer);
+  }
 }
 
 TEST_F(Draws, EveryDrawRestartsTheHesitationCounter) {

@@ -146,6 +146,40 @@ INSTANTIATE_TEST_SUITE_P(
         ProverbCase{"DoubleSpace", "Time flies.", "Time  flies.", 11, 11, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the learner's history keeps of an exam: each character the score measured, and what was
+// typed for it ("" for nothing), in the order the score took them.
+TEST(ComparedCharacters, AreWhatTheScoreMeasured) {
+  auto text = [](const ComparedCharacters& compared) {
+    std::string out;
+    for (const ComparedCharacter& c : compared)
+      out += (out.empty() ? "" : " ") + std::string(1, c.expected) + ">" + c.typed;
+    return out;
+  };
+  const std::pair<std::pair<const char*, const char*>, const char*> words[] = {
+      {{"ABILITY", "ABLE"}, "A>A B>B I>L L>E  > "},
+      {{"ZOO", "ZOO"}, "Z>Z O>O O>O  > "},
+      {{"ZOO", "ZOOS"}, "Z>Z O>O O>O  >S  > "},
+      {{"WHEEL", ""}, " > "},
+  };
+  for (const auto& [pair, expected] : words) {
+    ComparedCharacters compared;
+    scoreWord(pair.first, pair.second, &compared);
+    EXPECT_EQ(text(compared), expected) << pair.second << " for " << pair.first;
+  }
+  KeyCatalogue keys;
+  keys.build(KeyboardLayout::kUnitedKingdom);
+  ConfusionCounts confusion{};
+  ComparedCharacters compared;
+  scoreProverb(keys, "A stitch in time saves nine.", "A stich in time saves nine.", confusion,
+               &compared);
+  EXPECT_EQ(text(compared),
+            "A>A i>i n>n t>t i>i m>m e>e s>s a>a v>v e>e s>s n>n i>i n>n e>e .>. "
+            "s>s t>t i>i t> c>c h>h");
+  compared.clear();
+  scoreProverb(keys, "It's a dog.", "It's a dig.", confusion, &compared);
+  EXPECT_EQ(text(compared), "I>I t>t '>' s>s a>a d>d o>i g>g .>.");
+}
+
 TEST(Counts, HoldAtTheirLimits) {
   int16_t count = 32760;
   addToCount(count, 100);

@@ -39,16 +39,21 @@ class FakePlatform : public Platform, public Keyboard, public Timers, public Tex
   void paint(Form&) override {}
   uint64_t clockSeed() override { return 1; }
   void quit() override {}
+  int64_t monotonicMs() const override { return 0; }
 
   bool isKeyDown(int16_t) const override { return false; }
   bool capsLockOn() const override { return false; }
   void switchCapsLockOff() override {}
   bool grab() override {
     ++grabs;
+    held = true;
     return true;
   }
-  void release() override { ++releases; }
-  bool grabbed() const override { return grabs > releases; }
+  void release() override {
+    ++releases;
+    held = false;
+  }
+  CaptureState captureState() const override { return held ? answer : CaptureState::kOff; }
   void postKeyDown(int16_t, int16_t) override {}
   std::string layoutName() const override { return "gb"; }
 
@@ -59,6 +64,9 @@ class FakePlatform : public Platform, public Keyboard, public Timers, public Tex
   RecordingSpeech* speech = nullptr;  // the latest engine made
   int grabs = 0;
   int releases = 0;
+  bool held = false;
+  // What the desktop answers while the capture is asked for.
+  CaptureState answer = CaptureState::kGranted;
 
  private:
   SilentSoundOutput sound_;

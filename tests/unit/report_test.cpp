@@ -28,7 +28,7 @@ LearnerHistory learner(const std::string& name) {
   r.accuracy = 90;
   r.mistakes = {{"=", "+", 2, 0}, {"@", "'", 1, 0}};
   h.runs.push_back(r);
-  h.spellingTests.push_back({"2026-01-06T10:00:00Z", 3, 7, 10, {{"<b>word</b>", "=cmd|x"}}, {}});
+  h.spellingTests.push_back({"2026-01-06T10:00:00Z", 3, 7, 10, {{"<b>word</b>", "=cmd|x"}}, ""});
   return h;
 }
 
@@ -87,13 +87,14 @@ TEST(Csv, FieldsAreQuotedAndFormulasShownAsText) {
 TEST(Csv, OneRowPerRunWithTheFiguresAsKept) {
   const std::string csv = csvExport({learner("=HYPERLINK(\"x\")")});
   const std::string header =
-      "learner,started,section,part,run_seconds,answered,right,wpm,accuracy_percent,mistakes\r\n";
+      "learner,started,section,part,run_seconds,answered,right,wpm,accuracy_percent,mistakes,"
+      "list,keys\r\n";
   ASSERT_EQ(csv.substr(0, header.size()), header);
   EXPECT_NE(csv.find("\"'=HYPERLINK(\"\"x\"\")\",2026-01-05T09:15:00Z,2,test,120,200,180,20,90,"
-                     "\"'=>+ 2; @>' 1\"\r\n"),
+                     "\"'=>+ 2; @>' 1\",,\r\n"),
             std::string::npos)
       << csv;
-  EXPECT_NE(csv.find(",2026-01-06T10:00:00Z,5,straight spelling,,10,7,,70,<b>word</b>\r\n"),
+  EXPECT_NE(csv.find(",2026-01-06T10:00:00Z,5,straight spelling,,10,7,,70,<b>word</b>,,\r\n"),
             std::string::npos)
       << csv;
 }

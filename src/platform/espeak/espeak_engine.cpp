@@ -486,7 +486,8 @@ class EspeakEngine final : public SpeechEngine {
     if ((flags & kSpeakUnasked) != 0) utterance->origin = SpeechOrigin::kUnasked;
     utterance->cutsBefore = queue_->cuts;
     // The names of earlier keys that have not begun are stale.
-    if (utterance->keyName) worker_.drop(*queue_, /*keyNamesOnly=*/true, /*stopCurrent=*/false);
+    if (utterance->keyName && (flags & kSpeakSameKey) == 0)
+      worker_.drop(*queue_, /*keyNamesOnly=*/true, /*stopCurrent=*/false);
     {
       std::lock_guard lock(queue_->mutex);
       utterance->before = queue_->submitted++;

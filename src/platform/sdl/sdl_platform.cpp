@@ -20,6 +20,7 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/session_environment.h"
 #include "platform/sdl/trace.h"
+#include "platform/sdl/wayland_seat.h"
 #include "platform/silent.h"
 #include "platform/waiting.h"
 
@@ -31,6 +32,9 @@ namespace tavrin {
 namespace {
 
 SilentSoundOutput gSilentSound;
+
+// A desktop that answers within this is not asking the learner.
+constexpr uint64_t kPendingToldAfterMs = 300;
 
 // How often a lost audio device is looked for: rare enough to cost nothing, soon enough that
 // sound comes back while the learner is still at the same exercise.
@@ -110,13 +114,18 @@ bool SdlPlatform::findDisplay(std::string* error) {
   if (!session.videoDriver.empty()) return true;
   if (waylandReachable(session)) {
     if (wl_display* compositor = wl_display_connect(nullptr)) {
+      // SDL would crash opening its window on a seat without a keyboard.
+      const bool keyboard = waylandSeatHasKeyboard(compositor, kKeyboardWait);
       wl_display_disconnect(compositor);
-      return true;
+      if (keyboard) return true;
+      *error = "no keyboard: the Wayland desktop's seat has had none for " +
+               std::to_string(kKeyboardWait.count() / 1000) + " s (plug one in and start again)";
+      return false;
     }
   }
   // Kept open: it answers whether a window manager runs, as the window is made.
   if (xDisplay()) return true;
-  *error = noDisplayReason(session);
+  *error = "cannot open a display: " + noDisplayReason(session);
   return false;
 }
 
@@ -127,6 +136,11 @@ bool SdlPlatform::open(std::string* error) {
   // SDL itself must not act on Alt+Tab while the keyboard is held in a keyboard section.
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A full-screen window needs no decorations. Through libdecor (without its plugin, which
+  // Debian only recommends) SDL 2.26 gave mutter an empty window geometry at the first
+  // configure ("Invalid window geometry for xdg_surface", which mutter means to make fatal);
+  // plain xdg_shell gives the window's size.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Finding and opening the fonts (fontconfig reads its whole configuration) does not need the
   // display: it runs while the window is being made.
   std::unique_ptr<FontLibrary> fonts;
@@ -287,21 +301,40 @@ void SdlPlatform::switchCapsLockOff() {
 
 bool SdlPlatform::grab() {
   if (!desktopKeyboard_) return false;
-  const bool was = grabbed_;
-  grabbed_ = desktopKeyboard_->capture();
-  if (grabbed_ != was) traceEvent(grabbed_ ? "capture_on" : "capture_off");
-  return grabbed_;
+  return desktopKeyboard_->capture();
 }
 
 void SdlPlatform::release() {
-  if (!grabbed_) return;
   if (desktopKeyboard_) desktopKeyboard_->release();
-  grabbed_ = false;
+  pendingSince_.reset();
+  if (told_ == CaptureState::kOff) return;
+  // Given back by the tutor itself: the trace says so, the programme knows.
+  told_ = CaptureState::kOff;
   traceEvent("capture_off");
 }
 
-bool SdlPlatform::grabbed() const {
-  return grabbed_ && desktopKeyboard_->captured();
+CaptureState SdlPlatform::captureState() const {
+  return desktopKeyboard_ ? desktopKeyboard_->state() : CaptureState::kOff;
+}
+
+void SdlPlatform::noticeCapture(Programme& window) {
+  const CaptureState now = captureState();
+  if (now == told_) {
+    pendingSince_.reset();
+    return;
+  }
+  if (now == CaptureState::kPending) {
+    const uint64_t ticks = SDL_GetTicks64();
+    if (!pendingSince_) pendingSince_ = ticks;
+    if (ticks - *pendingSince_ < kPendingToldAfterMs) return;
+  }
+  pendingSince_.reset();
+  told_ = now;
+  // "capture_on" is the capture as granted, never as only asked for.
+  static constexpr const char* kTraceNames[] = {"capture_off", "capture_pending", "capture_on",
+                                                "capture_refused", "capture_unavailable"};
+  traceEvent(kTraceNames[static_cast<int>(now)]);
+  window.captureChanged(now);
 }
 
 void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
@@ -309,6 +342,12 @@ void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
 }
 
 std::string SdlPlatform::layoutName() const {
+  // The learner switched layout (a new keymap, or another group of it).
+  if (desktopKeyboard_) {
+    const int generation = desktopKeyboard_->keymapGeneration();
+    if (generation != keymapGeneration_) unitedStates_.reset();
+    keymapGeneration_ = generation;
+  }
   if (!unitedStates_) {
     // The keymap itself tells, the same way on X11 and Wayland: the key beside Enter types "\"
     // on a United States keyboard and "#" on a United Kingdom one. (Through Xwayland the X
@@ -371,12 +410,22 @@ void SdlPlatform::handleEvent(const SDL_Event& e, Programme& window) {
       // A signal also posts a quit event; only the desktop's close request gets a farewell.
       if (!endRequested() && !closeDeadline_) {
         closeDeadline_ = SDL_GetTicks64() + kCloseGraceMs;
-        window.closeRequested();
+        // The programme may ask first (Alt+F4 that the desktop took, while it is drilled).
+        if (!window.closeRequested()) {
+          closeDeadline_.reset();
+          break;
+        }
       }
       quit_ = true;
       break;
+    case SDL_KEYMAPCHANGED:
+      // X11: the server's keymap or its layout group changed.
+      unitedStates_.reset();
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12)
+        leaveKeyWaiting_ = false;
       // A key usually brings a click or a word: a sleeping audio device starts waking at once,
       // while the tutor decides what to say.
       if (e.type == SDL_KEYDOWN) sound().expectSound();
@@ -433,7 +482,10 @@ bool SdlPlatform::serveDuringWait() {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     // A lost audio device ends the wait for its sound at once.
     if (handleAudioDeviceEvent(e)) continue;
-    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_QUIT && !(programme_ && programme_->asksBeforeClosing())) quit_ = true;
+    // F12 leaves (or, in the shortcuts section, is named): it never waits behind speech.
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat)
+      leaveKeyWaiting_ = true;
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       exposed = true;
@@ -446,10 +498,11 @@ bool SdlPlatform::serveDuringWait() {
   }
   if (endRequested()) quit_ = true;
   if (closeDeadline_ && SDL_GetTicks64() >= *closeDeadline_) quit_ = true;
-  return !quit_;
+  return !quit_ && !leaveKeyWaiting_;
 }
 
 void SdlPlatform::run(Programme& window) {
+  programme_ = &window;
   setWaitServer([this] { return serveDuringWait(); });
   // Shown only now, with the tutor loaded: the first frame is drawn straight away, and the
   // welcome, timed from the tutor's start, comes half a second after the window shows.
@@ -467,6 +520,8 @@ void SdlPlatform::run(Programme& window) {
       waitTraced_ = false;
       window.keyDown(code, mods);
     }
+    if (ending()) break;
+    noticeCapture(window);
     if (ending()) break;
     paint(window.activeForm());
     int timeout = -1;
@@ -498,6 +553,7 @@ void SdlPlatform::run(Programme& window) {
   }
   release();
   setWaitServer({});
+  programme_ = nullptr;
 }
 
 }  // namespace tavrin

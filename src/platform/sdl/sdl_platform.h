@@ -40,8 +40,9 @@ class SdlPlatform : public Platform, public Keyboard {
   // Sets the process environment SDL, X11 and libdbus read: call before any other thread starts.
   static void prepareProcess();
   // Whether a display answers at all, asked before anything slow starts (the audio device, the
-  // speech worker) so that a tutor without one says so at once. On failure sets `error`. With
-  // SDL_VIDEODRIVER set, SDL alone decides, in open().
+  // speech worker) so that a tutor without one says so at once; on Wayland, whether its seat has
+  // a keyboard (waiting a few seconds for one). On failure sets `error` ("cannot open a display:
+  // ..." or "no keyboard: ..."). With SDL_VIDEODRIVER set, SDL alone decides, in open().
   bool findDisplay(std::string* error);
   // Opens the display and the window: native Wayland where the session offers it, X11 otherwise
   // (SDL_VIDEODRIVER, when set, decides instead). On failure returns false and sets `error`.
@@ -66,6 +67,7 @@ class SdlPlatform : public Platform, public Keyboard {
   void paint(Form& form) override;
   uint64_t clockSeed() override;
   void quit() override { quit_ = true; }
+  int64_t monotonicMs() const override { return int64_t(SDL_GetTicks64()); }
 
   // Keyboard.
   bool isKeyDown(int16_t keyCode) const override;
@@ -73,7 +75,7 @@ class SdlPlatform : public Platform, public Keyboard {
   void switchCapsLockOff() override;
   bool grab() override;
   void release() override;
-  bool grabbed() const override;
+  CaptureState captureState() const override;
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override;
 
@@ -102,6 +104,8 @@ class SdlPlatform : public Platform, public Keyboard {
   // Serves the desktop during a wait of the event thread; false once the programme is ending.
   bool serveDuringWait();
   void handleEvent(const SDL_Event& e, Programme& window);
+  // Tells the programme (and the trace) of a new answer from the desktop about the capture.
+  void noticeCapture(Programme& window);
   void clickAt(int x, int y, Programme& window);
   void retryAudioDevice(int64_t now);
   Display* xDisplay() const;
@@ -125,7 +129,15 @@ class SdlPlatform : public Platform, public Keyboard {
   // After a close request the programme takes its leave; waits end at this tick count.
   std::optional<uint64_t> closeDeadline_;
   std::unique_ptr<DesktopKeyboard> desktopKeyboard_;
-  bool grabbed_ = false;
+  // The capture state the programme and the trace were last told of, and since when the
+  // desktop's answer has been pending (it is told only once it has lasted: sway answers within a
+  // round trip, GNOME asks the learner).
+  CaptureState told_ = CaptureState::kOff;
+  std::optional<uint64_t> pendingSince_;
+  // An F12 pressed while the event thread waits for speech: the waits end, so that it is
+  // handled at once.
+  bool leaveKeyWaiting_ = false;
+  Programme* programme_ = nullptr;
   std::deque<std::pair<int16_t, int16_t>> posted_;
   // Events taken from SDL's queue while the event thread waited, in their order.
   std::deque<SDL_Event> keptBack_;
@@ -133,6 +145,7 @@ class SdlPlatform : public Platform, public Keyboard {
   mutable Display* display_ = nullptr;
   mutable bool displayTried_ = false;
   mutable std::optional<bool> unitedStates_;
+  mutable int keymapGeneration_ = 0;
   std::function<void()> framePresented_;
   bool firstFrameTraced_ = false;
   std::function<void(bool, uint32_t)> audioDeviceHook_;

@@ -75,7 +75,7 @@ void SimSpeechEngine::speak(std::string_view text, int flags, std::string_view l
   std::string_view plain = stripSpeechMarkup(text);
   const bool sync = (flags & kSpeakAsync) == 0;
   settle();
-  if ((flags & kSpeakKeyName) != 0) {
+  if ((flags & kSpeakKeyName) != 0 && (flags & kSpeakSameKey) == 0) {
     // Names of earlier keys not yet begun are stale: dropped, and what follows moves up.
     for (auto it = queue_.begin(); it != queue_.end();) {
       if (!it->keyName || it->start <= p_.now()) {
@@ -140,7 +140,7 @@ void SimPlatform::play(std::string_view name, std::span<const uint8_t> wave, boo
 bool SimPlatform::grab() {
   if (!grabbed_) line() << "grab on\n";
   grabbed_ = true;
-  return true;
+  return answer_ != CaptureState::kUnavailable;
 }
 
 void SimPlatform::release() {
@@ -148,12 +148,27 @@ void SimPlatform::release() {
   grabbed_ = false;
 }
 
+void SimPlatform::setCaptureAnswer(CaptureState answer) {
+  answer_ = answer;
+}
+
 void SimPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
   posted_.emplace_back(keyCode, modifiers);
 }
 
 void SimPlatform::deliverPostedKeys(Programme& programme) {
-  while (!programme.ending() && !posted_.empty()) {
+  for (;;) {
+    if (programme.ending()) return;
+    const CaptureState state = captureState();
+    if (state != told_) {
+      told_ = state;
+      // What the desktop answered, as the transcript tells it; "off" is the tutor's own doing
+      // ("grab off").
+      if (state != CaptureState::kOff) line() << "capture " << captureStateName(state) << '\n';
+      programme.captureChanged(state);
+      continue;
+    }
+    if (posted_.empty()) return;
     auto [code, mods] = posted_.front();
     posted_.pop_front();
     programme.keyDown(code, mods);

@@ -64,9 +64,11 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   // Set-up (before the tutor starts).
   void setSeed(uint64_t seed) { seed_ = seed; }
   void setLayout(std::string layout) { layout_ = std::move(layout); }
-  // The desktop holds back the capture it was asked for (GNOME until the learner allows it),
-  // or grants it again.
-  void setCaptureWithheld(bool withheld) { captureWithheld_ = withheld; }
+  // How the desktop answers the keyboard capture: at once (kGranted, the default), by asking the
+  // learner first (kPending, as GNOME does), by refusing it, or not at all (kUnavailable). Set
+  // while the capture is asked for, it is the desktop's new answer (the learner allowed it, or
+  // refused); the tutor hears of it after the event in hand, as from a real desktop.
+  void setCaptureAnswer(CaptureState answer);
   void setScreen(int width, int height) { width_ = width, height_ = height; }
   void setVoices(int count) { voices_ = count; }
   int voices() const { return voices_; }
@@ -89,6 +91,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void paint(Form&) override {}
   uint64_t clockSeed() override { return seed_; }
   void quit() override;
+  int64_t monotonicMs() const override { return now_; }
 
   // SoundOutput.
   void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
@@ -99,7 +102,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;
   void release() override;
-  bool grabbed() const override { return grabbed_ && !captureWithheld_; }
+  CaptureState captureState() const override { return grabbed_ ? answer_ : CaptureState::kOff; }
   void postKeyDown(int16_t keyCode, int16_t modifiers) override;
   std::string layoutName() const override { return layout_; }
 
@@ -115,8 +118,9 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   TimerSchedule& schedule() { return schedule_; }
 
   // The event loop's steps, as the real one takes them: keys the keyboard capture posted, in
-  // order; then every timer due up to `target`, with the clock moved on to each, posted keys
-  // first each time; then the clock at `target`. Nothing once the programme has ended.
+  // order, and the desktop's news about the capture; then every timer due up to `target`, with the
+  // clock moved on to each, posted keys first each time; then the clock at `target`. Nothing once
+  // the programme has ended.
   void deliverPostedKeys(Programme& programme);
   void runUntil(Programme& programme, int64_t target);
   bool quitRequested() const { return quit_; }
@@ -140,7 +144,9 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   std::set<int16_t> held_;
   bool capsLock_ = false;
   bool grabbed_ = false;
-  bool captureWithheld_ = false;
+  CaptureState answer_ = CaptureState::kGranted;
+  // The capture state the programme was last told of.
+  CaptureState told_ = CaptureState::kOff;
   bool quit_ = false;
   std::vector<bool> unaskedSays_;
   std::deque<std::pair<int16_t, int16_t>> posted_;

@@ -87,7 +87,7 @@ class VoiceEngine final : public SpeechEngine {
         pending_.empty() ? Clock::now() : std::max(Clock::now(), pending_.back()->deadline);
     const auto deadline = start + kStartAllowance + kPerCharacter * static_cast<int>(plain.size());
     const bool keyName = (flags & kSpeakKeyName) != 0;
-    if (keyName) speaker_->dropWaitingKeyNames();
+    if (keyName && (flags & kSpeakSameKey) == 0) speaker_->dropWaitingKeyNames();
     auto utterance = speaker_->say(std::move(plain), settings(), deadline, keyName);
     pending_.push_back(utterance);
     if (!sync) return;
