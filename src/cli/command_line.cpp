@@ -1,13 +1,19 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 
+#include "cli/learner_commands.h"
+#include "cli/list_check.h"
 #include "cli/output_file.h"
 #include "history/csv_export.h"
 #include "history/html_report.h"
 #include "history/period.h"
 #include "history/report_time.h"
+#include "platform/posix/learner_profiles.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace tavrin {
@@ -18,7 +24,10 @@ constexpr const char* kUsage =
     "       tavrin --report [OUT.html] [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
     "       tavrin --export-csv OUT.csv [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
     "       tavrin --set-target SECTION WPM ACCURACY [HISTORY...]\n"
-    "       tavrin --set-target SECTION off [HISTORY...]\n";
+    "       tavrin --set-target SECTION off [HISTORY...]\n"
+    "       tavrin --check-list LIST...\n"
+    "       tavrin --learners | --add-learner NAME | --rename-learner NAME NEW |\n"
+    "              --remove-learner NAME\n";
 
 constexpr const char* kHelp =
     "Tavrin is a talking keyboard tutor: it runs full screen and is used entirely from the "
@@ -46,7 +55,15 @@ constexpr const char* kHelp =
     "  --set-target SECTION WPM ACCURACY [HISTORY...]\n"
     "      sets the target of section 1 to 4 in each history: a run of that section at WPM\n"
     "      words per minute and ACCURACY percent or better reaches it, and the tutor says so\n"
-    "      once. 'off' instead of WPM ACCURACY removes it.\n";
+    "      once. 'off' instead of WPM ACCURACY removes it.\n"
+    "  --check-list LIST...\n"
+    "      reads a list of the class's own (.words, .sentences or .spelling) as the tutor\n"
+    "      would and names every line it leaves out, with its line number.\n"
+    "  --learners, --add-learner NAME, --rename-learner NAME NEW, --remove-learner NAME\n"
+    "      list and change the learners who share this computer (each with their own\n"
+    "      settings and history); removing one asks first.\n"
+    "With no history named, --report and --export-csv read every learner of this computer.\n"
+    "A folder named (a class folder) stands for every history file in it.\n";
 
 int usageError(std::ostream& err, const std::string& message) {
   err << "tavrin: " << message << '\n' << kUsage;
@@ -62,10 +79,38 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The histories named, or the learner's own. Empty (with the reason on `err`) when there is
-// none.
+// A folder named stands for the history files in it (a class folder's copies), by name.
+std::vector<std::string> expandClassFolders(const std::vector<std::string>& named) {
+  std::vector<std::string> files;
+  for (const std::string& n : named) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(n, ec)) {
+      files.push_back(n);
+      continue;
+    }
+    std::vector<std::string> inFolder;
+    for (std::filesystem::directory_iterator it(n, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      // Copies being written are hidden until they are whole.
+      if (name.empty() || name[0] == '.' || !endsWith(lowerCased(name), ".sqlite3")) continue;
+      if (it->is_regular_file(ec)) inFolder.push_back(it->path().string());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
+// The histories named (a folder standing for its histories), or every learner's of this
+// computer, or the learner's own. Empty (with the reason on `err`) when there is none.
 std::vector<std::string> historiesOf(std::vector<std::string> files, const CommandContext& context,
                                      std::ostream& err) {
+  if (files.empty() && context.learners) {
+    // Every learner of this computer who has a history: one class page.
+    for (const LearnerPlace& l : context.learners->list())
+      if (std::filesystem::exists(l.historyPath)) files.push_back(l.historyPath);
+  }
+  files = expandClassFolders(files);
   if (!files.empty()) return files;
   if (context.defaultHistory.empty()) {
     err << "tavrin: there is no history to read: name one or more history files\n";
@@ -262,6 +307,13 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
                      err);
   }
   if (command == "--set-target") return setTarget(rest, context, out, err);
+  if (command == "--check-list") return checkLists(rest, out, err);
+  if (context.learners) {
+    std::istringstream none;
+    if (auto status = runLearnerCommand(command, rest, *context.learners,
+                                        context.in ? *context.in : none, out, err))
+      return *status;
+  }
   if (command.size() > 1 && command[0] == '-')
     return usageError(err, "unknown option '" + command + "'");
   return usageError(err, "unexpected argument '" + command + "'");

@@ -206,7 +206,7 @@ void feedback(Tutor& t) {
   const RunVerdict verdict = t.history.runEnded(
       {static_cast<int>(s.section), static_cast<int>(s.part), s.runSeconds, s.secondsLeft,
        s.attemptCount, s.correctCount, figures.speed, figures.accuracy},
-      reported);
+      reported, examListTitle(t));
   if (reported) report(t, figures, verdict);
 
   // Esc always leaves the part.

@@ -47,6 +47,30 @@ std::string wordOf(const Tutor& t) {
   return n >= 1 && n <= static_cast<int>(t.spellWords.size()) ? t.spellWords[n - 1] : "";
 }
 
+// How many questions the list in use can ask in a test of this kind.
+int questionCount(const Tutor& t, int16_t kind) {
+  return kind == kSpellStraight ? static_cast<int>(t.spellWords.size())
+                                : static_cast<int>(t.spellPairs.size()) - 1;
+}
+
+// Draws the question's row; a class's list with several misspellings of the word shows one of
+// them, drawn afresh.
+DrawnQuestion drawRow(Tutor& t) {
+  TutorSession& s = t.session;
+  const DrawnQuestion q =
+      drawQuestion(s.spellKind, s.askedList, t.random, questionCount(t, s.spellKind));
+  s.spellRow = q.row;
+  const auto row = static_cast<std::size_t>(q.row);
+  if (s.spellKind != kSpellStraight && row < t.spellMisspellings.size() &&
+      row < t.spellPairs.size() && t.spellMisspellings[row].size() > 1) {
+    const std::vector<std::string>& all = t.spellMisspellings[row];
+    t.spellPairs[row].misspelt =
+        all[std::min(all.size() - 1, static_cast<std::size_t>(std::floor(
+                                         static_cast<double>(all.size()) * t.random.next())))];
+  }
+  return q;
+}
+
 // Right or wrong: the spelling the question shows.
 const std::string& shownSpelling(const Tutor& t) {
   return t.session.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
@@ -115,8 +139,7 @@ void presentQuestion(Tutor& t) {
   const int16_t n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
       s.rightChoice = q.choice;
       announceQuestionNumber(t, n);
       f(control::kMenuLine, 0).setCaption("Right");
@@ -128,8 +151,7 @@ void presentQuestion(Tutor& t) {
       break;
     }
     case kSpellMultipleChoice: {
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
       announceQuestionNumber(t, n);
       const SpellPair& pair = pairOf(t);
       f(control::kMenuLine, 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
@@ -140,8 +162,7 @@ void presentQuestion(Tutor& t) {
       break;
     }
     case kSpellStraight: {
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      drawRow(t);
       announceQuestionNumber(t, n);
       f(control::kMenuLine, 1).setCaption("Space bar = repeat, Esc = skip");
       f(control::kMenuLine, 1).show();
@@ -286,7 +307,8 @@ void judgeAnswer(Tutor& t) {
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
   // Kept before the score is spoken, when the history can take it at once.
-  const bool notKept = t.history.spellingTestEnded(s.spellKind, s.correctCount);
+  const bool notKept =
+      t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
   if (s.correctCount == 10) {
     t.playitSync("hal");
   }
