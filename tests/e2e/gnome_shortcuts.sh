@@ -136,12 +136,22 @@ start_gnome_tutor() {
   wait_for_trace frame 60 || fail "the tutor drew no frame"
   sleep 0.5
 }
+# Down three times from the menu's first line, then Enter. A key the window had more than once
+# (held past GNOME's repeat delay) would leave the menu further down, on Exit at worst.
+open_section_3() {
+  press down down down
+  wait_for_trace said_section3 5 || fail "three presses of Down did not reach section 3's line"
+  local line
+  line=$(grep -o "^said_section[0-9] \|^said_exit " "$work/trace" | tail -1)
+  [ "$line" = "said_section3 " ] || fail "the menu went past section 3 (${line% }): a key came twice"
+  press return
+}
 
 # 1. The question, spoken first; Enter allows.
 store DeletePermission tavrin.desktop >/dev/null || true
 step "GNOME Shell is up; the tutor starts with its desktop file installed"
 start_gnome_tutor
-press down down down return
+open_section_3
 wait_for_trace capture_pending 20 || fail "entering section 3, GNOME asked nothing (or the tutor did not hear it)"
 wait_for_trace said_capture_asked 5 || fail "the tutor did not speak GNOME's question"
 [ "$(trace_count capture_on)" -eq 0 ] || fail "the capture was reported before the learner allowed it"
@@ -162,7 +172,7 @@ end_tutor_by_signal TERM
 
 # 2. Remembered at the next start.
 start_gnome_tutor
-press down down down return
+open_section_3
 wait_for_trace capture_on 10 || fail "the next start had no capture"
 [ "$(trace_count capture_pending)" -eq 0 ] || fail "GNOME asked again although it keeps the answer"
 [ "$(trace_count said_capture_asked)" -eq 0 ] || fail "the tutor spoke a question GNOME did not ask"
@@ -172,7 +182,7 @@ end_tutor_by_signal TERM
 step "remembered; now refused"
 store DeletePermission tavrin.desktop >/dev/null || fail "the permission store kept its answer: $(store Lookup)"
 start_gnome_tutor
-press down down down return
+open_section_3
 wait_for_trace said_capture_asked 20 || fail "after the reset GNOME's question was not spoken"
 press esc
 wait_for_trace capture_refused 10 || fail "Escape on GNOME's dialog was not taken as a refusal"

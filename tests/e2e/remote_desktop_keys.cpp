@@ -9,6 +9,11 @@
 // and answers "ok" once mutter has had it (or "error ..."):
 //   tap KEY[+KEY...]   presses the keys in order and lets go of them in reverse ("tap alt+f4")
 // KEY is a name from the table below. Exits at the end of input.
+//
+// A tap's presses and releases go out together, each without waiting for mutter's answer to the
+// one before, as a keyboard sends them. Waiting between them held the key down for as long as a
+// busy GNOME Shell took to answer: past its repeat delay (half a second) the window had the key
+// again and again, as from a key held down.
 #include <gio/gio.h>
 #include <linux/input-event-codes.h>
 
@@ -67,14 +72,42 @@ GVariant* call(GDBusConnection* bus, const char* path, const char* interface, co
   return reply;
 }
 
-bool key(GDBusConnection* bus, const std::string& session, uint32_t code, bool down,
+// Replies still awaited for the events of a tap, and the first error among them.
+struct Awaited {
+  int replies = 0;
+  std::string error;
+};
+
+void keyAnswered(GObject* bus, GAsyncResult* result, gpointer data) {
+  auto* awaited = static_cast<Awaited*>(data);
+  GError* e = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &e);
+  if (reply) g_variant_unref(reply);
+  if (!reply && awaited->error.empty()) awaited->error = e ? e->message : "no reply";
+  if (e) g_error_free(e);
+  --awaited->replies;
+}
+
+// Sends a key's press or release; the reply is counted in `awaited`.
+void sendKey(GDBusConnection* bus, const std::string& session, uint32_t code, bool down,
+             Awaited* awaited) {
+  ++awaited->replies;
+  g_dbus_connection_call(bus, kService, session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session",
+                         "NotifyKeyboardKeycode", g_variant_new("(ub)", code, down ? TRUE : FALSE),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, keyAnswered, awaited);
+}
+
+// Presses the keys in order and lets go of them in reverse, all sent at once; true once mutter
+// has answered every one without an error.
+bool tap(GDBusConnection* bus, const std::string& session, const std::vector<uint32_t>& codes,
          std::string* error) {
-  GVariant* reply =
-      call(bus, session.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeycode",
-           g_variant_new("(ub)", code, down ? TRUE : FALSE), error);
-  if (!reply) return false;
-  g_variant_unref(reply);
-  return true;
+  Awaited awaited;
+  for (uint32_t code : codes) sendKey(bus, session, code, true, &awaited);
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+    sendKey(bus, session, *it, false, &awaited);
+  while (awaited.replies > 0) g_main_context_iteration(nullptr, TRUE);
+  *error = awaited.error;
+  return error->empty();
 }
 
 }  // namespace
@@ -128,11 +161,7 @@ int main() {
       std::cout << "error cannot read: " << line << std::endl;
       continue;
     }
-    bool ok = true;
-    for (uint32_t code : codes) ok = ok && key(bus, session, code, true, &error);
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-      ok = ok && key(bus, session, *it, false, &error);
-    std::cout << (ok ? "ok" : "error " + error) << std::endl;
+    std::cout << (tap(bus, session, codes, &error) ? "ok" : "error " + error) << std::endl;
   }
   g_object_unref(bus);
   return 0;
