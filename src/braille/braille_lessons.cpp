@@ -57,11 +57,11 @@ void restartRunTimer(Tutor& t) {
 
 void presentDrillItem(Tutor& t) {
   TutorSession& s = t.session;
-  s.currentItem = chooseletter(t);
+  s.currentItem = drawBrailleLetter(t);
   bump(s.attemptCount);
   // While the new item is announced the screen shows all of it: its dots (not the last item's)
   // and the score that counts the answer just given.
-  showdots(t);
+  showBrailleDots(t);
   if (t.form(control::kScore).visible()) showRunScore(t);
   announceBraille(t, s.currentItem);
   t.history.itemAsked();
@@ -84,7 +84,7 @@ void presentExamWord(Tutor& t) {
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
   // The word and the dots of its first letter are on the screen while the word is said.
-  showdots(t);
+  showBrailleDots(t);
   t.repaint();
   t.sayTextSync(word);
   t.history.itemAsked();
@@ -139,7 +139,7 @@ void judgeExercise(Tutor& t, const std::string& text) {
     return;
   }
   t.playitSync("keybad");
-  s.hesitationTicks = 2;
+  s.hesitationTicks = braille_hint::kAfterWrongChord;
   bump(s.tryNumber);
 }
 
@@ -181,7 +181,7 @@ void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
   s.currentItem = s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size()
                       ? std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)]))
                       : std::string(" ");
-  showdots(t);
+  showBrailleDots(t);
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ void announceBraille(Tutor& t, std::string_view text) {
   t.sayPromptSync(BrailleTable::promptKey(text));
 }
 
-void showbraille(Tutor& t) {
+void showBrailleSection(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
@@ -238,7 +238,7 @@ void showbraille(Tutor& t) {
   t.repaint();
   t.timers().setEnabled(TimerId::kRun, true);
   s.part = Part::kPractice;
-  s.ticksLeft = 1500;
+  s.ticksLeft = kPracticeClockTicks;
 }
 
 void startOnRelease(Tutor& t) {

@@ -13,7 +13,7 @@ struct Tutor;
 
 // The section's screen in its practice state, waiting for the space bar: the part bar, the
 // drawn cell (all dots white), the large caption label, and the entry box with the focus.
-void showbraille(Tutor& tutor);
+void showBrailleSection(Tutor& tutor);
 
 // The space bar let go while a part waits (its key-down resumed from a pause): starts the part.
 void startOnRelease(Tutor& tutor);

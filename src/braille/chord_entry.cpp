@@ -42,7 +42,7 @@ int16_t dotBitOfKey(int16_t keyCode) {
   }
 }
 
-void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void chordKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   TutorSession& s = t.session;
   if (s.section != Section::kBraille) return;
   // A key that is already down and comes again is the keyboard's auto-repeat: the learner is
@@ -73,7 +73,7 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   }
 }
 
-void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void chordKeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   TutorSession& s = t.session;
   s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys & ~heldBitOfKey(keyCode));
   // The window's dispatcher has already acted on the Pause key's key-down: it paused, or, when
@@ -89,7 +89,7 @@ void txtperkins_KeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   }
   s.idleTicks = 0;
   // In the exam the next letter is prompted soon after each key.
-  s.hesitationTicks = s.part == Part::kExam ? 8 : 0;
+  s.hesitationTicks = s.part == Part::kExam ? braille_hint::kExamAfterChord : 0;
   if (keyCode == vk::kEscape) {
     s.phase = Phase::kSkip;
     t.timers().setEnabled(TimerId::kRun, true);

@@ -23,10 +23,10 @@ int16_t dotBitOfKey(int16_t keyCode);
 // Key-down in the entry box: hides the section title and instruction, starts a new chord when
 // none is in progress, adds the key's dot (red in practice) or makes the chord a space. The
 // auto-repeat of a key already held changes nothing.
-void txtperkins_KeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void chordKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // Key-up in the entry box: pause and resume, the idle and hesitation counters, Escape, the start
 // of a part on the space bar's release, and in a running part the Braille lesson loop.
-void txtperkins_KeyUp(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void chordKeyUp(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 
 // A release taken as input: the completed cell (0..63, or 128 for the space bar) and its text.
 struct CompletedChord {

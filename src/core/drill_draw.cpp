@@ -75,7 +75,7 @@ bool neverDrawnInSection2(int code) {
          (code >= 91 && code <= 96) || code >= 123 || code < 33;
 }
 
-std::string chooseletter(Tutor& t) {
+std::string drawBrailleLetter(Tutor& t) {
   TutorSession& s = t.session;
   if (s.drawsSinceSpace < INT16_MAX) ++s.drawsSinceSpace;
   int c = ' ';

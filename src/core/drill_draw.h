@@ -12,7 +12,7 @@ struct Tutor;
 // (`remedialKeys`) mixed in while a remedial list is set. Never the item drawn last. Updates
 // `drawsSinceSpace`, `lastItemCode` and `hesitationTicks`; in section 3 every candidate drawn
 // re-takes the keyboard capture. The caller stores the result (lower-cased in section 1).
-std::string chooseletter(Tutor& tutor);
+std::string drawBrailleLetter(Tutor& tutor);
 
 // `expectedCell` becomes the Braille cell that produces `currentItem` (0 when none does).
 void setExpectedBrailleCell(Tutor& tutor);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tick_durations.h"
 #include "platform/settings_storage.h"
 
 namespace tavrin {
@@ -50,9 +51,6 @@ constexpr int number(Section section) {
 constexpr int number(Part part) {
   return static_cast<int>(part);
 }
-
-// idleTicks above this means the program is paused.
-inline constexpr int32_t kPausedAbove = 240;
 
 struct WordTable {
   // Block 1 target words (upper case), block 2 typed in section 1, block 3 typed in Braille.

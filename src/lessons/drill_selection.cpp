@@ -73,7 +73,7 @@ void presentItem(Tutor& t) {
 
 void drawAndPresent(Tutor& t) {
   TutorSession& s = t.session;
-  s.currentItem = chooseletter(t);
+  s.currentItem = drawBrailleLetter(t);
   if (s.section == Section::kLetters)
     for (char& ch : s.currentItem)
       ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -51,12 +51,12 @@ const std::string& proverbText(const Tutor& t) {
 void brailleHints(Tutor& t) {
   TutorSession& s = t.session;
   ++s.hesitationTicks;
-  if (s.hesitationTicks >= 30) s.hesitationTicks = 0;
+  if (s.hesitationTicks >= braille_hint::kCycle) s.hesitationTicks = 0;
   if (s.currentItem.empty()) return;
-  if (s.hesitationTicks == 10)
+  if (s.hesitationTicks == braille_hint::kCharacterAt)
     t.sayPromptAsync(s.currentItem == " " ? std::string("k_space")
                                           : BrailleTable::promptKey(s.currentItem));
-  if (s.hesitationTicks == 20) {
+  if (s.hesitationTicks == braille_hint::kDotsAt) {
     const int cell = t.braille.cellOf(s.currentItem);
     if (cell > 0) t.sayPromptAsync("b_" + std::to_string(cell));
   }
@@ -67,7 +67,7 @@ void shortcutHints(Tutor& t) {
   TutorSession& s = t.session;
   if (s.currentItem.empty()) return;
   ++s.hesitationTicks;
-  if (s.hesitationTicks >= 30) {
+  if (s.hesitationTicks >= shortcut_hint::kRepeatAt) {
     sayShortcut(t, shortcutOfItem(t));
     s.hesitationTicks = 0;
   }
@@ -90,36 +90,38 @@ void characterHints(Tutor& t) {
   // The whole proverb typed: only Enter is left to press.
   if (isExam(s) && s.section == Section::kPunctuation &&
       s.itemPos > static_cast<int>(proverbText(t).size())) {
-    if (s.hesitationTicks == 2) t.sayPromptAsync("k_enter");
+    if (s.hesitationTicks == character_hint::kEnterAt) t.sayPromptAsync("k_enter");
     ++s.hesitationTicks;
-    if (s.hesitationTicks > 20) s.hesitationTicks = 1;
+    if (s.hesitationTicks > character_hint::kEnterCycle) s.hesitationTicks = 1;
     return;
   }
 
   const auto key = t.keys.keyOfCharacter(space ? std::string("Space") : target);
   if (!key) return;  // a character no key types gets no hints
   const KeyHint hint = t.keys.hint(key->keyCode);
-  if (isExam(s) && s.hesitationTicks == 2) s.hesitationTicks = 5;
+  // The exam names the next character sooner than the drills.
+  if (isExam(s) && s.hesitationTicks == character_hint::kAfterWrongKey)
+    s.hesitationTicks = character_hint::kCharacterAt;
   int16_t& h = s.hesitationTicks;
-  if (h == 5)
+  if (h == character_hint::kCharacterAt)
     t.sayPromptAsync(characterPromptKey(t, space ? ' ' : static_cast<unsigned char>(target[0])));
-  if (h == 10) {
+  if (h == character_hint::kShiftAt) {
     if (key->shifted)
       t.sayPromptAsync("k_shift");
     else
-      h = 20;
+      h = character_hint::kHandAt;
   }
-  if (h == 15 && !key->baseCaption.empty())
+  if (h == character_hint::kBaseCharacterAt && !key->baseCaption.empty())
     t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
   if (!space) {
-    if (h == 20) t.sayPromptAsync(hint.hand);
-    if (h == 25) t.sayPromptAsync(hint.finger);
-    if (h == 30) t.sayPromptAsync(hint.row);
-  } else if (h == 20) {
+    if (h == character_hint::kHandAt) t.sayPromptAsync(hint.hand);
+    if (h == character_hint::kFingerAt) t.sayPromptAsync(hint.finger);
+    if (h == character_hint::kRowAt) t.sayPromptAsync(hint.row);
+  } else if (h == character_hint::kHandAt) {
     t.sayPromptAsync("thumbs");
   }
   ++h;
-  if (h > 50) h = 1;
+  if (h > character_hint::kCycle) h = 1;
 }
 
 }  // namespace
@@ -127,12 +129,13 @@ void characterHints(Tutor& t) {
 void onRunTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   TutorSession& s = t.session;
-  if (s.section == Section::kShortcuts && s.hesitationTicks < 10) s.hesitationTicks = 10;
+  if (s.section == Section::kShortcuts && s.hesitationTicks < shortcut_hint::kAtLeast)
+    s.hesitationTicks = shortcut_hint::kAtLeast;
   // A paused run loses no time and gives no hints.
   if (s.paused()) return;
   if (s.phase == Phase::kSkip) {
     // Answers the Esc that ended the part.
-    feedback(t);
+    endRun(t);
     return;
   }
   if (s.part == Part::kPractice || s.phase != Phase::kRunning) return;
@@ -140,10 +143,11 @@ void onRunTick(Tutor& t) {
   const Speaker::Unasked unasked(t.speaker);
   if (s.ticksLeft > 0) --s.ticksLeft;
   if (s.ticksLeft <= 0) {
-    feedback(t);
+    endRun(t);
     return;
   }
-  s.secondsLeft = static_cast<int32_t>(std::nearbyint(s.ticksLeft / 5.0));
+  s.secondsLeft =
+      static_cast<int32_t>(std::nearbyint(s.ticksLeft / static_cast<double>(kRunTicksPerSecond)));
   t.form(control::kClock).setCaption(clockText(s.secondsLeft));
   showRunScore(t);
   if (s.section == Section::kBraille)

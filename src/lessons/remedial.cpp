@@ -6,6 +6,7 @@
 
 #include "core/control_names.h"
 #include "core/key_catalogue.h"
+#include "core/menu_state.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
 #include "screens/menu_screen.h"
@@ -140,7 +141,8 @@ void findWeakKeys(Tutor& t) {
   t.form(control::kItem).hide();
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
-  showmenu(t);
+  settleAtMenu(t);
+  showMainMenu(t.form);
   s.remedialKeys.clear();
 }
 

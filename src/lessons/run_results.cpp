@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/control_names.h"
+#include "core/menu_state.h"
 #include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr const char* kCancelLine = "\rPress the escape key to cancel";
 constexpr const char* kPressKeyLegend = "Press a key when I say it";
 
-std::string scoreText(const TutorSession& s) {
-  return "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount);
+std::string scoreText(int right, int attempts) {
+  return "Score: " + std::to_string(right) + " / " + std::to_string(attempts);
 }
 
 void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
@@ -35,9 +36,9 @@ void waitForFirstRun(Tutor& t) {
   s.correctCount = 0;
   s.attemptCount = 0;
   t.timers().setEnabled(TimerId::kRun, false);
-  s.secondsLeft = 60;
-  s.runSeconds = 60;
-  s.ticksLeft = 300;
+  s.secondsLeft = kFirstRunSeconds;
+  s.runSeconds = kFirstRunSeconds;
+  s.ticksLeft = runTicks(kFirstRunSeconds);
   s.phase = Phase::kWaiting;
 }
 
@@ -52,7 +53,8 @@ void setUpExercise(Tutor& t) {
 }
 
 void returnToMenu(Tutor& t) {
-  showmenu(t);
+  settleAtMenu(t);
+  showMainMenu(t.form);
   t.repaint();
   t.session.section = Section::kMenu;
   t.session.part = Part::kNone;
@@ -67,23 +69,19 @@ void sayIntroduction(Tutor& t, const std::string& key) {
     t.sayPromptAsync(key);
 }
 
-void report(Tutor& t, const RunFigures& figures, const RunVerdict& verdict) {
+// Shows and says the results of a reported run, then what the history made of them.
+void sayResults(Tutor& t, const RunResults& results, const RunVerdict& verdict) {
   Form& f = t.form;
-  TutorSession& s = t.session;
-  const char* endPrompt = "endofexercise";
-  if (s.part == Part::kTest) endPrompt = "endoftest";
-  if (s.part == Part::kExam) endPrompt = "endofexam";
-  if (s.part == Part::kRemedial) endPrompt = "endofremedy";
-  setScoreCaption(f, scoreText(s));
+  setScoreCaption(f, results.scoreCaption);
   t.repaint();
-  t.sayPromptSync(endPrompt);
-  setScoreCaption(f, scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm");
+  t.sayPromptSync(results.endPrompt);
+  setScoreCaption(f, results.scoreCaption + " @ " + std::to_string(results.figures.speed) + " wpm");
   f(control::kScore).show();
-  f(control::kItem).setCaption(std::to_string(figures.accuracy) + " %").show();
+  f(control::kItem).setCaption(std::to_string(results.figures.accuracy) + " %").show();
   t.repaint();
-  t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
+  t.sayTextSync(results.sentence);
   if (verdict.targetReached) t.sayPromptSync("target");
-  if (verdict.bestYet) t.sayPromptSync("bestyet" + std::to_string(static_cast<int>(s.part)));
+  if (verdict.bestYet) t.sayPromptSync("bestyet" + std::to_string(results.record.part));
   if (verdict.notKept) t.sayPromptSync("notkept");
 }
 
@@ -102,7 +100,8 @@ bool setUpRemedial(Tutor& t) {
     findWeakKeys(t);
   if (s.remedialKeys.empty()) {
     s.section = Section::kMenu;
-    showmenu(t);
+    settleAtMenu(t);
+    showMainMenu(t.form);
     return false;
   }
   updatePartBar(t);
@@ -138,7 +137,7 @@ void setUpNextRun(Tutor& t) {
   s.hesitationTicks = 0;
   s.phase = Phase::kWaiting;
   s.secondsLeft = s.runSeconds;
-  s.ticksLeft = static_cast<int16_t>(s.runSeconds * 5);
+  s.ticksLeft = static_cast<int16_t>(runTicks(s.runSeconds));
   updatePartBar(t);
 }
 
@@ -161,7 +160,36 @@ std::string resultSentence(int correctCount, int attemptCount, const RunFigures&
          "and your accuracy was " + std::to_string(figures.accuracy) + " percent";
 }
 
-void feedback(Tutor& t) {
+RunResults runResults(const EndedRun& run) {
+  RunResults r;
+  r.figures = runFigures(run.runSeconds, run.secondsLeft, run.right, run.attempts);
+  r.reported = run.keyCount > 1 &&
+               ((run.skipped && run.attempts > 50) || (!run.skipped && run.attempts >= 1));
+  r.record = {number(run.section), number(run.part), run.runSeconds,  run.secondsLeft,
+              run.attempts,        run.right,        r.figures.speed, r.figures.accuracy};
+  r.endPrompt = run.part == Part::kTest       ? "endoftest"
+                : run.part == Part::kExam     ? "endofexam"
+                : run.part == Part::kRemedial ? "endofremedy"
+                                              : "endofexercise";
+  r.scoreCaption = scoreText(run.right, run.attempts);
+  r.sentence = resultSentence(run.right, run.attempts, r.figures);
+
+  // A part has runs of one, two and three minutes; Escape leaves the part at once.
+  const int longer = run.skipped ? 240 : run.runSeconds + 60;
+  if (longer == 120 || longer == 180) {
+    r.nextPart = run.part;
+    r.nextRunSeconds = longer;
+    r.longerRunPrompt = longer == 120 ? "exer2min" : "exer3min";
+    return r;
+  }
+  const Part next = static_cast<Part>(number(run.part) + 1);
+  const bool lastPart =
+      next > Part::kRemedial || (next == Part::kExam && run.section == Section::kShortcuts);
+  r.nextPart = lastPart ? Part::kNone : next;
+  return r;
+}
+
+void endRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   // Escape moves the learner on: the item, hints or instructions still queued give way to what
@@ -183,7 +211,8 @@ void feedback(Tutor& t) {
     return;
   }
 
-  // An item left with a wrong try counts once more.
+  // The last answers counted: an item left with a wrong try counts once more; the exam's
+  // typing is scored.
   if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
   if (s.part == Part::kExam) {
     if (s.section == Section::kPunctuation) {
@@ -193,44 +222,37 @@ void feedback(Tutor& t) {
       scoreWords(t);
     }
   }
-  const RunFigures figures =
-      runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
+  const RunResults results =
+      runResults({s.section, s.part, s.runSeconds, s.secondsLeft, s.attemptCount, s.correctCount,
+                  s.keyCount, s.phase == Phase::kSkip});
   if (s.part == Part::kExam) {
-    setScoreCaption(f, scoreText(s));
+    setScoreCaption(f, results.scoreCaption);
     f(control::kScore).show();
   }
-  const bool skipped = s.phase == Phase::kSkip;
-  const bool reported =
-      s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1));
   // Kept before it is spoken, when the history can take it at once.
-  const RunVerdict verdict = t.history.runEnded(
-      {static_cast<int>(s.section), static_cast<int>(s.part), s.runSeconds, s.secondsLeft,
-       s.attemptCount, s.correctCount, figures.speed, figures.accuracy},
-      reported, examListTitle(t));
-  if (reported) report(t, figures, verdict);
+  const RunVerdict verdict = t.history.runEnded(results.record, results.reported, examListTitle(t));
+  if (results.reported) sayResults(t, results, verdict);
 
-  // Esc always leaves the part.
-  if (skipped) s.runSeconds = 180;
-  s.runSeconds = static_cast<int16_t>(s.runSeconds + 60);
-  if (s.runSeconds == 120 || s.runSeconds == 180) {
-    t.sayPromptAsync(s.runSeconds == 120 ? "exer2min" : "exer3min");
-  } else {
-    s.runSeconds = 60;
-    s.part = static_cast<Part>(number(s.part) + 1);
-    if (s.part > Part::kRemedial || (s.part == Part::kExam && s.section == Section::kShortcuts)) {
-      returnToMenu(t);
-      return;
-    }
-    if (s.part == Part::kTest) {
-      setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
-      t.repaint();
-      sayIntroduction(t, "test" + std::to_string(number(s.section)));
-    } else if (s.part == Part::kExam) {
-      setUpExam(t);
-    } else if (s.part == Part::kRemedial) {
-      setUpRemedial(t);
-      return;
-    }
+  s.runSeconds = static_cast<int16_t>(results.nextRunSeconds);
+  if (!results.longerRunPrompt.empty()) {
+    t.sayPromptAsync(results.longerRunPrompt);
+    setUpNextRun(t);
+    return;
+  }
+  if (results.nextPart == Part::kNone) {
+    returnToMenu(t);
+    return;
+  }
+  s.part = results.nextPart;
+  if (s.part == Part::kTest) {
+    setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
+    t.repaint();
+    sayIntroduction(t, "test" + std::to_string(number(s.section)));
+  } else if (s.part == Part::kExam) {
+    setUpExam(t);
+  } else if (s.part == Part::kRemedial) {
+    setUpRemedial(t);
+    return;
   }
   setUpNextRun(t);
 }

@@ -197,7 +197,8 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
   t.playitAsync("keybad");
   bump(s.tryNumber);
   // The hesitation prompts repeat the item within a second.
-  s.hesitationTicks = s.section == Section::kShortcuts ? 28 : 2;
+  s.hesitationTicks = s.section == Section::kShortcuts ? shortcut_hint::kAfterWrongKey
+                                                       : character_hint::kAfterWrongKey;
   lightItem(t);
 }
 
@@ -223,7 +224,7 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
   return text;
 }
 
-void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void waitingKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (!t.form(control::kBeginButton).visible()) return;
   // The window's dispatcher has already paused (or resumed) on this key: resuming here as well
   // would take the pause picture away as soon as it was shown.

@@ -13,7 +13,7 @@ namespace tavrin {
 struct Tutor;
 
 // Keys received by the begin button while it is shown.
-void cmdBegin_KeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void waitingKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // Keys of sections 1 to 3 once a part has been entered (phase not 0).
 void runKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 

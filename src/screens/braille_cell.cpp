@@ -32,7 +32,7 @@ void paintAllDots(Form& form, Colour colour) {
   for (int dot = 1; dot <= 6; ++dot) paintDot(form, dot, colour);
 }
 
-void showdots(Tutor& t) {
+void showBrailleDots(Tutor& t) {
   const int cell = t.braille.cellOf(t.session.currentItem);
   for (int dot = 1; dot <= 6; ++dot)
     paintDot(t.form, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
@@ -40,7 +40,7 @@ void showdots(Tutor& t) {
 
 void presentBrailleItem(Tutor& t) {
   TutorSession& s = t.session;
-  showdots(t);
+  showBrailleDots(t);
   t.form(control::kItem).setCaption(BrailleTable::displayText(s.currentItem));
   t.repaint();
   t.sayPromptAsync(BrailleTable::promptKey(s.currentItem));

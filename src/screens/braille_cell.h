@@ -15,7 +15,7 @@ void paintDot(Form& form, int dot, Colour colour);
 void paintAllDots(Form& form, Colour colour);
 // Paints the six dots with the cell of `currentItem`: black for its dots, white for the others
 // (all white when no cell makes the item).
-void showdots(Tutor& tutor);
+void showBrailleDots(Tutor& tutor);
 // The run start's presentation of a drill item: its dots, its display text, and its prompt,
 // queued (the learner may answer while hearing it).
 void presentBrailleItem(Tutor& tutor);

@@ -221,7 +221,7 @@ void resizescreen(Form& form, double horizontal, double vertical) {
   }
 }
 
-void swapcolours(Tutor& tutor) {
+void swapColours(Tutor& tutor) {
   if (tutor.session.phase == Phase::kMenu) return;
   for (Control& c : tutor.form.controls()) {
     // Only controls with both a back and a text colour take part: labels and the text box.

@@ -19,6 +19,6 @@ void setscreen(Form& form);
 void resizescreen(Form& form, double horizontal, double vertical);
 
 // F4: exchanges the back and text colours of the labels (not at the main menu).
-void swapcolours(Tutor& tutor);
+void swapColours(Tutor& tutor);
 
 }  // namespace tavrin

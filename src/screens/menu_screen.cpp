@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/control_names.h"
-#include "core/key_capture.h"
 #include "core/tutor.h"
 
 namespace tavrin {
@@ -19,12 +18,9 @@ constexpr const char* kCaptions[7] = {"  1  Letter keys",
 
 }  // namespace
 
-void showmenu(Tutor& t) {
-  Form& f = t.form;
-  removeCapture(t);
+void showMainMenu(Form& f) {
   for (Control* k : f.all(control::kKey)) k->setBackColour(colours::kButtonFace);
   f(control::kMessage).setCaption("Use the arrow keys to choose, then press the enter key");
-  t.session.remedialKeys.clear();
   f(control::kExitButton).hide();
   f(control::kTick).hide();
   f(control::kCross).hide();
@@ -52,8 +48,6 @@ void showmenu(Tutor& t) {
     line.setTop(1.5 * partTop + 1.5 * m * lineHeight);
     line.setCaption(kCaptions[m]);
   }
-  t.session.phase = Phase::kMenu;
-  t.session.menuIndex = -1;
   f(control::kClock).hide();
   f(control::kScore).hide();
   f(control::kPartText).hide();
@@ -63,10 +57,6 @@ void showmenu(Tutor& t) {
   for (Control* d : f.all(control::kBrailleDot)) d->hide();
   f(control::kItem).hide();
   f.setFocus(nullptr);
-  if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();
-  // Practice's own idea of Caps Lock follows: back in practice, letters are named and shown as
-  // the keyboard now types them.
-  t.session.practiceCapsLock = false;
 }
 
 void hideMenu(Form& f) {

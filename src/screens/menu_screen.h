@@ -6,8 +6,9 @@ namespace tavrin {
 struct Tutor;
 class Form;
 
-// Draws the menu; does not change `section` and says nothing (the caller does both).
-void showmenu(Tutor& tutor);
+// Draws the menu; decides nothing and says nothing (the caller settles the tutor at the menu
+// with settleAtMenu first).
+void showMainMenu(Form& form);
 // Hides what only the main menu shows: its picture, its lines and highlight, and the spelling
 // pictures. Every section screen starts with it.
 void hideMenu(Form& form);

@@ -84,7 +84,7 @@ void updatePartBar(Tutor& t) {
   f(control::kTitle).hide();
 }
 
-void showkeys(Tutor& t) {
+void showSectionScreen(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   f(control::kExitButton).hide();
@@ -117,7 +117,7 @@ void showkeys(Tutor& t) {
   updatePartBar(t);
   t.sayPromptAsync("practice" + std::to_string(number(s.section)));
   t.timers().setEnabled(TimerId::kRun, true);
-  s.ticksLeft = 1500;
+  s.ticksLeft = kPracticeClockTicks;
   capitaliseLetterKeys(f);
 }
 

@@ -13,7 +13,7 @@ class Form;
 // The Caps Lock key's button on the on-screen keyboard.
 inline constexpr int kCapsLockButton = 28;
 
-void showkeys(Tutor& tutor);
+void showSectionScreen(Tutor& tutor);
 // The letter keys' captions in capitals, as a keyboard section shows them.
 void capitaliseLetterKeys(Form& form);
 // Every on-screen key back to the button face.

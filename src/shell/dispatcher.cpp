@@ -30,12 +30,12 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
   }
   if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
     s.shortcutPending = 0;
-    givehelp(t);
+    giveHelp(t);
     return true;
   }
   if (keyCode == vk::kSynF12 && s.shortcutPending == 3) {
     s.shortcutPending = 0;
-    goback(t);
+    leaveToMenu(t);
     return true;
   }
   const char* name = nullptr;
@@ -64,13 +64,13 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
 
 }  // namespace
 
-void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
+void routeKeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   TutorSession& s = t.session;
   if (s.keyCount < INT16_MAX) ++s.keyCount;
   if (keyCode == 0) keyCode = vk::kEnter;
-  if (keyCode == vk::kF4) swapcolours(t);
+  if (keyCode == vk::kF4) swapColours(t);
   if (keyCode == vk::kF12) {
-    goback(t);
+    leaveToMenu(t);
     if (s.ending) return;
   }
   if (s.paused()) {
@@ -89,7 +89,7 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {
     // Beginning a part is activity: the idle prompt must not repeat the instructions.
     s.idleTicks = 0;
-    cmdBegin_Click(t);
+    beginPart(t);
     return;
   }
   s.idleTicks = 0;
@@ -104,11 +104,11 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
     return;
   }
   if (keyCode == vk::kSynF1 || keyCode == vk::kF1) {
-    givehelp(t);
+    giveHelp(t);
     return;
   }
   if (keyCode == vk::kSynF12) {
-    goback(t);
+    leaveToMenu(t);
     return;
   }
   if (s.phase != Phase::kMenu) {
@@ -121,11 +121,11 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   menuKeyDown(t, keyCode, modifiers);
 }
 
-void cmdBegin_Click(Tutor& t) {
-  cmdBegin_KeyDown(t, vk::kSpace, 0);
+void beginPart(Tutor& t) {
+  waitingKeyDown(t, vk::kSpace, 0);
 }
 
-void kbd_Click(Tutor& t, int16_t button) {
+void onScreenKeyClicked(Tutor& t, int16_t button) {
   int16_t code = t.keys.keyCodeOfButton(button);
   // Button 0 is the back-quote key's own button; codes without a button of their own carry 0
   // too, so resolve it by its key rather than by the highest code.
@@ -134,9 +134,9 @@ void kbd_Click(Tutor& t, int16_t button) {
     code = key ? key->keyCode : int16_t{0};
   }
   if (t.session.section == Section::kBraille) {
-    txtperkins_KeyDown(t, code, 0);
+    chordKeyDown(t, code, 0);
   } else {
-    Form_KeyDown(t, code, 0);
+    routeKeyDown(t, code, 0);
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace tavrin {
 
-void givehelp(Tutor& t) {
+void giveHelp(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
     resumeStep(t);
@@ -35,15 +35,16 @@ void onIdleTick(Tutor& t) {
   ++s.idleTicks;
   // Not while the desktop's question is up: the prompt says "press the escape key", which on
   // GNOME's dialog refuses the shortcut keys.
-  if (s.idleTicks == 60 && s.part == Part::kPractice && !s.captureQuestionShown &&
+  if (s.idleTicks == kIdlePracticePromptAt && s.part == Part::kPractice &&
+      !s.captureQuestionShown &&
       (s.section == Section::kLetters || s.section == Section::kPunctuation))
     t.sayPromptAsync("pprompt");
-  if (s.idleTicks == 120) {
+  if (s.idleTicks == kIdleSnoreAt) {
     t.repaint();
     t.playitSync("snore");
     t.sayPromptSync("wakey");
   }
-  if (s.idleTicks == 240) pauseStep(t);
+  if (s.idleTicks == kIdlePauseAt) pauseStep(t);
 }
 
 }  // namespace tavrin

@@ -5,7 +5,7 @@ namespace tavrin {
 
 struct Tutor;
 
-void givehelp(Tutor& tutor);
+void giveHelp(Tutor& tutor);
 // Every 500 ms while the main window is in front.
 void onIdleTick(Tutor& tutor);
 

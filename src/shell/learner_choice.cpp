@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/menu_state.h"
 #include "core/result_history.h"
 #include "core/teacher_lists.h"
 #include "core/tutor.h"
@@ -170,7 +171,8 @@ bool severalLearners(Tutor& t) {
 
 void showLearnerMenu(Tutor& t) {
   TutorSession& s = t.session;
-  showmenu(t);
+  settleAtMenu(t);
+  showMainMenu(t.form);
   s.choosingLearner = true;
   s.learnerNames = t.learners ? t.learners->names() : std::vector<std::string>{};
   t.form(control::kTitle).setCaption("Who is learning?");

@@ -19,7 +19,7 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (t.keyClickOn()) t.playit("keyok");
   if (keyCode == vk::kSynF12) {
     s.section = Section::kMenu;
-    goback(t);
+    leaveToMenu(t);
     return;
   }
   if (keyCode == vk::kEnter && s.menuIndex == -1) return;
@@ -33,7 +33,7 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     if (s.section < Section::kBraille) {
       t.process.hookRedirect = true;
       installCapture(t);
-      showkeys(t);
+      showSectionScreen(t);
     } else {
       removeCapture(t);
     }
@@ -47,10 +47,10 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
         leaveByExitLine(t);
         return;
       case Section::kBraille:
-        showbraille(t);
+        showBrailleSection(t);
         return;
       case Section::kSpelling:
-        showspelling(t);
+        showSpellingSection(t);
         return;
       default:
         return;
@@ -86,13 +86,13 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     t.sayPromptAsync("section" + std::to_string(s.menuIndex + 1));
 }
 
-void lblMenu_Click(Tutor& t, int16_t line) {
+void menuLineClicked(Tutor& t, int16_t line) {
   if (line < 0 || line > 6) return;
   t.session.menuIndex = line;
   highlightMenuLine(t, line);
   t.repaint();
   int16_t enter = vk::kEnter;
-  Form_KeyDown(t, enter, 0);
+  routeKeyDown(t, enter, 0);
 }
 
 }  // namespace tavrin

@@ -9,6 +9,6 @@ struct Tutor;
 // Every key that reaches the menu (phase 0).
 void menuKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // A mouse click on menu line `line`.
-void lblMenu_Click(Tutor& tutor, int16_t line);
+void menuLineClicked(Tutor& tutor, int16_t line);
 
 }  // namespace tavrin

@@ -14,7 +14,7 @@
 namespace tavrin {
 
 void MainWindow::load() {
-  Form_Load(tutor_);
+  startTutor(tutor_);
 }
 
 void MainWindow::keyDown(int keyCode, int16_t modifiers) {
@@ -30,19 +30,19 @@ void MainWindow::keyDown(int keyCode, int16_t modifiers) {
   // The key goes to the control that had the focus when it was pressed, after the window's
   // preview has run.
   Control* focus = tutor_.form.focus();
-  Form_KeyDown(tutor_, code, modifiers);
+  routeKeyDown(tutor_, code, modifiers);
   if (ending() || !focus) return;
   if (focus->name() == control::kBeginButton)
-    cmdBegin_KeyDown(tutor_, code, modifiers);
+    waitingKeyDown(tutor_, code, modifiers);
   else if (focus->name() == control::kChordEntry && focus->visible())
-    txtperkins_KeyDown(tutor_, code, modifiers);
+    chordKeyDown(tutor_, code, modifiers);
 }
 
 void MainWindow::keyUp(int keyCode, int16_t modifiers) {
   if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
   Control* focus = tutor_.form.focus();
   if (focus && focus->name() == control::kChordEntry && focus->visible())
-    txtperkins_KeyUp(tutor_, static_cast<int16_t>(keyCode), modifiers);
+    chordKeyUp(tutor_, static_cast<int16_t>(keyCode), modifiers);
 }
 
 void MainWindow::click(std::string_view name, int index) {
@@ -51,11 +51,11 @@ void MainWindow::click(std::string_view name, int index) {
   Control* c = f.find(name, index);
   if (!c || !c->visible()) return;
   if (name == control::kMenuLine)
-    lblMenu_Click(tutor_, static_cast<int16_t>(index));
+    menuLineClicked(tutor_, static_cast<int16_t>(index));
   else if (name == control::kKey)
-    kbd_Click(tutor_, static_cast<int16_t>(index));
+    onScreenKeyClicked(tutor_, static_cast<int16_t>(index));
   else if (name == control::kBeginButton)
-    cmdBegin_Click(tutor_);
+    beginPart(tutor_);
 }
 
 bool MainWindow::closeRequested() {

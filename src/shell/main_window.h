@@ -14,7 +14,7 @@ namespace tavrin {
 class MainWindow : public Programme {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
-      : tutor_(platform, process), settings_(tutor_, [this] { Form_Activate(tutor_); }) {
+      : tutor_(platform, process), settings_(tutor_, [this] { onWindowActivated(tutor_); }) {
     tutor_.openSettings = [this] { settings_.open(); };
   }
 

@@ -5,6 +5,7 @@
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
+#include "core/menu_state.h"
 #include "core/tutor.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
@@ -83,7 +84,7 @@ void followLayout(Tutor& t) {
   if (s >= Section::kLetters && s <= Section::kShortcuts) capitaliseLetterKeys(t.form);
 }
 
-void Form_Load(Tutor& t) {
+void startTutor(Tutor& t) {
   t.engine = t.platform.createSpeechEngine("main");
   t.speaker.setEngine(t.engine.get());
   t.process.activeScreen = kMainScreenName;
@@ -105,10 +106,12 @@ void Form_Load(Tutor& t) {
   t.session.exitKeySpeed = 31;
   t.process.hookRedirect = false;
   // Several learners share the computer: the first question is who is learning.
-  if (severalLearners(t))
+  if (severalLearners(t)) {
     showLearnerMenu(t);
-  else
-    showmenu(t);
+  } else {
+    settleAtMenu(t);
+    showMainMenu(t.form);
+  }
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
   t.timers().setEnabled(TimerId::kIdle, true);
@@ -128,17 +131,19 @@ void learnerChosen(Tutor& t, const std::string& shownName) {
   loadSettings(t);
   // Their own lists, which may differ from the last learner's.
   useChosenLists(t);
-  showmenu(t);
+  settleAtMenu(t);
+  showMainMenu(t.form);
   t.sayTextAsync("Hello, " + shownName + ".");
   welcome(t);
 }
 
-void Form_Activate(Tutor& t) {
+void onWindowActivated(Tutor& t) {
   if (t.session.section != Section::kSettings) return;
   t.session.section = Section::kMenu;
   // Back from the settings: the menu is on the screen, and said, at once.
   t.cutSpeech();
-  showmenu(t);
+  settleAtMenu(t);
+  showMainMenu(t.form);
   t.repaint();
   applyVoiceSettings(t);
   // The settings may have chosen other lists.
@@ -147,7 +152,7 @@ void Form_Activate(Tutor& t) {
   sayListNotices(t);
 }
 
-void goback(Tutor& t) {
+void leaveToMenu(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
     resumeStep(t);
@@ -158,7 +163,8 @@ void goback(Tutor& t) {
   // Leaving does not wait behind what is still queued: its own words are heard at once.
   t.cutSpeech();
   if (s.section != Section::kMenu) {
-    showmenu(t);
+    settleAtMenu(t);
+    showMainMenu(t.form);
     t.repaint();
     s.section = Section::kMenu;
     t.sayPromptSync("menu");

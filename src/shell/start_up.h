@@ -1,13 +1,13 @@
 #pragma once
 // Bringing the main window up, the welcome, the return from the settings screen, and the ways
-// out: F12 (`goback`) and the Exit line.
+// out: F12 (`leaveToMenu`) and the Exit line.
 #include <string>
 
 namespace tavrin {
 
 struct Tutor;
 
-void Form_Load(Tutor& tutor);
+void startTutor(Tutor& tutor);
 // A learner was chosen at the first question: their settings are read and applied, their lists
 // used, and the main menu and the welcome follow, with their name.
 void learnerChosen(Tutor& tutor, const std::string& shownName);
@@ -17,9 +17,9 @@ void followLayout(Tutor& tutor);
 // The one-shot welcome half a second after start-up.
 void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.
-void Form_Activate(Tutor& tutor);
+void onWindowActivated(Tutor& tutor);
 // F12: resume a paused program, return from a section to the menu, or leave from the menu.
-void goback(Tutor& tutor);
+void leaveToMenu(Tutor& tutor);
 // The Exit line of the main menu.
 void leaveByExitLine(Tutor& tutor);
 // The desktop asked the window to close: what is queued is cut short, "Goodbye" is said and the

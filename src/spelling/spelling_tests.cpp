@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/menu_state.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
@@ -80,7 +81,7 @@ const std::string& shownSpelling(const Tutor& t) {
 // speech is heard as `sync` says.
 void spellWith(Tutor& t, std::string_view word, bool sync) {
   t.setNextSpeechSync(sync);
-  spellit(t, word);
+  spellOut(t, word);
 }
 
 // A right or wrong sound ("pos" or "neg"): one of six, drawn afresh each time.
@@ -318,7 +319,7 @@ void endTest(Tutor& t) {
   s.menuIndex = -1;
   s.spellQuestion = 1;
   s.correctCount = 0;
-  showspelling(t);
+  showSpellingSection(t);
   t.form(control::kTitle).show();
 }
 
@@ -362,7 +363,8 @@ void menuKey(Tutor& t, int16_t keyCode) {
   if (keyCode == vk::kEscape) {
     // As F12 does: the menu is on the screen, and said, at once.
     t.cutSpeech();
-    showmenu(t);
+    settleAtMenu(t);
+    showMainMenu(t.form);
     t.repaint();
     s.phase = Phase::kMenu;
     s.section = Section::kMenu;
@@ -450,7 +452,7 @@ void testKey(Tutor& t, int16_t keyCode) {
 
 }  // namespace
 
-void showspelling(Tutor& t) {
+void showSpellingSection(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
   showBareSectionScreen(f);
@@ -495,7 +497,7 @@ void showspelling(Tutor& t) {
   s.menuIndex = -1;
 }
 
-void spellit(Tutor& t, std::string_view word) {
+void spellOut(Tutor& t, std::string_view word) {
   if (word.empty()) return;
   t.sayText(spelledOut(word));
 }

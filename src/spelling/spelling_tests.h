@@ -9,12 +9,12 @@ namespace tavrin {
 struct Tutor;
 
 // Shows the spelling menu with no line highlighted and starts a fresh list of asked words.
-void showspelling(Tutor& tutor);
+void showSpellingSection(Tutor& tutor);
 // Every key of the spelling section once the dispatcher has had its turn: the menu keys, then
 // during a test the answer keys, Enter, Esc and the straight spelling test's typing.
 void spellingKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
 // Spells the word aloud letter by letter in capitals ("C, A, T"); nothing for an empty word.
 // Synchronous when `syncSpeech` is above 0.
-void spellit(Tutor& tutor, std::string_view word);
+void spellOut(Tutor& tutor, std::string_view word);
 
 }  // namespace tavrin

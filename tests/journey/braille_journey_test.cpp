@@ -108,7 +108,7 @@ struct Sim : journey::InProcessSim {
     s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.tryNumber = 1;
     s.hesitationTicks = 0;
-    showdots(tutor());
+    showBrailleDots(tutor());
     fresh();
   }
   // The six dots' colours, dot 1 first: '.' white, 'r' red, 'b' black.
@@ -769,7 +769,7 @@ TEST(BrailleShowDots, PaintsTheCellOfTheItem) {
   Sim sim(kOpenBraille);
   for (const auto& [item, painted] : cases) {
     sim.session().currentItem = item;
-    showdots(sim.tutor());
+    showBrailleDots(sim.tutor());
     EXPECT_EQ(sim.dots(), painted) << '"' << item << '"';
   }
 }

@@ -32,7 +32,7 @@ struct Draws : ::testing::Test {
     s.drawsSinceSpace = 0;
     std::vector<int> codes;
     for (int i = 0; i < n; ++i) {
-      std::string item = chooseletter(tutor);
+      std::string item = drawBrailleLetter(tutor);
       EXPECT_EQ(item.size(), 1u);
       codes.push_back(static_cast<unsigned char>(item[0]));
     }
@@ -47,7 +47,7 @@ struct Draws : ::testing::Test {
     for (int i = 0; i < n; ++i) {
       s.lastItemCode = 0;
       s.drawsSinceSpace = 0;
-      ++counts[static_cast<unsigned char>(chooseletter(tutor)[0])];
+      ++counts[static_cast<unsigned char>(drawBrailleLetter(tutor)[0])];
     }
     return counts;
   }
@@ -143,7 +143,7 @@ TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
   for (int i = 0; i < 2000; ++i) {
     s.lastItemCode = 'Q';
     s.drawsSinceSpace = 0;
-    std::string item = chooseletter(tutor);
+    std::string item = drawBrailleLetter(tutor);
     ASSERT_NE(item, "Q");
     ASSERT_TRUE(item[0] >= 'A' && item[0] <= 'Z');
   }

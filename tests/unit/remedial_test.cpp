@@ -24,7 +24,7 @@ struct Analysis : ::testing::Test {
   TutorSession& s = tutor.session;
 
   void SetUp() override {
-    Form_Load(tutor);
+    startTutor(tutor);
     reset();
   }
   // A section 1 learner entering the remedial part after a completed run, with nothing counted.

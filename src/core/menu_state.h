@@ -1,0 +1,13 @@
+#pragma once
+// What the tutor decides whenever the learner is back at the main menu, whatever brought them
+// there; the menu's screen only draws.
+namespace tavrin {
+
+struct Tutor;
+
+// The keyboard goes back to the desktop, Caps Lock off (and practice's idea of it with it), no
+// remedial keys left over, nothing running and no menu line chosen. Leaves `section` and
+// speech to the caller.
+void settleAtMenu(Tutor& tutor);
+
+}  // namespace tavrin
