@@ -21,7 +21,7 @@ constexpr const char* kPracticeInstruction =
 constexpr int kExamWords = 5000;
 
 // Counts are 16-bit; none can reach the limit in a session, but none ever wraps.
-void bump(int16_t& count) {
+void bump(int& count) {
   if (count < INT16_MAX) ++count;
 }
 
@@ -37,7 +37,7 @@ std::string& examWord(TutorSession& s, int block) {
 
 // Statistics for the remedial analysis: the cell asked for and, when the chord made another
 // cell, a miss. The exercise counts first tries only; the remedial drill counts nothing.
-void recordCell(Tutor& t, int16_t cell) {
+void recordCell(Tutor& t, int cell) {
   TutorSession& s = t.session;
   const bool counted = (s.part == Part::kExercise && s.tryNumber == 1) || s.part == Part::kTest ||
                        s.part == Part::kExam;
@@ -61,8 +61,8 @@ void presentDrillItem(Tutor& t) {
   bump(s.attemptCount);
   // While the new item is announced the screen shows all of it: its dots (not the last item's)
   // and the score that counts the answer just given.
-  showBrailleDots(t);
-  if (t.form(control::kScore).visible()) showRunScore(t);
+  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
+  if (t.form(control::kScore).visible()) showRunScore(t.form, s.correctCount, s.attemptCount);
   announceBraille(t, s.currentItem);
   t.history.itemAsked();
   s.tryNumber = 1;
@@ -73,7 +73,7 @@ void presentDrillItem(Tutor& t) {
 void presentExamWord(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  s.wordPos = static_cast<int16_t>(s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1);
+  s.wordPos = s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1;
   const std::string word = examWord(s, 1);
   s.itemPos = 1;
   Control& bc = f(control::kItem);
@@ -84,7 +84,7 @@ void presentExamWord(Tutor& t) {
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
   // The word and the dots of its first letter are on the screen while the word is said.
-  showBrailleDots(t);
+  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
   t.repaint();
   t.sayTextSync(word);
   t.history.itemAsked();
@@ -164,7 +164,7 @@ std::string typedExamText(const std::string& text) {
   return BrailleTable::displayText(text);
 }
 
-void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
+void examLetter(Tutor& t, int keyCode, const std::string& text) {
   TutorSession& s = t.session;
   if (keyCode == vk::kSpace) {
     s.itemPos = 0;
@@ -181,7 +181,7 @@ void examLetter(Tutor& t, int16_t keyCode, const std::string& text) {
   s.currentItem = s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size()
                       ? std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)]))
                       : std::string(" ");
-  showBrailleDots(t);
+  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
 }
 
 }  // namespace
@@ -264,7 +264,7 @@ void startOnRelease(Tutor& t) {
   brailleLessonLoop(t, vk::kSpace);
 }
 
-void brailleLessonLoop(Tutor& t, int16_t keyCode) {
+void brailleLessonLoop(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   t.form(control::kItem).show();
   if (s.itemPos == 0) {

@@ -20,7 +20,7 @@ void startOnRelease(Tutor& tutor);
 
 // Each key release while a part runs: presents the item or word that is due, or takes the
 // release as an answer.
-void brailleLessonLoop(Tutor& tutor, int16_t keyCode);
+void brailleLessonLoop(Tutor& tutor, int keyCode);
 
 // Shows a Grade 1 text in the large label, draws the screen at once and speaks the text's
 // prompt, heard to the end.

@@ -14,16 +14,16 @@ namespace tavrin {
 namespace {
 
 // The space bar's place in `heldChordKeys`, next to the six dot bits.
-constexpr int16_t kSpaceHeld = 64;
+constexpr int kSpaceHeld = 64;
 
 // The bit a key holds in `heldChordKeys`; 0 for keys that take no part in a chord.
-int16_t heldBitOfKey(int16_t keyCode) {
+int heldBitOfKey(int keyCode) {
   return keyCode == vk::kSpace ? kSpaceHeld : dotBitOfKey(keyCode);
 }
 
 }  // namespace
 
-int16_t dotBitOfKey(int16_t keyCode) {
+int dotBitOfKey(int keyCode) {
   switch (keyCode) {
     case 'F':
       return 1;
@@ -42,15 +42,15 @@ int16_t dotBitOfKey(int16_t keyCode) {
   }
 }
 
-void chordKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void chordKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   TutorSession& s = t.session;
   if (s.section != Section::kBraille) return;
   // A key that is already down and comes again is the keyboard's auto-repeat: the learner is
   // still holding it, so it is neither a new press nor the start of a new chord. Without this a
   // dot key held on after the first release completed a cell would start a second cell.
-  if (const int16_t held = heldBitOfKey(keyCode); held != 0) {
+  if (const int held = heldBitOfKey(keyCode); held != 0) {
     if (s.heldChordKeys & held) return;
-    s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
+    s.heldChordKeys |= held;
   }
   if (keyCode == vk::kSpace) s.spaceDownWhileWaiting = s.phase == Phase::kWaiting;
   // The keys the window itself acts on (help, the colours, leaving, the pause) are no part of
@@ -60,11 +60,11 @@ void chordKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   Form& f = t.form;
   f(control::kPartText).hide();
   f(control::kTitle).hide();
-  s.chordBits = static_cast<int16_t>(s.chordBits & ~kSpaceChord);
+  s.chordBits &= ~kSpaceChord;
   const bool practice = s.part == Part::kPractice;
   if (s.chordBits == 0 && practice) paintAllDots(f, colours::kWhite);
-  if (const int16_t dot = dotBitOfKey(keyCode); dot != 0) {
-    s.chordBits = static_cast<int16_t>(s.chordBits | dot);
+  if (const int dot = dotBitOfKey(keyCode); dot != 0) {
+    s.chordBits |= dot;
     // Dot n is bit n - 1, so its number is the bit's width.
     if (practice)
       paintDot(f, static_cast<int>(std::bit_width(static_cast<unsigned>(dot))), colours::kRed);
@@ -73,9 +73,9 @@ void chordKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   }
 }
 
-void chordKeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void chordKeyUp(Tutor& t, int keyCode, int /*modifiers*/) {
   TutorSession& s = t.session;
-  s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys & ~heldBitOfKey(keyCode));
+  s.heldChordKeys &= ~heldBitOfKey(keyCode);
   // The window's dispatcher has already acted on the Pause key's key-down: it paused, or, when
   // the program was paused, resumed. Pausing again on the release would say "paused" twice for
   // one press and would make Pause unable ever to resume in this section.
@@ -105,7 +105,7 @@ void chordKeyUp(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (s.phase == Phase::kRunning) brailleLessonLoop(t, keyCode);
 }
 
-std::optional<CompletedChord> completeChord(Tutor& t, int16_t keyCode) {
+std::optional<CompletedChord> completeChord(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   t.form(control::kChordEntry).setCaption("");
   const bool exam = s.part == Part::kExam;

@@ -14,28 +14,28 @@ namespace tavrin {
 
 struct Tutor;
 
-inline constexpr int16_t kSpaceChord = 128;
+inline constexpr int kSpaceChord = 128;
 
 // The dot bit of a dot key (F 1, D 2, S 4, J 8, K 16, L 32); 0 for any other key. The letter
 // keys give the same code with or without Shift or Caps Lock, so those change nothing.
-int16_t dotBitOfKey(int16_t keyCode);
+int dotBitOfKey(int keyCode);
 
 // Key-down in the entry box: hides the section title and instruction, starts a new chord when
 // none is in progress, adds the key's dot (red in practice) or makes the chord a space. The
 // auto-repeat of a key already held changes nothing.
-void chordKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void chordKeyDown(Tutor& tutor, int keyCode, int modifiers);
 // Key-up in the entry box: pause and resume, the idle and hesitation counters, Escape, the start
 // of a part on the space bar's release, and in a running part the Braille lesson loop.
-void chordKeyUp(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void chordKeyUp(Tutor& tutor, int keyCode, int modifiers);
 
 // A release taken as input: the completed cell (0..63, or 128 for the space bar) and its text.
 struct CompletedChord {
-  int16_t cell = 0;
+  int cell = 0;
   std::string text;
 };
 
 // Turns a release in a running part into the completed chord, or nothing when the release ends
 // nothing (no chord in progress) or is the space bar outside the exam. Clears the entry box.
-std::optional<CompletedChord> completeChord(Tutor& tutor, int16_t keyCode);
+std::optional<CompletedChord> completeChord(Tutor& tutor, int keyCode);
 
 }  // namespace tavrin

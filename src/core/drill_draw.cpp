@@ -97,15 +97,14 @@ std::string drawBrailleLetter(Tutor& t) {
       if (c != s.lastItemCode) break;
     }
   }
-  s.lastItemCode = static_cast<int16_t>(c);
+  s.lastItemCode = static_cast<int>(c);
   s.hesitationTicks = 0;
   return std::string(1, static_cast<char>(c));
 }
 
 void setExpectedBrailleCell(Tutor& t) {
   TutorSession& s = t.session;
-  s.expectedCell =
-      static_cast<int16_t>(s.currentItem.empty() ? 0 : t.braille.cellOf(s.currentItem));
+  s.expectedCell = static_cast<int>(s.currentItem.empty() ? 0 : t.braille.cellOf(s.currentItem));
 }
 
 }  // namespace tavrin

@@ -5,7 +5,7 @@
 
 namespace tavrin {
 
-std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers) {
+std::optional<int> capturedKeyCode(int keyCode, int modifiers) {
   const bool alt = modifiers & mod::kAlt;
   const bool ctrl = modifiers & mod::kCtrl;
   switch (keyCode) {
@@ -40,7 +40,7 @@ std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers) {
   }
 }
 
-bool desktopKeeps(int16_t syntheticCode) {
+bool desktopKeeps(int syntheticCode) {
   switch (syntheticCode) {
     case vk::kSynWindows:
     case vk::kSynAltTab:
@@ -63,7 +63,7 @@ void removeCapture(Tutor& t) {
   t.session.hookHandle = false;
 }
 
-bool captureKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+bool captureKeyDown(Tutor& t, int keyCode, int modifiers) {
   // The desktop may hold back (or take back) what it granted: keys then arrive unconverted.
   if (!t.session.hookHandle || !t.keyboard().grabbed()) return false;
   auto synthetic = capturedKeyCode(keyCode, modifiers);

@@ -12,12 +12,12 @@ struct Tutor;
 
 // The synthetic code for a key-down, or nothing when the key passes unchanged. Alt decides
 // when Ctrl and Alt are both held.
-std::optional<int16_t> capturedKeyCode(int16_t keyCode, int16_t modifiers);
+std::optional<int> capturedKeyCode(int keyCode, int modifiers);
 
 // Whether a desktop acts on the shortcut itself unless the tutor holds the keyboard: the
 // Windows key, Alt+Tab, Alt+Esc, Ctrl+Esc and Alt+F4, by their synthetic codes. Without the
 // capture these are never asked for in a drill (the desktop would act on them).
-bool desktopKeeps(int16_t syntheticCode);
+bool desktopKeeps(int syntheticCode);
 // Those shortcuts in the learner's words.
 inline constexpr const char* kKeptShortcutsSpoken =
     "Alt+Tab, Alt+Escape, Control+Escape, Alt+F4 and the Windows key";
@@ -29,6 +29,6 @@ void removeCapture(Tutor& tutor);
 
 // Every key-down from the platform passes here first. Returns true when the key was captured
 // (swallowed and re-sent as its synthetic code).
-bool captureKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+bool captureKeyDown(Tutor& tutor, int keyCode, int modifiers);
 
 }  // namespace tavrin

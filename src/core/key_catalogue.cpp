@@ -13,10 +13,10 @@ namespace tavrin {
 namespace {
 
 struct KeyRow {
-  int16_t code;
+  int code;
   std::string_view caption;
   std::string_view shiftedCaption;
-  int16_t button;
+  int button;
   std::string_view promptKey;
   std::string_view shiftedPromptKey;
 };
@@ -137,7 +137,7 @@ constexpr KeyRow kUnitedStatesRows[] = {
 // one rule (applied in build) and take consecutive buttons along the row.
 struct LetterRow {
   std::string_view letters;
-  int16_t firstButton;
+  int firstButton;
 };
 constexpr LetterRow kLetterRows[] = {
     {"QWERTYUIOP", 15},
@@ -147,8 +147,8 @@ constexpr LetterRow kLetterRows[] = {
 
 struct CharacterRow {
   unsigned char character;
-  int16_t button;
-  int16_t needsShift;
+  int button;
+  int needsShift;
 };
 
 // The character table apart from the letters, on the United Kingdom layout. Neither the back-quote
@@ -169,8 +169,8 @@ const Shortcut kNoShortcut{};
 
 struct ShortcutRow {
   std::string_view label;
-  int16_t keyCode;
-  int16_t modifiers;
+  int keyCode;
+  int modifiers;
 };
 
 // Entries 1 to 48 in order.
@@ -192,8 +192,8 @@ constexpr ShortcutRow kShortcutRows[KeyCatalogue::kShortcuts] = {
 // Hint lists: inclusive ranges of key codes. A code no list of a kind names takes that kind's
 // default (right hand, index finger, home row).
 struct CodeRange {
-  int16_t first;
-  int16_t last;
+  int first;
+  int last;
 };
 
 constexpr CodeRange kLeftHand[] = {{9, 9},   {20, 20}, {27, 27}, {49, 53},   {65, 71},
@@ -256,7 +256,7 @@ void KeyCatalogue::build(KeyboardLayout layout) {
     for (std::size_t i = 0; i < row.letters.size(); ++i) {
       const char upper = row.letters[i];
       const char lower = static_cast<char>(upper + ('a' - 'A'));
-      const auto button = static_cast<int16_t>(row.firstButton + static_cast<int>(i));
+      const int button = row.firstButton + static_cast<int>(i);
       records_[static_cast<unsigned char>(upper)] =
           KeyRecord{std::string(1, lower), std::string(1, upper), button,
                     "a_" + std::to_string(static_cast<int>(lower)),
@@ -283,7 +283,7 @@ void KeyCatalogue::build(KeyboardLayout layout) {
       for (auto [text, shift] : {std::pair{row.caption, 0}, std::pair{row.shiftedCaption, 1}})
         if (text.size() == 1 && static_cast<unsigned char>(text[0]) < kCharacters)
           characters_[static_cast<unsigned char>(text[0])] =
-              CharacterEntry{row.button, static_cast<int16_t>(shift)};
+              CharacterEntry{row.button, shift ? 1 : 0};
     }
   }
 }
@@ -302,7 +302,7 @@ CharacterEntry KeyCatalogue::typingOf(unsigned char code) const {
   if (code < kCharacters) return character(code);
   const auto key = keyOfCharacter(std::string(1, static_cast<char>(code)));
   if (!key) return kEmptyCharacter;
-  return {record(key->keyCode).button, static_cast<int16_t>(key->shifted ? 1 : 0)};
+  return {record(key->keyCode).button, key->shifted ? 1 : 0};
 }
 
 const Shortcut& KeyCatalogue::shortcut(int entry) const {
@@ -333,16 +333,15 @@ KeyHint KeyCatalogue::hint(int keyCode) const {
   return h;
 }
 
-std::string_view KeyCatalogue::promptKeyOf(int keyCode, int16_t modifiers) const {
+std::string_view KeyCatalogue::promptKeyOf(int keyCode, int modifiers) const {
   const KeyRecord& r = record(keyCode);
   if ((modifiers & 1) != 0 && !r.shiftedPromptKey.empty()) return r.shiftedPromptKey;
   return r.promptKey;
 }
 
-int16_t KeyCatalogue::keyCodeOfButton(int button) const {
+int KeyCatalogue::keyCodeOfButton(int button) const {
   for (int code = kKeyCodes - 1; code >= 0; --code)
-    if (records_[static_cast<std::size_t>(code)].button == button)
-      return static_cast<int16_t>(code);
+    if (records_[static_cast<std::size_t>(code)].button == button) return code;
   return 0;
 }
 
@@ -351,9 +350,8 @@ std::optional<CharacterKey> KeyCatalogue::keyOfCharacter(std::string_view charac
   std::optional<CharacterKey> found;
   for (int code = 0; code < kKeyCodes; ++code) {
     const KeyRecord& r = records_[static_cast<std::size_t>(code)];
-    if (r.caption == character) found = CharacterKey{static_cast<int16_t>(code), false, r.caption};
-    if (r.shiftedCaption == character)
-      found = CharacterKey{static_cast<int16_t>(code), true, r.caption};
+    if (r.caption == character) found = CharacterKey{code, false, r.caption};
+    if (r.shiftedCaption == character) found = CharacterKey{code, true, r.caption};
   }
   return found;
 }

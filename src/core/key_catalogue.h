@@ -37,20 +37,20 @@ KeyboardLayout layoutFromName(std::string_view xkbLayoutName);
 struct KeyRecord {
   std::string caption;           // label, and the character typed unshifted ("a", ";", "Esc")
   std::string shiftedCaption;    // character typed with Shift; empty when the key has none
-  int16_t button = 0;            // on-screen keyboard button 0..88; 0 when none was assigned
+  int button = 0;                // on-screen keyboard button 0..88; 0 when none was assigned
   std::string promptKey;         // prompt spoken for the key
   std::string shiftedPromptKey;  // prompt spoken for the shifted character; may be empty
 };
 
 struct CharacterEntry {
-  int16_t button = 0;      // button of the key that types it on the layout
-  int16_t needsShift = 0;  // 1 when Shift must be held
+  int button = 0;      // button of the key that types it on the layout
+  int needsShift = 0;  // 1 when Shift must be held
 };
 
 struct Shortcut {
-  std::string label;      // shown when the shortcut is asked for ("Ctrl-S")
-  int16_t keyCode = 0;    // key code that must arrive (often a synthetic capture code)
-  int16_t modifiers = 0;  // 1 Shift, 2 Ctrl, 4 Alt that must be held
+  std::string label;  // shown when the shortcut is asked for ("Ctrl-S")
+  int keyCode = 0;    // key code that must arrive (often a synthetic capture code)
+  int modifiers = 0;  // 1 Shift, 2 Ctrl, 4 Alt that must be held
 };
 
 // Prompt keys of the words: hand "left"/"right"; finger "index"/"middle"/"ring"/"little";
@@ -62,7 +62,7 @@ struct KeyHint {
 };
 
 struct CharacterKey {
-  int16_t keyCode = 0;
+  int keyCode = 0;
   bool shifted = false;
   std::string baseCaption;  // caption of the matched key (the unshifted character)
 };
@@ -95,10 +95,10 @@ class KeyCatalogue {
 
   // The prompt spoken for a key press: the shifted prompt key when the Shift bit is set in
   // `modifiers` and the record has one, else the prompt key.
-  std::string_view promptKeyOf(int keyCode, int16_t modifiers) const;
+  std::string_view promptKeyOf(int keyCode, int modifiers) const;
   // The highest key code 0..255 whose record carries `button`; 0 when none does. Button 0 is
   // also the number of every record without a button, so it resolves to the highest such code.
-  int16_t keyCodeOfButton(int button) const;
+  int keyCodeOfButton(int button) const;
   // Scans codes 0..255 upwards: a caption equal to `character` (case-sensitive) is remembered as
   // unshifted, then a shifted caption equal to it as shifted; the last remembered code wins.
   // nullopt when nothing matches, and for the empty text.

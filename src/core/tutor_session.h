@@ -1,6 +1,6 @@
 #pragma once
-// The main window's learner state for the life of the process. Integers are 16-bit where the
-// tutor's arithmetic is 16-bit; every field starts at zero or empty.
+// The main window's learner state for the life of the process. Every field starts at zero or
+// empty; counts that are capped stop at INT16_MAX, as the kept results always have.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@ inline constexpr int kWordTableSize = 5001;  // words 1..5000; index 0 unused
 inline constexpr int kBrailleCells = 64;
 
 // Where the learner is. A section's number is its menu line plus one.
-enum class Section : int16_t {
+enum class Section : int {
   kMenu = 0,
   kLetters = 1,
   kPunctuation = 2,  // letters and punctuation
@@ -28,7 +28,7 @@ enum class Section : int16_t {
 };
 
 // The parts of the keyboard and Braille sections, in their order.
-enum class Part : int16_t {
+enum class Part : int {
   kNone = 0,
   kPractice = 1,
   kExercise = 2,
@@ -37,7 +37,7 @@ enum class Part : int16_t {
   kRemedial = 5
 };
 
-enum class Phase : int16_t {
+enum class Phase : int {
   kMenu = 0,     // nothing running: at the main menu
   kWaiting = 1,  // a part waits for the space bar; the spelling section takes its keys
   kRunning = 2,
@@ -58,55 +58,55 @@ struct WordTable {
 };
 
 struct BrailleCellCount {
-  int16_t asked = 0;
-  int16_t missed = 0;
+  int asked = 0;
+  int missed = 0;
 };
 
 struct TutorSession {
   Section section = Section::kMenu;
   Part part = Part::kNone;  // the spelling section has its own test kind, `spellKind`
   Phase phase = Phase::kMenu;
-  int16_t menuIndex = 0;
-  int16_t itemPos = 0;
-  int16_t keyCount = 0;  // saturates at 32767
-  int16_t shortcutPending = 0;
+  int menuIndex = 0;
+  int itemPos = 0;
+  int keyCount = 0;  // saturates at 32767
+  int shortcutPending = 0;
   int32_t idleTicks = 0;
   bool hookHandle = false;  // the keyboard capture is installed
-  int16_t exitKeyDelay = 0;
-  int16_t exitKeySpeed = 0;
+  int exitKeyDelay = 0;
+  int exitKeySpeed = 0;
 
   std::string currentItem;
-  int16_t expectedCell = 0;
-  int16_t lastItemCode = 0;
-  int16_t drawsSinceSpace = 0;
-  int16_t hesitationTicks = 0;
-  int16_t runSeconds = 0;
-  int16_t ticksLeft = 0;
+  int expectedCell = 0;
+  int lastItemCode = 0;
+  int drawsSinceSpace = 0;
+  int hesitationTicks = 0;
+  int runSeconds = 0;
+  int ticksLeft = 0;
   int32_t secondsLeft = 0;
-  int16_t correctCount = 0;
-  int16_t attemptCount = 0;
-  int16_t tryNumber = 0;
-  int16_t wordPos = 0;
-  int16_t firstUnscoredWord = 0;
-  int16_t proverbIndex = 0;
+  int correctCount = 0;
+  int attemptCount = 0;
+  int tryNumber = 0;
+  int wordPos = 0;
+  int firstUnscoredWord = 0;
+  int proverbIndex = 0;
   WordTable wordTable;
-  std::array<std::array<int16_t, kConfusionButtons>, kConfusionButtons> confusionCounts{};
+  std::array<std::array<int, kConfusionButtons>, kConfusionButtons> confusionCounts{};
   std::array<BrailleCellCount, kBrailleCells> brailleCellCounts{};
   bool runCompleted = false;  // a run of section 1 or 2 ended without Esc
   std::string remedialKeys;
-  int16_t chordBits = 0;
+  int chordBits = 0;
   // Chord entry: the dot keys (bits 1..32) and the space bar (64) that are down now.
-  int16_t heldChordKeys = 0;
+  int heldChordKeys = 0;
   // The space bar now down went down while a part waited to begin: only such a press may begin
   // the part on its release. One held through the end of a run must not begin the next.
   bool spaceDownWhileWaiting = false;
   bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
 
   // Spelling tests.
-  int16_t spellQuestion = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
-  int16_t spellKind = 0;
-  int16_t spellRow = 0;
-  int16_t rightChoice = 0;
+  int spellQuestion = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
+  int spellKind = 0;
+  int spellRow = 0;
+  int rightChoice = 0;
   std::string typedWord;
   std::string askedList;
 
@@ -135,7 +135,7 @@ struct TutorSession {
 // Values shared by both screens for the life of the process.
 struct ProcessValues {
   std::string activeScreen;   // "Quorvel" (the main window) or "Settings"
-  int16_t syncSpeech = 0;     // while above 0 the next prompt is spoken synchronously
+  int syncSpeech = 0;         // while above 0 the next prompt is spoken synchronously
   bool hookRedirect = false;  // a keyboard section entered from the menu is open
   Settings settings;
 };

@@ -11,7 +11,7 @@ namespace tavrin {
 namespace {
 
 // A key's name as the tutor speaks it, for keys that type nothing ("Tab", "Escape").
-std::string keyName(const Tutor& t, int16_t keyCode) {
+std::string keyName(const Tutor& t, int keyCode) {
   const KeyRecord& r = t.keys.record(keyCode);
   std::string name(t.prompts.lookup(r.promptKey));
   if (name.empty()) name = r.caption;
@@ -20,7 +20,7 @@ std::string keyName(const Tutor& t, int16_t keyCode) {
 }
 
 // "Ctrl-S", in the form the shortcut labels take.
-std::string combination(const Tutor& t, int16_t keyCode, int16_t modifiers) {
+std::string combination(const Tutor& t, int keyCode, int modifiers) {
   std::string text;
   if (modifiers & mod::kCtrl) text += "Ctrl-";
   if (modifiers & mod::kAlt) text += "Alt-";
@@ -31,7 +31,7 @@ std::string combination(const Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 }  // namespace
 
-void noteKeyAnswer(Tutor& t, int16_t keyCode, int16_t modifiers, bool right) {
+void noteKeyAnswer(Tutor& t, int keyCode, int modifiers, bool right) {
   if (!t.history.attached()) return;
   const TutorSession& s = t.session;
   if (s.section == Section::kShortcuts) {

@@ -8,6 +8,6 @@ namespace tavrin {
 struct Tutor;
 
 // Call before the answer is counted (`attemptCount` still holds the answers before it).
-void noteKeyAnswer(Tutor& tutor, int16_t keyCode, int16_t modifiers, bool right);
+void noteKeyAnswer(Tutor& tutor, int keyCode, int modifiers, bool right);
 
 }  // namespace tavrin

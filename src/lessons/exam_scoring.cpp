@@ -83,10 +83,9 @@ void compareWords(const std::string& proverbWord, std::string typed, ComparedCha
 
 }  // namespace
 
-void addToCount(int16_t& count, int amount) {
-  const int sum = std::clamp(static_cast<int>(count) + amount, static_cast<int>(INT16_MIN),
-                             static_cast<int>(INT16_MAX));
-  count = static_cast<int16_t>(sum);
+void addToCount(int& count, int amount) {
+  // Counts stop at the 16-bit limits that the kept results have always had.
+  count = std::clamp(count + amount, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX));
 }
 
 ExamScore scoreWord(std::string_view target, std::string_view typed, ComparedCharacters* compared) {

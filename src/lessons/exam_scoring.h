@@ -14,7 +14,7 @@ namespace tavrin {
 
 class KeyCatalogue;
 
-using ConfusionCounts = std::array<std::array<int16_t, kConfusionButtons>, kConfusionButtons>;
+using ConfusionCounts = std::array<std::array<int, kConfusionButtons>, kConfusionButtons>;
 
 struct ExamScore {
   int correct = 0;
@@ -53,6 +53,6 @@ ExamScore scoreProverb(const KeyCatalogue& keys, std::string_view proverb, std::
                        ConfusionCounts& confusion, ComparedCharacters* compared = nullptr);
 
 // Adds `amount` to a 16-bit count, held at the count's limits instead of wrapping.
-void addToCount(int16_t& count, int amount);
+void addToCount(int& count, int amount);
 
 }  // namespace tavrin

@@ -28,12 +28,12 @@ constexpr int kMaxRedraws = 1000;
 constexpr int kTypedWordsBlock = 2;    // what section 1 typed
 constexpr int kBrailleWordsBlock = 3;  // what the Braille exam typed
 
-void bump(int16_t& count) {
+void bump(int& count) {
   if (count < INT16_MAX) ++count;
 }
 
-int16_t wordIndex(int wordPos) {
-  return static_cast<int16_t>(std::clamp(wordPos, 1, kExamWords));
+int wordIndex(int wordPos) {
+  return std::clamp(wordPos, 1, kExamWords);
 }
 
 std::string& wordIn(TutorSession& s, int block, int j) {
@@ -84,7 +84,7 @@ int drawProverb(Tutor& t) {
 // Shows the proverb in the part label, as large as the label's width allows, and says it.
 void presentProverb(Tutor& t, int n) {
   TutorSession& s = t.session;
-  s.proverbIndex = static_cast<int16_t>(n);
+  s.proverbIndex = static_cast<int>(n);
   char number[8];
   std::snprintf(number, sizeof number, "%03d", n);
   s.currentItem = number;
@@ -99,7 +99,7 @@ void presentProverb(Tutor& t, int n) {
   t.history.itemAsked();
 }
 
-void wordExamKey(Tutor& t, int16_t keyCode) {
+void wordExamKey(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   const int j = wordIndex(s.wordPos);
   const std::string target = wordIn(s, 1, j) + " ";
@@ -149,7 +149,7 @@ void nextProverb(Tutor& t) {
   t.session.itemPos = 1;
 }
 
-void proverbExamKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void proverbExamKey(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEnter || keyCode == vk::kSynCtrlEscape) {
     nextProverb(t);
@@ -233,7 +233,7 @@ void examStart(Tutor& t) {
   // Section 4 brings up its first word when the space bar is released.
 }
 
-void examKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void examKeyDown(Tutor& t, int keyCode, int modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (s.section != Section::kLetters && s.section != Section::kPunctuation) return;
@@ -252,8 +252,8 @@ void scoreWords(Tutor& t) {
   TutorSession& s = t.session;
   const bool braille = s.section == Section::kBraille;
   const int block = braille ? kBrailleWordsBlock : kTypedWordsBlock;
-  int16_t correct = 0;
-  int16_t attempts = 0;
+  int correct = 0;
+  int attempts = 0;
   const int last = std::min<int>(s.wordPos - 1, kExamWords);
   for (int j = std::max<int>(s.firstUnscoredWord, 1); j <= last; ++j) {
     ComparedCharacters compared;

@@ -18,7 +18,7 @@ void examStart(Tutor& tutor);
 // Each key of an exam run, after the run's common first steps: the words exam keeps the letters
 // and moves on at the space bar or Enter; the proverb exam keeps the typed text, says the next
 // word at each space and moves to another proverb at Enter or the captured Ctrl+Esc.
-void examKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void examKeyDown(Tutor& tutor, int keyCode, int modifiers);
 // Word scoring (sections 1 and 4): recounts `correctCount` and `attemptCount` from the words
 // finished since the last run end (typed words of block 2, or block 3 in section 4); the word
 // being typed waits for the next run.

@@ -102,7 +102,7 @@ void characterHints(Tutor& t) {
   // The exam names the next character sooner than the drills.
   if (isExam(s) && s.hesitationTicks == character_hint::kAfterWrongKey)
     s.hesitationTicks = character_hint::kCharacterAt;
-  int16_t& h = s.hesitationTicks;
+  int& h = s.hesitationTicks;
   if (h == character_hint::kCharacterAt)
     t.sayPromptAsync(characterPromptKey(t, space ? ' ' : static_cast<unsigned char>(target[0])));
   if (h == character_hint::kShiftAt) {
@@ -149,7 +149,7 @@ void onRunTick(Tutor& t) {
   s.secondsLeft =
       static_cast<int32_t>(std::nearbyint(s.ticksLeft / static_cast<double>(kRunTicksPerSecond)));
   t.form(control::kClock).setCaption(clockText(s.secondsLeft));
-  showRunScore(t);
+  showRunScore(t.form, s.correctCount, s.attemptCount);
   if (s.section == Section::kBraille)
     brailleHints(t);
   else if (s.section == Section::kShortcuts)

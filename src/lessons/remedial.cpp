@@ -27,8 +27,8 @@ constexpr int kKeyboardPass = 90;
 constexpr int kLeastBrailleAttempts = 10;
 constexpr int kBraillePass = 80;
 
-int16_t toCount(long value) {
-  return static_cast<int16_t>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
+int toCount(long value) {
+  return static_cast<int>(std::clamp<long>(value, INT16_MIN, INT16_MAX));
 }
 
 int percentOf(long right, long total) {
@@ -112,7 +112,7 @@ void findWeakKeys(Tutor& t) {
   for (int b = 0; b < kConfusionButtons; ++b) {
     const auto& row = s.confusionCounts[static_cast<size_t>(b)];
     long presses = 0;
-    for (int16_t c : row) presses += c;
+    for (int c : row) presses += c;
     const long wrong = presses - row[static_cast<size_t>(b)];
     if (3 * wrong < presses || wrong <= 1) continue;
     const int code = keyCodeOnButton(t.keys, b);

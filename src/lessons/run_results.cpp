@@ -20,6 +20,11 @@ std::string scoreText(int right, int attempts) {
   return "Score: " + std::to_string(right) + " / " + std::to_string(attempts);
 }
 
+void showPartBar(Tutor& t) {
+  const TutorSession& s = t.session;
+  updatePartBar(t.form, s.section, s.part, s.coloursSwapped);
+}
+
 void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
   t.form(control::kMessage).setCaption(legend);
   t.form(control::kPartText).setCaption(firstLine + kCancelLine).show();
@@ -46,7 +51,7 @@ void waitForFirstRun(Tutor& t) {
 void setUpExercise(Tutor& t) {
   TutorSession& s = t.session;
   s.part = Part::kExercise;
-  updatePartBar(t);
+  showPartBar(t);
   setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
   waitForFirstRun(t);
   t.sayPromptAsync("exercise" + std::to_string(number(s.section)));
@@ -90,7 +95,7 @@ void sayResults(Tutor& t, const RunResults& results, const RunVerdict& verdict) 
 bool setUpRemedial(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  updatePartBar(t);
+  showPartBar(t);
   f(control::kTitle).hide();
   f(control::kPartText).hide();
   t.repaint();
@@ -104,7 +109,7 @@ bool setUpRemedial(Tutor& t) {
     showMainMenu(t.form);
     return false;
   }
-  updatePartBar(t);
+  showPartBar(t);
   setPartTexts(t, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
   f(control::kItem).hide();
   waitForFirstRun(t);
@@ -137,8 +142,8 @@ void setUpNextRun(Tutor& t) {
   s.hesitationTicks = 0;
   s.phase = Phase::kWaiting;
   s.secondsLeft = s.runSeconds;
-  s.ticksLeft = static_cast<int16_t>(runTicks(s.runSeconds));
-  updatePartBar(t);
+  s.ticksLeft = runTicks(s.runSeconds);
+  showPartBar(t);
 }
 
 }  // namespace
@@ -233,7 +238,7 @@ void endRun(Tutor& t) {
   const RunVerdict verdict = t.history.runEnded(results.record, results.reported, examListTitle(t));
   if (results.reported) sayResults(t, results, verdict);
 
-  s.runSeconds = static_cast<int16_t>(results.nextRunSeconds);
+  s.runSeconds = results.nextRunSeconds;
   if (!results.longerRunPrompt.empty()) {
     t.sayPromptAsync(results.longerRunPrompt);
     setUpNextRun(t);

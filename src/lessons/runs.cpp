@@ -18,7 +18,7 @@ namespace tavrin {
 namespace {
 
 // Counts are 16-bit; a run cannot reach the limit, but a count never wraps.
-void bump(int16_t& count) {
+void bump(int& count) {
   if (count < INT16_MAX) ++count;
 }
 
@@ -86,13 +86,13 @@ void startPart(Tutor& t) {
 
 // Esc as it arrives when the capture is not in force (27). With Ctrl or Alt held it is a
 // shortcut of its own (Ctrl+Esc, Alt+Esc), never Escape.
-bool isPlainEscape(int16_t keyCode, int16_t modifiers) {
+bool isPlainEscape(int keyCode, int modifiers) {
   return keyCode == vk::kEscape && (modifiers & (mod::kCtrl | mod::kAlt)) == 0;
 }
 
 // Every key of a part keeps the run timer going; Esc (27, when the capture is not in force) ends
 // the part at the next tick. True when the key was Esc.
-bool escapeEndsPart(Tutor& t, int16_t keyCode, int16_t modifiers) {
+bool escapeEndsPart(Tutor& t, int keyCode, int modifiers) {
   if (!t.timers().isEnabled(TimerId::kRun)) t.timers().setEnabled(TimerId::kRun, true);
   if (!isPlainEscape(keyCode, modifiers)) return false;
   clearKeys(t.form);
@@ -102,7 +102,7 @@ bool escapeEndsPart(Tutor& t, int16_t keyCode, int16_t modifiers) {
 }
 
 // Practice: names every key and combination pressed and lights it.
-void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void nameKey(Tutor& t, int keyCode, int modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (escapeEndsPart(t, keyCode, modifiers)) return;
@@ -133,7 +133,7 @@ void nameKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 // Whether the key answers the current item. `exercise` applies the exercise's allowances: the
 // right Shift rule of section 3 and the lower-casing of section 1.
-bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
+bool isRightKey(Tutor& t, int keyCode, int modifiers, bool exercise) {
   TutorSession& s = t.session;
   if (s.section == Section::kShortcuts) {
     // Holding the right Shift key drops Ctrl and Alt.
@@ -149,7 +149,7 @@ bool isRightKey(Tutor& t, int16_t keyCode, int16_t modifiers, bool exercise) {
 }
 
 // One count of (expected button, pressed button) for the remedial analysis; sections 1 and 2.
-void recordPress(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void recordPress(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   if ((s.section != Section::kLetters && s.section != Section::kPunctuation) ||
       s.currentItem.empty())
@@ -175,7 +175,7 @@ void moveOn(Tutor& t) {
 
 // Exercise and remedial: a wrong key buzzes and shows the answer; up to four tries, and the
 // fifth key moves on without a sound and without a point.
-void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void judgeExercise(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   if (s.tryNumber == 1) {
     recordPress(t, keyCode, modifiers);
@@ -203,7 +203,7 @@ void judgeExercise(Tutor& t, int16_t keyCode, int16_t modifiers) {
 }
 
 // Test: every press answers one item, silently.
-void judgeTest(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void judgeTest(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   recordPress(t, keyCode, modifiers);
   const bool right = isRightKey(t, keyCode, modifiers, false);
@@ -215,7 +215,7 @@ void judgeTest(Tutor& t, int16_t keyCode, int16_t modifiers) {
 
 }  // namespace
 
-std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool lowerCase) {
+std::string typedText(const Tutor& t, int keyCode, int modifiers, bool lowerCase) {
   if (keyCode == vk::kSpace) return " ";
   const KeyRecord& r = t.keys.record(keyCode);
   std::string text = modifiers == mod::kShift ? r.shiftedCaption : r.caption;
@@ -224,7 +224,7 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
   return text;
 }
 
-void waitingKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void waitingKeyDown(Tutor& t, int keyCode, int modifiers) {
   if (!t.form(control::kBeginButton).visible()) return;
   // The window's dispatcher has already paused (or resumed) on this key: resuming here as well
   // would take the pause picture away as soon as it was shown.
@@ -256,7 +256,7 @@ void waitingKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
     t.sayPromptAsync("press");
 }
 
-void runKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void runKeyDown(Tutor& t, int keyCode, int modifiers) {
   Form& f = t.form;
   TutorSession& s = t.session;
   if (s.phase == Phase::kWaiting) {

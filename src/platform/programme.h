@@ -19,8 +19,8 @@ class Programme {
   virtual ~Programme() = default;
   // A key went down or up: a virtual-key code (any int; the programme drops codes it has no
   // table for) and the modifier bits 1 Shift, 2 Ctrl, 4 Alt.
-  virtual void keyDown(int keyCode, int16_t modifiers) = 0;
-  virtual void keyUp(int keyCode, int16_t modifiers) = 0;
+  virtual void keyDown(int keyCode, int modifiers) = 0;
+  virtual void keyUp(int keyCode, int modifiers) = 0;
   // A click on a control: its name and its index in its control array (-1 for none). The
   // platform clicks only controls marked clickable.
   virtual void click(std::string_view control, int index) = 0;

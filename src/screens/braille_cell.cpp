@@ -32,15 +32,14 @@ void paintAllDots(Form& form, Colour colour) {
   for (int dot = 1; dot <= 6; ++dot) paintDot(form, dot, colour);
 }
 
-void showBrailleDots(Tutor& t) {
-  const int cell = t.braille.cellOf(t.session.currentItem);
+void showBrailleDots(Form& f, int cell) {
   for (int dot = 1; dot <= 6; ++dot)
-    paintDot(t.form, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
+    paintDot(f, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
 }
 
 void presentBrailleItem(Tutor& t) {
   TutorSession& s = t.session;
-  showBrailleDots(t);
+  showBrailleDots(t.form, t.braille.cellOf(s.currentItem));
   t.form(control::kItem).setCaption(BrailleTable::displayText(s.currentItem));
   t.repaint();
   t.sayPromptAsync(BrailleTable::promptKey(s.currentItem));

@@ -13,9 +13,9 @@ void layOutCell(Form& form);
 // Paints one dot (1..6) or all six.
 void paintDot(Form& form, int dot, Colour colour);
 void paintAllDots(Form& form, Colour colour);
-// Paints the six dots with the cell of `currentItem`: black for its dots, white for the others
-// (all white when no cell makes the item).
-void showBrailleDots(Tutor& tutor);
+// Paints the six dots with `cell`: black for its dots, white for the others (all white for
+// cell 0, which no item makes).
+void showBrailleDots(Form& form, int cell);
 // The run start's presentation of a drill item: its dots, its display text, and its prompt,
 // queued (the learner may answer while hearing it).
 void presentBrailleItem(Tutor& tutor);

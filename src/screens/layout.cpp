@@ -221,9 +221,8 @@ void resizescreen(Form& form, double horizontal, double vertical) {
   }
 }
 
-void swapColours(Tutor& tutor) {
-  if (tutor.session.phase == Phase::kMenu) return;
-  for (Control& c : tutor.form.controls()) {
+void swapColours(Form& form) {
+  for (Control& c : form.controls()) {
     // Only controls with both a back and a text colour take part: labels and the text box.
     if (!c.hasColours()) continue;
     Colour back = c.backColour();
@@ -231,7 +230,6 @@ void swapColours(Tutor& tutor) {
     c.setBackColour(fore);
     c.setForeColour(back);
   }
-  tutor.session.coloursSwapped = !tutor.session.coloursSwapped;
 }
 
 }  // namespace tavrin

@@ -18,7 +18,7 @@ void buildMainWindow(Form& form);
 void setscreen(Form& form);
 void resizescreen(Form& form, double horizontal, double vertical);
 
-// F4: exchanges the back and text colours of the labels (not at the main menu).
-void swapColours(Tutor& tutor);
+// F4: exchanges the back and text colours of the labels.
+void swapColours(Form& form);
 
 }  // namespace tavrin

@@ -67,8 +67,7 @@ void hideMenu(Form& f) {
   for (Control* m : f.all(control::kMenuLine)) m->hide();
 }
 
-void highlightMenuLine(Tutor& t, int line) {
-  Form& f = t.form;
+void highlightMenuLine(Form& f, int line) {
   Control& l = f(control::kMenuLine, line);
   Control& h = f(control::kMenuHighlight);
   h.setTop(std::nearbyint(l.top() - (h.height() - l.height()) / 2));

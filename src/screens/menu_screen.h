@@ -13,6 +13,6 @@ void showMainMenu(Form& form);
 // pictures. Every section screen starts with it.
 void hideMenu(Form& form);
 // Places the highlight around menu line `line` and shows it.
-void highlightMenuLine(Tutor& tutor, int line);
+void highlightMenuLine(Form& form, int line);
 
 }  // namespace tavrin

@@ -33,10 +33,8 @@ void setScoreCaption(Form& form, std::string_view caption) {
   score.setWidth(form.textWidth(displayCaption(caption), score.font()) + margin);
 }
 
-void showRunScore(Tutor& t) {
-  const TutorSession& s = t.session;
-  setScoreCaption(
-      t.form, "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount));
+void showRunScore(Form& f, int right, int attempts) {
+  setScoreCaption(f, "Score: " + std::to_string(right) + " / " + std::to_string(attempts));
 }
 
 void showBareSectionScreen(Form& f) {
@@ -74,19 +72,16 @@ void paintPartBar(Form& f, int current, bool swapped) {
   }
 }
 
-void updatePartBar(Tutor& t) {
-  Form& f = t.form;
-  paintPartBar(f, number(t.session.part) - 1, t.session.coloursSwapped);
-  if (t.session.section == Section::kShortcuts) {
+void updatePartBar(Form& f, Section section, Part part, bool coloursSwapped) {
+  paintPartBar(f, number(part) - 1, coloursSwapped);
+  if (section == Section::kShortcuts) {
     f(control::kPartBar, 3).hide();
     f(control::kPartBar, 4).hide();
   }
   f(control::kTitle).hide();
 }
 
-void showSectionScreen(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void showSectionScreen(Form& f, Section section, bool coloursSwapped) {
   f(control::kExitButton).hide();
   hideMenu(f);
   paintPanels(f, colours::kBlack);
@@ -106,18 +101,14 @@ void showSectionScreen(Tutor& t) {
   bc.setFontSize(bc.height() / 40).setCaption("").setAlign(Align::kCentre).show();
   static constexpr const char* kTitles[] = {"1: Letter keys", "2: Letters and punctuation",
                                             "3: Shortcuts and other keys"};
-  if (s.section >= Section::kLetters && s.section <= Section::kShortcuts)
-    f(control::kTitle).setCaption(kTitles[number(s.section) - 1]);
+  if (section >= Section::kLetters && section <= Section::kShortcuts)
+    f(control::kTitle).setCaption(kTitles[number(section) - 1]);
   f(control::kMessage).setCaption("Press keys and I'll tell you what they are");
   f(control::kPartText)
       .setCaption(
           "Practice: Press keys and I'll tell you what they are.\rPress the escape key when done");
   f(control::kPartText).show();
-  s.part = Part::kPractice;
-  updatePartBar(t);
-  t.sayPromptAsync("practice" + std::to_string(number(s.section)));
-  t.timers().setEnabled(TimerId::kRun, true);
-  s.ticksLeft = kPracticeClockTicks;
+  updatePartBar(f, section, Part::kPractice, coloursSwapped);
   capitaliseLetterKeys(f);
 }
 

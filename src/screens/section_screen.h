@@ -5,6 +5,8 @@
 
 #include "platform/ui/colour.h"
 
+#include "core/tutor_session.h"
+
 namespace tavrin {
 
 struct Tutor;
@@ -13,7 +15,9 @@ class Form;
 // The Caps Lock key's button on the on-screen keyboard.
 inline constexpr int kCapsLockButton = 28;
 
-void showSectionScreen(Tutor& tutor);
+// A keyboard section's screen, at its practice: the on-screen keyboard with its letters in
+// capitals, the section's title and the practice's instructions.
+void showSectionScreen(Form& form, Section section, bool coloursSwapped);
 // The letter keys' captions in capitals, as a keyboard section shows them.
 void capitaliseLetterKeys(Form& form);
 // Every on-screen key back to the button face.
@@ -31,9 +35,10 @@ void paintPanels(Form& form, Colour colour);
 // behind it (the big item, light after F4, or the bare screen) and covers nothing beside them.
 void setScoreCaption(Form& form, std::string_view caption);
 // The score of the run under way: "Score: " right answers " / " items answered.
-void showRunScore(Tutor& tutor);
-// Shows the part bar with the current part's label yellow and framed.
-void updatePartBar(Tutor& tutor);
+void showRunScore(Form& form, int right, int attempts);
+// Shows the part bar with the current part's label yellow and framed (section 3 has no exam
+// or remedial part); the title gives way to it.
+void updatePartBar(Form& form, Section section, Part part, bool coloursSwapped);
 // Shows the five part labels in the colour scheme in use, part `current` (0 practice .. 4
 // remedial) highlighted and framed.
 void paintPartBar(Form& form, int current, bool swapped);

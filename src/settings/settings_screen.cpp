@@ -57,8 +57,8 @@ Control& valueLabel(Form& f, int i) {
   return i < 3 ? f(kValueLabels[i]) : f(control::settings::kListValue, i - 3);
 }
 
-const char* speedName(int16_t speed) {
-  return kSpeedNames[size_t(std::clamp<int16_t>(speed, 0, 4))];
+const char* speedName(int speed) {
+  return kSpeedNames[size_t(std::clamp<int>(speed, 0, 4))];
 }
 
 Control& addLabel(Form& f, std::string_view name, int index, double l, double t, double w, double h,
@@ -217,7 +217,7 @@ void SettingsScreen::open() {
   form_.repaint();
 }
 
-void SettingsScreen::keyDown(int16_t keyCode, int16_t modifiers) {
+void SettingsScreen::keyDown(int keyCode, int modifiers) {
   ProcessValues& pv = main_.process;
   if (pv.activeScreen != kSettingsScreenName) return;
   if (pv.syncSpeech == 0) engineState_ = 0;
@@ -240,7 +240,7 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
   ProcessValues& pv = main_.process;
   if (pending_) {
     if (engine_) engine_->setPriority(2);
-    int16_t key = pending_->keyCode;
+    int key = pending_->keyCode;
     pending_.reset();
     if (pv.settings.keyClick == "On")
       playit("keyok", main_.platform.sound(), engine_.get(), pv.syncSpeech);
@@ -265,11 +265,11 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
   speakNext();
 }
 
-void SettingsScreen::moveRow(int16_t keyCode) {
+void SettingsScreen::moveRow(int keyCode) {
   if (keyCode == vk::kDown)
-    row_ = row_ >= exitRow() ? kRowKeyClick : int16_t(row_ + 1);
+    row_ = row_ >= exitRow() ? kRowKeyClick : row_ + 1;
   else
-    row_ = row_ <= kRowKeyClick ? exitRow() : int16_t(row_ - 1);
+    row_ = row_ <= kRowKeyClick ? exitRow() : row_ - 1;
   paintRows();
   const Settings& st = main_.process.settings;
   if (auto kind = listKindOfRow(row_)) {
@@ -292,7 +292,7 @@ void SettingsScreen::moveRow(int16_t keyCode) {
   }
 }
 
-void SettingsScreen::changeValue(int16_t keyCode) {
+void SettingsScreen::changeValue(int keyCode) {
   Settings& st = main_.process.settings;
   const bool right = keyCode == vk::kRight;
   if (auto kind = listKindOfRow(row_)) {
@@ -303,9 +303,9 @@ void SettingsScreen::changeValue(int16_t keyCode) {
     int v = st.voiceIndex + (right ? 1 : -1);
     if (right && (v < 0 || v >= int(voiceNames_.size()))) v = 0;
     if (!right && v < 0) v = int(voiceNames_.size()) - 1;
-    st.voiceIndex = int16_t(v);
+    st.voiceIndex = static_cast<int16_t>(v);
   } else {
-    st.speed = int16_t(std::clamp(st.speed + (right ? 1 : -1), 0, 4));
+    st.speed = static_cast<int16_t>(std::clamp(st.speed + (right ? 1 : -1), 0, 4));
   }
   showValues(false);
   if (row_ == kRowVoice) {
@@ -318,7 +318,7 @@ void SettingsScreen::changeValue(int16_t keyCode) {
   }
 }
 
-std::optional<ListKind> SettingsScreen::listKindOfRow(int16_t row) const {
+std::optional<ListKind> SettingsScreen::listKindOfRow(int row) const {
   const int i = row - (kRowSpeed + 1);
   if (i < 0 || i >= static_cast<int>(listRows_.size())) return std::nullopt;
   return listRows_[static_cast<size_t>(i)];
@@ -333,7 +333,7 @@ std::string SettingsScreen::listValue(ListKind kind) const {
   return list->shownTitle + (list->usable ? "" : " (cannot be used)");
 }
 
-void SettingsScreen::changeList(ListKind kind, int16_t keyCode) {
+void SettingsScreen::changeList(ListKind kind, int keyCode) {
   // Built-in first, then the lists found by title; Left and Right go round.
   std::vector<std::string> choices{std::string()};
   for (const TeacherList* l : main_.listLibrary.usable(kind)) choices.push_back(l->fileName);
@@ -422,7 +422,7 @@ void SettingsScreen::speakSync(std::string_view text) {
 }
 
 void SettingsScreen::speakNext() {
-  engineState_ = int16_t(engine_ ? engine_->runningState() : kRunningStateDone);
+  engineState_ = engine_ ? engine_->runningState() : kRunningStateDone;
   if (queue_.empty() || engineState_ != kRunningStateDone) return;
   if (queue_.front() == '\t') queue_.erase(0, 1);
   std::string text;

@@ -27,7 +27,7 @@ class SettingsScreen {
  public:
   // Rows: 0 none (on opening), 1 Key click, 2 Voice, 3 Speed, then a row for each kind of list
   // of the class's own that was found (Words, Sentences, Spelling), and last save and leave.
-  static constexpr int16_t kRowNone = 0, kRowKeyClick = 1, kRowVoice = 2, kRowSpeed = 3;
+  static constexpr int kRowNone = 0, kRowKeyClick = 1, kRowVoice = 2, kRowSpeed = 3;
   // Only this many voice names are held.
   static constexpr int kMaxVoices = 100;
 
@@ -40,16 +40,16 @@ class SettingsScreen {
   void open();
   // Keys while the screen is in front: recorded (a newer key replaces an unhandled one), and
   // handled at once when the screen's timer is idle.
-  void keyDown(int16_t keyCode, int16_t modifiers);
+  void keyDown(int keyCode, int modifiers);
   // The screen's 20 ms timer: handles the recorded key, then speaks the queue when the engine
   // has finished what it was saying. It runs only while a key or something to say waits.
   void engineTick();
   Form& form() { return form_; }
 
   // For tests and the transcript.
-  int16_t selectedRow() const { return row_; }
+  int selectedRow() const { return row_; }
   // The save-and-leave row: 4 without lists of the class's own.
-  int16_t exitRow() const { return static_cast<int16_t>(kRowSpeed + 1 + listRows_.size()); }
+  int exitRow() const { return static_cast<int>(kRowSpeed + 1 + listRows_.size()); }
   const std::string& speechQueue() const { return queue_; }
   SpeechEngine* engine() const { return engine_.get(); }
 
@@ -57,11 +57,11 @@ class SettingsScreen {
   void build(int listRows);
   void showValues(bool opening);
   void paintRows();
-  void moveRow(int16_t keyCode);
-  void changeValue(int16_t keyCode);
-  void changeList(ListKind kind, int16_t keyCode);
+  void moveRow(int keyCode);
+  void changeValue(int keyCode);
+  void changeList(ListKind kind, int keyCode);
   // The list row's kind for a row number; nothing for the other rows.
-  std::optional<ListKind> listKindOfRow(int16_t row) const;
+  std::optional<ListKind> listKindOfRow(int row) const;
   std::string listValue(ListKind kind) const;
   void saveAndLeave();
   std::string voiceDescription(int index) const;
@@ -72,8 +72,8 @@ class SettingsScreen {
   void handlePendingKeyAndSpeak();
 
   struct PendingKey {
-    int16_t keyCode;
-    int16_t modifiers;
+    int keyCode;
+    int modifiers;
   };
 
   Tutor& main_;
@@ -82,10 +82,10 @@ class SettingsScreen {
   bool built_ = false;
   std::vector<ListKind> listRows_;  // the kinds of the list rows, in order
   std::unique_ptr<SpeechEngine> engine_;
-  int16_t row_ = kRowNone;
+  int row_ = kRowNone;
   std::optional<PendingKey> pending_;
   std::string queue_;  // what is still to be said; items separated by TAB
-  int16_t engineState_ = kRunningStateDone;
+  int engineState_ = kRunningStateDone;
   std::vector<std::string> voiceNames_;
   // The value labels' font sizes and tops as laid out, before a long value is fitted.
   std::vector<double> valueFontSizes_;

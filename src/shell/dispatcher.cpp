@@ -18,7 +18,7 @@ namespace {
 
 // In the shortcuts section Esc, F1 and F12 are drill keys themselves, so each acts only when
 // pressed twice in a row. Returns true when the key has been dealt with.
-bool twoPressRule(Tutor& t, int16_t keyCode) {
+bool twoPressRule(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   // The press that acts clears the state: the next visit to the section (or the next time the
   // key is used) begins with an announcement again, so a single F12 never leaves the programme
@@ -64,11 +64,16 @@ bool twoPressRule(Tutor& t, int16_t keyCode) {
 
 }  // namespace
 
-void routeKeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
+void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
   TutorSession& s = t.session;
   if (s.keyCount < INT16_MAX) ++s.keyCount;
   if (keyCode == 0) keyCode = vk::kEnter;
-  if (keyCode == vk::kF4) swapColours(t);
+  // F4 swaps the colours of a section's screen (the menu keeps its own); colours given later
+  // follow the swap.
+  if (keyCode == vk::kF4 && s.phase != Phase::kMenu) {
+    swapColours(t.form);
+    s.coloursSwapped = !s.coloursSwapped;
+  }
   if (keyCode == vk::kF12) {
     leaveToMenu(t);
     if (s.ending) return;
@@ -125,13 +130,13 @@ void beginPart(Tutor& t) {
   waitingKeyDown(t, vk::kSpace, 0);
 }
 
-void onScreenKeyClicked(Tutor& t, int16_t button) {
-  int16_t code = t.keys.keyCodeOfButton(button);
+void onScreenKeyClicked(Tutor& t, int button) {
+  int code = t.keys.keyCodeOfButton(button);
   // Button 0 is the back-quote key's own button; codes without a button of their own carry 0
   // too, so resolve it by its key rather than by the highest code.
   if (button == 0) {
     auto key = t.keys.keyOfCharacter("`");
-    code = key ? key->keyCode : int16_t{0};
+    code = key ? key->keyCode : int{0};
   }
   if (t.session.section == Section::kBraille) {
     chordKeyDown(t, code, 0);

@@ -9,10 +9,10 @@ struct Tutor;
 
 // `keyCode` is replaced in place (0 becomes Enter); the focused control's handler sees the
 // replaced value.
-void routeKeyDown(Tutor& tutor, int16_t& keyCode, int16_t modifiers);
+void routeKeyDown(Tutor& tutor, int& keyCode, int modifiers);
 // The begin button clicked (or the space bar while it is shown).
 void beginPart(Tutor& tutor);
 // An on-screen keyboard button clicked: fed in as the key it shows.
-void onScreenKeyClicked(Tutor& tutor, int16_t button);
+void onScreenKeyClicked(Tutor& tutor, int button);
 
 }  // namespace tavrin

@@ -56,7 +56,7 @@ void showEntries(Tutor& t) {
     const int entry = first + line;
     l.setVisible(entry < count).setCaption(entry < count ? "  " + entryText(s, entry) : "");
   }
-  if (s.menuIndex >= 0) highlightMenuLine(t, s.menuIndex - first);
+  if (s.menuIndex >= 0) highlightMenuLine(t.form, s.menuIndex - first);
   t.repaint();
 }
 
@@ -126,7 +126,7 @@ void keepTypedName(Tutor& t) {
   chooseLearner(t, utf8);
 }
 
-void typingKey(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void typingKey(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   std::string& name = s.typedName;
   if (keyCode >= 'A' && keyCode <= 'Z') {
@@ -185,7 +185,7 @@ void askWhoIsLearning(Tutor& t) {
   t.sayTextAsync(kQuestion);
 }
 
-void learnerChoiceKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
+void learnerChoiceKeyDown(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
   if (s.typingLearnerName) {
     typingKey(t, keyCode, modifiers);
@@ -215,7 +215,7 @@ void learnerChoiceKeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (keyCode == vk::kEnd) index = count - 1;
   if (index >= count) index = 0;
   if (index < 0) index = count - 1;
-  s.menuIndex = static_cast<int16_t>(index);
+  s.menuIndex = index;
   showEntries(t);
   t.sayTextAsync(entryText(s, index));
 }

@@ -16,6 +16,6 @@ void showLearnerMenu(Tutor& tutor);
 // The question, in place of the welcome.
 void askWhoIsLearning(Tutor& tutor);
 // Every key while the question waits (after F12 and the pause have had their turn).
-void learnerChoiceKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void learnerChoiceKeyDown(Tutor& tutor, int keyCode, int modifiers);
 
 }  // namespace tavrin

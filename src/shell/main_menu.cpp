@@ -14,7 +14,7 @@
 
 namespace tavrin {
 
-void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void menuKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   TutorSession& s = t.session;
   if (t.keyClickOn()) t.playit("keyok");
   if (keyCode == vk::kSynF12) {
@@ -33,7 +33,11 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     if (s.section < Section::kBraille) {
       t.process.hookRedirect = true;
       installCapture(t);
-      showSectionScreen(t);
+      s.part = Part::kPractice;
+      showSectionScreen(t.form, s.section, s.coloursSwapped);
+      t.sayPromptAsync("practice" + std::to_string(number(s.section)));
+      t.timers().setEnabled(TimerId::kRun, true);
+      s.ticksLeft = kPracticeClockTicks;
     } else {
       removeCapture(t);
     }
@@ -77,7 +81,7 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   if (keyCode == vk::kLeft || keyCode == vk::kUp) --s.menuIndex;
   if (s.menuIndex > 6) s.menuIndex = 0;
   if (s.menuIndex < 0) s.menuIndex = 6;
-  highlightMenuLine(t, s.menuIndex);
+  highlightMenuLine(t.form, s.menuIndex);
   if (s.menuIndex == 5)
     t.sayTextAsync("Settings");
   else if (s.menuIndex == 6)
@@ -86,12 +90,12 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     t.sayPromptAsync("section" + std::to_string(s.menuIndex + 1));
 }
 
-void menuLineClicked(Tutor& t, int16_t line) {
+void menuLineClicked(Tutor& t, int line) {
   if (line < 0 || line > 6) return;
   t.session.menuIndex = line;
-  highlightMenuLine(t, line);
+  highlightMenuLine(t.form, line);
   t.repaint();
-  int16_t enter = vk::kEnter;
+  int enter = vk::kEnter;
   routeKeyDown(t, enter, 0);
 }
 

@@ -7,8 +7,8 @@ namespace tavrin {
 struct Tutor;
 
 // Every key that reaches the menu (phase 0).
-void menuKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void menuKeyDown(Tutor& tutor, int keyCode, int modifiers);
 // A mouse click on menu line `line`.
-void menuLineClicked(Tutor& tutor, int16_t line);
+void menuLineClicked(Tutor& tutor, int line);
 
 }  // namespace tavrin

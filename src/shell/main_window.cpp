@@ -17,15 +17,15 @@ void MainWindow::load() {
   startTutor(tutor_);
 }
 
-void MainWindow::keyDown(int keyCode, int16_t modifiers) {
+void MainWindow::keyDown(int keyCode, int modifiers) {
   if (!isValidKeyCode(keyCode) || ending()) return;
   if (tutor_.process.activeScreen == kSettingsScreenName) {
-    settings_.keyDown(static_cast<int16_t>(keyCode), modifiers);
+    settings_.keyDown(keyCode, modifiers);
     return;
   }
   if (!tutor_.isActiveScreen()) return;
   followLayout(tutor_);
-  int16_t code = static_cast<int16_t>(keyCode);
+  int code = keyCode;
   if (captureKeyDown(tutor_, code, modifiers)) return;
   // The key goes to the control that had the focus when it was pressed, after the window's
   // preview has run.
@@ -38,11 +38,11 @@ void MainWindow::keyDown(int keyCode, int16_t modifiers) {
     chordKeyDown(tutor_, code, modifiers);
 }
 
-void MainWindow::keyUp(int keyCode, int16_t modifiers) {
+void MainWindow::keyUp(int keyCode, int modifiers) {
   if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
   Control* focus = tutor_.form.focus();
   if (focus && focus->name() == control::kChordEntry && focus->visible())
-    chordKeyUp(tutor_, static_cast<int16_t>(keyCode), modifiers);
+    chordKeyUp(tutor_, keyCode, modifiers);
 }
 
 void MainWindow::click(std::string_view name, int index) {
@@ -51,9 +51,9 @@ void MainWindow::click(std::string_view name, int index) {
   Control* c = f.find(name, index);
   if (!c || !c->visible()) return;
   if (name == control::kMenuLine)
-    menuLineClicked(tutor_, static_cast<int16_t>(index));
+    menuLineClicked(tutor_, index);
   else if (name == control::kKey)
-    onScreenKeyClicked(tutor_, static_cast<int16_t>(index));
+    onScreenKeyClicked(tutor_, index);
   else if (name == control::kBeginButton)
     beginPart(tutor_);
 }

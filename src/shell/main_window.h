@@ -21,8 +21,8 @@ class MainWindow : public Programme {
   void load();
 
   // Programme. Key codes outside 0..255 are dropped here and never reach a table.
-  void keyDown(int keyCode, int16_t modifiers) override;
-  void keyUp(int keyCode, int16_t modifiers) override;
+  void keyDown(int keyCode, int modifiers) override;
+  void keyUp(int keyCode, int modifiers) override;
   void click(std::string_view name, int index) override;
   void timer(TimerId id) override;
   bool closeRequested() override;

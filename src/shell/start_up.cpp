@@ -32,7 +32,7 @@ void applyVoiceSettings(Tutor& t) {
 void loadCatalogues(Tutor& t) {
   refreshListLibrary(t);
   useChosenLists(t);
-  t.session.wordPos = static_cast<int16_t>(t.words.empty() ? 0 : t.words.size() - 1);
+  t.session.wordPos = static_cast<int>(t.words.empty() ? 0 : t.words.size() - 1);
   t.prompts.load(textResource("speech"));
 }
 

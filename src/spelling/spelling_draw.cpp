@@ -6,8 +6,8 @@
 namespace tavrin {
 namespace {
 
-int16_t drawBelow(RandomSource& random, int count) {
-  return static_cast<int16_t>(std::floor(count * random.next()));
+int drawBelow(RandomSource& random, int count) {
+  return static_cast<int>(std::floor(count * random.next()));
 }
 
 }  // namespace
@@ -17,7 +17,7 @@ bool askedBefore(std::string_view askedList, int number) {
   return askedList.find(entry) != std::string_view::npos;
 }
 
-DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random, int count) {
+DrawnQuestion drawQuestion(int kind, std::string& askedList, RandomSource& random, int count) {
   if (count <= 0) count = kind == kSpellStraight ? kSpellWordCount : kSpellPairCount;
   DrawnQuestion q;
   if (askedList.empty()) askedList = "\t";
@@ -26,11 +26,11 @@ DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& r
   // The list never holds more than about a hundred numbers before it starts again, so a free
   // number is always found.
   do {
-    q.row = static_cast<int16_t>(drawBelow(random, count) + 1);
+    q.row = static_cast<int>(drawBelow(random, count) + 1);
   } while (askedBefore(askedList, q.row));
   askedList += std::to_string(q.row) + "\t";
   if (askedList.size() > kAskedListLimit) askedList = "\t";
-  if (kind == kSpellRightOrWrong) q.choice = static_cast<int16_t>(drawBelow(random, 2) + 1);
+  if (kind == kSpellRightOrWrong) q.choice = static_cast<int>(drawBelow(random, 2) + 1);
   if (kind == kSpellMultipleChoice) q.choice = drawBelow(random, 2);
   return q;
 }

@@ -10,10 +10,10 @@
 namespace tavrin {
 
 // The kinds of spelling test, as `spellKind` holds them in the spelling section.
-inline constexpr int16_t kSpellNone = 0;
-inline constexpr int16_t kSpellRightOrWrong = 1;
-inline constexpr int16_t kSpellMultipleChoice = 2;
-inline constexpr int16_t kSpellStraight = 3;
+inline constexpr int kSpellNone = 0;
+inline constexpr int kSpellRightOrWrong = 1;
+inline constexpr int kSpellMultipleChoice = 2;
+inline constexpr int kSpellStraight = 3;
 
 // Rows of the built-in pairs list (right or wrong, multiple choice) and words of the built-in
 // straight test.
@@ -25,11 +25,11 @@ inline constexpr int kSpellWordCount = 562;
 inline constexpr std::size_t kAskedListLimit = 400;
 
 struct DrawnQuestion {
-  int16_t row = 0;  // row of the pairs list or number of the word
+  int row = 0;  // row of the pairs list or number of the word
   // Right or wrong: 1 shows the correct spelling, 2 the misspelling. Multiple choice: 1 puts the
   // misspelling on answer line 0 and the correct spelling on line 1, 0 the other way round.
   // Straight spelling: unused (0).
-  int16_t choice = 0;
+  int choice = 0;
 };
 
 // True when `number` was asked already: the list holds TAB, then each number and a TAB, and
@@ -40,8 +40,7 @@ bool askedBefore(std::string_view askedList, int number);
 // and draws the right-or-wrong coin or the multiple-choice order. When every number has been
 // asked (a short list and a learner who skips), the list starts again. Without `count` the
 // built-in list's size for the kind.
-DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random,
-                           int count = 0);
+DrawnQuestion drawQuestion(int kind, std::string& askedList, RandomSource& random, int count = 0);
 
 // The letters of the word in upper case, joined by a comma and a space ("C, A, T").
 std::string spelledOut(std::string_view word);

@@ -34,7 +34,7 @@ constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice
                                        "   Straight spelling test"};
 
 // `spellQuestion` while question 10 is on the screen; answering it ends the test.
-constexpr int16_t kAnsweringLastQuestion = 11;
+constexpr int kAnsweringLastQuestion = 11;
 constexpr std::size_t kLongestTypedWord = 20;
 
 const SpellPair& pairOf(const Tutor& t) {
@@ -49,7 +49,7 @@ std::string wordOf(const Tutor& t) {
 }
 
 // How many questions the list in use can ask in a test of this kind.
-int questionCount(const Tutor& t, int16_t kind) {
+int questionCount(const Tutor& t, int kind) {
   return kind == kSpellStraight ? static_cast<int>(t.spellWords.size())
                                 : static_cast<int>(t.spellPairs.size()) - 1;
 }
@@ -107,7 +107,7 @@ void highlightLine(Tutor& t, int line) {
 
 // Space, Right and Down go forward, Left and Up back, over lines 0..last with wrap-around;
 // Page Up, Page Down, End and Home keep the index (but still wrap a fresh -1 to the last line).
-int16_t steppedIndex(int16_t index, int16_t keyCode, int16_t last) {
+int steppedIndex(int index, int keyCode, int last) {
   if (keyCode == vk::kSpace || keyCode == vk::kRight || keyCode == vk::kDown) ++index;
   if (keyCode == vk::kLeft || keyCode == vk::kUp) --index;
   if (index > last) index = 0;
@@ -115,14 +115,14 @@ int16_t steppedIndex(int16_t index, int16_t keyCode, int16_t last) {
   return index;
 }
 
-void showQuestionNumber(Tutor& t, int16_t n) {
+void showQuestionNumber(Tutor& t, int n) {
   t.form(control::kClock).setCaption("Q. " + std::to_string(n)).show();
 }
 
 // Announces question n: its number is shown and said while the last answer, with its tick or
 // cross, is still on the screen, so that the mark is seen for longer than its sound; then the
 // mark and the highlight give way to the new question.
-void announceQuestionNumber(Tutor& t, int16_t n) {
+void announceQuestionNumber(Tutor& t, int n) {
   Form& f = t.form;
   showQuestionNumber(t, n);
   t.repaint();
@@ -137,7 +137,7 @@ void announceQuestionNumber(Tutor& t, int16_t n) {
 void presentQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  const int16_t n = s.spellQuestion;
+  const int n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
       DrawnQuestion q = drawRow(t);
@@ -327,7 +327,7 @@ void startTest(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
   f(control::kPartText).hide();
-  const int16_t kind = static_cast<int16_t>(s.menuIndex + 1);
+  const int kind = static_cast<int>(s.menuIndex + 1);
   const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
   s.spellKind = chosen ? kind : kSpellNone;
   s.correctCount = 0;
@@ -358,7 +358,7 @@ void startTest(Tutor& t) {
   presentQuestion(t);
 }
 
-void menuKey(Tutor& t, int16_t keyCode) {
+void menuKey(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
     // As F12 does: the menu is on the screen, and said, at once.
@@ -382,7 +382,7 @@ void menuKey(Tutor& t, int16_t keyCode) {
   t.sayPromptAsync("spell" + std::to_string(s.menuIndex + 1));
 }
 
-void chooseAnswerLine(Tutor& t, int16_t keyCode) {
+void chooseAnswerLine(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 1);
   highlightLine(t, s.menuIndex);
@@ -397,7 +397,7 @@ void showTyped(Tutor& t) {
   t.repaint();
 }
 
-void typingKey(Tutor& t, int16_t keyCode) {
+void typingKey(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   if (keyCode >= 'A' && keyCode <= 'Z') {
     s.typedWord += static_cast<char>(keyCode);
@@ -420,7 +420,7 @@ void typingKey(Tutor& t, int16_t keyCode) {
   }
 }
 
-void testKey(Tutor& t, int16_t keyCode) {
+void testKey(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
     skipQuestion(t);
@@ -502,13 +502,13 @@ void spellOut(Tutor& t, std::string_view word) {
   t.sayText(spelledOut(word));
 }
 
-void spellingKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
+void spellingKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   Control& big = t.form(control::kItem);
   big.setFontSize(big.height() / 60);
   // A skip asked for by the captured Esc of the keyboard sections stops the section too, until
   // F12 takes the learner back to the main menu.
   if (t.session.phase != Phase::kWaiting) return;
-  const int16_t question = t.session.spellQuestion;
+  const int question = t.session.spellQuestion;
   if (question == 1)
     menuKey(t, keyCode);
   else if (question >= 2 && question <= kAnsweringLastQuestion)

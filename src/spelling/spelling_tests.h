@@ -12,7 +12,7 @@ struct Tutor;
 void showSpellingSection(Tutor& tutor);
 // Every key of the spelling section once the dispatcher has had its turn: the menu keys, then
 // during a test the answer keys, Enter, Esc and the straight spelling test's typing.
-void spellingKeyDown(Tutor& tutor, int16_t keyCode, int16_t modifiers);
+void spellingKeyDown(Tutor& tutor, int keyCode, int modifiers);
 // Spells the word aloud letter by letter in capitals ("C, A, T"); nothing for an empty word.
 // Synchronous when `syncSpeech` is above 0.
 void spellOut(Tutor& tutor, std::string_view word);

@@ -7,7 +7,7 @@
 
 namespace tavrin {
 
-void playit(std::string_view name, SoundOutput& sound, SpeechEngine* engine, int16_t syncSpeech) {
+void playit(std::string_view name, SoundOutput& sound, SpeechEngine* engine, int syncSpeech) {
   if (name.empty()) return;
   if (engine) engine->setPriority(2);
   auto wave = findResource("WAVE", name);

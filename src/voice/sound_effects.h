@@ -10,6 +10,6 @@ namespace tavrin {
 
 // Plays the built-in wave of that name (any case), synchronously while `syncSpeech` is above
 // 0. Never changes `syncSpeech`; an unknown name or damaged wave is silence.
-void playit(std::string_view name, SoundOutput& sound, SpeechEngine* engine, int16_t syncSpeech);
+void playit(std::string_view name, SoundOutput& sound, SpeechEngine* engine, int syncSpeech);
 
 }  // namespace tavrin

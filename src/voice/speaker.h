@@ -12,7 +12,7 @@ class PromptCatalogue;
 
 class Speaker {
  public:
-  Speaker(SpeechEngine* engine, const PromptCatalogue& catalogue, int16_t& syncSpeech)
+  Speaker(SpeechEngine* engine, const PromptCatalogue& catalogue, int& syncSpeech)
       : engine_(engine), catalogue_(catalogue), syncSpeech_(syncSpeech) {}
 
   void setEngine(SpeechEngine* engine) { engine_ = engine; }
@@ -57,7 +57,7 @@ class Speaker {
 
   SpeechEngine* engine_;
   const PromptCatalogue& catalogue_;
-  int16_t& syncSpeech_;
+  int& syncSpeech_;
   bool unasked_ = false;
 };
 

@@ -108,7 +108,7 @@ struct Sim : journey::InProcessSim {
     s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.tryNumber = 1;
     s.hesitationTicks = 0;
-    showBrailleDots(tutor());
+    showBrailleDots(tutor().form, tutor().braille.cellOf(item));
     fresh();
   }
   // The six dots' colours, dot 1 first: '.' white, 'r' red, 'b' black.
@@ -123,8 +123,8 @@ struct Sim : journey::InProcessSim {
     }
     return painted;
   }
-  int16_t asked(int cell) { return session().brailleCellCounts[size_t(cell)].asked; }
-  int16_t missed(int cell) { return session().brailleCellCounts[size_t(cell)].missed; }
+  int asked(int cell) { return session().brailleCellCounts[size_t(cell)].asked; }
+  int missed(int cell) { return session().brailleCellCounts[size_t(cell)].missed; }
 };
 
 using Heard = std::vector<std::string>;
@@ -740,7 +740,7 @@ TEST(BrailleExam, TheNextLetterIsPromptedSoonAfterEachKey) {
 // The drills draw letters only in their one and two-minute runs.
 std::set<std::string> drawnItems(int runSeconds, int items) {
   Sim sim("seed 11\n" + waitingFor(2));
-  sim.session().runSeconds = static_cast<int16_t>(runSeconds);
+  sim.session().runSeconds = static_cast<int>(runSeconds);
   sim.press(vk::kSpace);
   std::set<std::string> drawn;
   for (int i = 0; i < items; ++i) {
@@ -769,7 +769,7 @@ TEST(BrailleShowDots, PaintsTheCellOfTheItem) {
   Sim sim(kOpenBraille);
   for (const auto& [item, painted] : cases) {
     sim.session().currentItem = item;
-    showBrailleDots(sim.tutor());
+    showBrailleDots(sim.tutor().form, sim.tutor().braille.cellOf(item));
     EXPECT_EQ(sim.dots(), painted) << '"' << item << '"';
   }
 }

@@ -385,7 +385,7 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
     if (i == 10 || i == 20) {
       // The weak key, missed at its first try and then found.
       sim.session().currentItem = weakItem;
-      sim.session().lastItemCode = static_cast<int16_t>(static_cast<unsigned char>(weakItem[0]));
+      sim.session().lastItemCode = static_cast<int>(static_cast<unsigned char>(weakItem[0]));
       answerItem(sim, false);
     }
     answerItem(sim, true);

@@ -32,8 +32,8 @@ std::string checkInvariants(const Tutor& t) {
   if (s.spellQuestion < 0 || s.spellQuestion > 11)
     why << "spellQuestion " << s.spellQuestion << "; ";
   if (s.menuIndex < -1 || s.menuIndex > 6) why << "menuIndex " << s.menuIndex << "; ";
-  for (int16_t v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
-                    s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
+  for (int v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
+                s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
     if (v < 0) why << "a count went negative (" << v << "); ";
   if (s.attemptCount < -1) why << "attemptCount " << s.attemptCount << "; ";
   if (s.idleTicks < 0) why << "idleTicks " << s.idleTicks << "; ";
@@ -41,7 +41,7 @@ std::string checkInvariants(const Tutor& t) {
   if (s.typedWord.size() > 20) why << "typedWord " << s.typedWord.size() << "; ";
   if (s.askedList.size() > 401) why << "askedList " << s.askedList.size() << "; ";
   for (const auto& row : s.confusionCounts)
-    for (int16_t c : row)
+    for (int c : row)
       if (c < 0) {
         why << "a confusion count went negative; ";
         return why.str();

@@ -56,7 +56,7 @@ struct Sim : journey::InProcessSim {
   void setItem(const std::string& item) {
     TutorSession& s = session();
     s.currentItem = item;
-    s.lastItemCode = static_cast<int16_t>(std::toupper(static_cast<unsigned char>(item[0])));
+    s.lastItemCode = static_cast<int>(std::toupper(static_cast<unsigned char>(item[0])));
     if (s.section == Section::kPunctuation || s.section == Section::kShortcuts)
       s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.hesitationTicks = 0;
@@ -73,7 +73,7 @@ struct Sim : journey::InProcessSim {
   int64_t now() { return runner.platform().now(); }
   // A key straight to the window, with no script time around it: the run timer does not get
   // the chance to catch up on ticks a spoken prompt held back.
-  void press(int code, int16_t modifiers = 0) {
+  void press(int code, int modifiers = 0) {
     runner.window()->keyDown(code, modifiers);
     runner.window()->keyUp(code, modifiers);
   }
@@ -186,7 +186,7 @@ TEST(RunClock, PauseFreezesTheClockAndTheHints) {
   sim.setItem("f");
   sim.ticks(3);
   const std::string clock = sim.control("lblTime").caption();
-  const int16_t left = sim.session().ticksLeft;
+  const int left = sim.session().ticksLeft;
   sim.press(vk::kPause);
   sim.fresh();
   EXPECT_TRUE(sim.ticks(40).empty());
@@ -406,9 +406,9 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
       if (shifted) lit.insert(lit.end(), {41, 53});
       std::sort(lit.begin(), lit.end());
       EXPECT_EQ(sim.litButtons(), lit) << name;
-      const int16_t right = s.correctCount;
+      const int right = s.correctCount;
       const auto button = size_t(t.keys.record(key->keyCode).button);
-      const int16_t counted = s.confusionCounts[button][button];
+      const int counted = s.confusionCounts[button][button];
       if (item == " ")
         sim.run("key space\n");  // the on-screen space bar answers nothing: a real key
       else

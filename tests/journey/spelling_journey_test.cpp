@@ -359,7 +359,7 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   l.answersRight();
   l.answersRight();
   ASSERT_EQ(l.session().spellQuestion, 4);
-  const int16_t skipped = l.session().spellRow;
+  const int skipped = l.session().spellRow;
   const SpellPair skippedPair = l.pair();
   l.heard();
   // Watch the screen when the answer is given away.

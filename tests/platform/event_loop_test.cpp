@@ -29,10 +29,10 @@ class RecordingProgramme : public Programme {
     form_("hidden").setClickable(true).hide();
     form_.add(ControlKind::kPicture, "cover").place(100 * kPixel, 0, 300 * kPixel, 400 * kPixel);
   }
-  void keyDown(int keyCode, int16_t modifiers) override {
+  void keyDown(int keyCode, int modifiers) override {
     events.push_back("down " + std::to_string(keyCode) + " " + std::to_string(modifiers));
   }
-  void keyUp(int keyCode, int16_t modifiers) override {
+  void keyUp(int keyCode, int modifiers) override {
     events.push_back("up " + std::to_string(keyCode) + " " + std::to_string(modifiers));
   }
   void click(std::string_view control, int index) override {

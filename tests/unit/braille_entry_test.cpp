@@ -10,8 +10,8 @@ namespace {
 
 TEST(BrailleDotKeys, FDSAreDotsOneToThreeAndJKLFourToSix) {
   struct Case {
-    int16_t key;
-    int16_t bit;
+    int key;
+    int bit;
   };
   const Case cases[] = {{'F', 1},  {'D', 2},          {'S', 4},        {'J', 8},
                         {'K', 16}, {'L', 32},         {'A', 0},        {'G', 0},

@@ -119,7 +119,7 @@ TEST_F(Draws, FirstAndLastCodesCarryHalfAndOneAndAHalfWeights) {
 
 TEST_F(Draws, SectionFourShortRunsDrawOnlyLetters) {
   for (int seconds : {60, 120}) {
-    s.runSeconds = static_cast<int16_t>(seconds);
+    s.runSeconds = static_cast<int>(seconds);
     for (auto [code, n] : freshDraws(4, 20000)) EXPECT_TRUE(code >= 'a' && code <= 'z') << code;
   }
   s.runSeconds = 180;

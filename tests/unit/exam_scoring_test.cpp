@@ -57,12 +57,12 @@ TEST(CommonLetters, WalksBothWordsFromTheFront) {
 struct Pair {
   int expected;
   int pressed;
-  int16_t count;
+  int count;
 };
 
 struct Right {
   int button;
-  int16_t count;
+  int count;
 };
 
 struct ProverbCase {
@@ -181,7 +181,7 @@ TEST(ComparedCharacters, AreWhatTheScoreMeasured) {
 }
 
 TEST(Counts, HoldAtTheirLimits) {
-  int16_t count = 32760;
+  int count = 32760;
   addToCount(count, 100);
   EXPECT_EQ(count, INT16_MAX);
   count = 5;

@@ -104,7 +104,7 @@ TEST(KeyCatalogueTest, PromptKeyOfAKeyPress) {
   struct Case {
     KeyboardLayout layout;
     int code;
-    int16_t modifiers;
+    int modifiers;
     std::string_view expected;
   };
   const Case cases[] = {

@@ -40,7 +40,7 @@ struct Analysis : ::testing::Test {
   }
   void press(int expected, int pressed, int times) {
     s.confusionCounts[size_t(expected)][size_t(pressed)] =
-        static_cast<int16_t>(s.confusionCounts[size_t(expected)][size_t(pressed)] + times);
+        static_cast<int>(s.confusionCounts[size_t(expected)][size_t(pressed)] + times);
   }
   std::vector<std::string> heard() {
     auto h = platform.speech->heard;
@@ -246,8 +246,8 @@ struct Braille : Analysis {
     s.runCompleted = false;  // the Braille analysis does not look at it
   }
   void cell(int c, int asked, int missed) {
-    s.brailleCellCounts[size_t(c)].asked = static_cast<int16_t>(asked);
-    s.brailleCellCounts[size_t(c)].missed = static_cast<int16_t>(missed);
+    s.brailleCellCounts[size_t(c)].asked = static_cast<int>(asked);
+    s.brailleCellCounts[size_t(c)].missed = static_cast<int>(missed);
   }
 };
 

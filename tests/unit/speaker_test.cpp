@@ -34,7 +34,7 @@ struct SpeakerTest : ::testing::Test {
   SpeakerTest() { catalogue.load("f1.wav\tF1, press this key again for help\r\nnull.wav\t\r\n"); }
   PromptCatalogue catalogue;
   RecordingEngine engine;
-  int16_t sync = 0;
+  int sync = 0;
   Speaker speaker{&engine, catalogue, sync};
 };
 

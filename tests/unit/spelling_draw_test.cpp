@@ -25,7 +25,7 @@ TEST(SpellingDraw, AskedListMatchesWholeNumbersOnly) {
 
 TEST(SpellingDraw, NoNumberTwiceInATestAndEveryOneInRange) {
   struct Kind {
-    int16_t kind;
+    int kind;
     int count;
     int lowChoice, highChoice;
   } kinds[] = {{kSpellRightOrWrong, kSpellPairCount, 1, 2},
