@@ -72,7 +72,7 @@ struct TutorSession {
   int16_t keyCount = 0;  // saturates at 32767
   int16_t shortcutPending = 0;
   int32_t idleTicks = 0;
-  bool hookHandle = false;  // the keyboard capture is installed
+  bool hookHandle = false;  // the keyboard capture is asked for (granted or not)
   int16_t exitKeyDelay = 0;
   int16_t exitKeySpeed = 0;
 
