@@ -1,13 +1,15 @@
 // The learner's history on the disk beside the build: keeping one result in a file that already
 // holds 100,000 runs (the best-yet and target questions, the insert of the run with its keys and
 // mistakes and the synced commit, as a run's end does it before the result is spoken), the disk's
-// own sync for comparison, and the teacher's report of those 100,000 runs through the real command.
+// own sync for comparison, and the teacher's report of those 100,000 runs through the real command,
+// and opened in a real browser.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -165,6 +167,21 @@ int main() {
     ms.push_back((nowMicros() - t0) / 1000);
   }
   tavrin::bench::report("report_100k_runs_ms", tavrin::bench::median(ms), "ms");
+
+  // The page opened in headless Chromium: from asking for it to its being laid out and drawn.
+  const std::string open = "/usr/bin/python3 " TAVRIN_SOURCE_DIR
+                           "/tests/e2e/report_browser.py open-ms " +
+                           (folder / "report.html").string();
+  double opened = -1;
+  if (FILE* p = ::popen(open.c_str(), "r")) {
+    const bool read = std::fscanf(p, "%lf", &opened) == 1;
+    if (::pclose(p) != 0 || !read) opened = -1;
+  }
   fs::remove_all(folder);
+  if (opened < 0) {
+    std::fprintf(stderr, "the report could not be opened in the browser\n");
+    return 1;
+  }
+  tavrin::bench::report("report_100k_runs_open_ms", opened, "ms");
   return 0;
 }

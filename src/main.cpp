@@ -12,13 +12,18 @@
 #include "cli/command_line.h"
 #include "core/result_history.h"
 #include "platform/espeak/espeak_engine.h"
+#include "platform/learners.h"
+#include "platform/posix/class_folder_setting.h"
+#include "platform/posix/learner_profiles.h"
 #include "platform/posix/posix_history_location.h"
+#include "platform/posix/posix_list_folders.h"
 #include "platform/posix/posix_settings_storage.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/end_request.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/trace.h"
 #include "platform/speechd/voice_engine.h"
+#include "platform/sqlite/class_folder_copier.h"
 #include "platform/sqlite/sqlite_history.h"
 #include "shell/main_window.h"
 
@@ -41,6 +46,9 @@ std::optional<int> runCommandLine(int argc, char** argv) {
   tavrin::CommandContext context;
   context.version = TAVRIN_VERSION;
   context.defaultHistory = tavrin::defaultHistoryPath();
+  tavrin::LearnerProfiles learners;
+  context.learners = &learners;
+  context.in = &std::cin;
   context.now = tavrin::isoUtc(unixMillisNow());
   context.learnerName = tavrin::accountName();
   return tavrin::runCommandLine(args, context, std::cout, std::cerr);
@@ -109,7 +117,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrin: %s\n", error.c_str());
     return 1;
   }
-  tavrin::PosixSettingsStorage storage;
+  // The settings of the learner chosen (at once when there is one learner).
+  tavrin::ChosenSettingsStorage storage;
   // The mixer outlives every speech engine that plays into it.
   auto mixer = std::make_unique<tavrin::AudioMixer>();
   if (tavrin::tracing()) traceSoundOnsets(*mixer);
@@ -140,17 +149,47 @@ int main(int argc, char** argv) {
   platform.setSettingsStorage(&storage);
   tavrin::traceEvent("settings_set");
   tavrin::ProcessValues process;
-  // Opened at the first result; outlives the window that keeps results in it.
-  tavrin::SqliteHistoryStore history(tavrin::defaultHistoryPath(), tavrin::accountName());
+  // The learner's settings store and history (opened at the first result); both outlive the
+  // window that keeps results in them.
+  std::unique_ptr<tavrin::PosixSettingsStorage> learnerSettings;
+  std::unique_ptr<tavrin::SqliteHistoryStore> history;
+  // The class's own lists: on the drive, the learner's own, the machine's.
+  tavrin::PosixListFolders lists(tavrin::listFolders());
   tavrin::MainWindow window(platform, process);
-  window.tutor().history.attach(&history, unixMillisNow);
+  window.tutor().listFiles = &lists;
+  // A class folder gathers each learner's history, copied after every result kept.
+  std::unique_ptr<tavrin::ClassFolderCopier> classFolder;
+  if (const tavrin::ClassFolderSetting setting = tavrin::classFolderSetting();
+      !setting.folder.empty()) {
+    classFolder = std::make_unique<tavrin::ClassFolderCopier>(setting.folder, setting.computer);
+    window.tutor().history.setKeptHook([&classFolder] { classFolder->requestCopy(); });
+    window.tutor().takeNotice = [&classFolder] { return classFolder->takeLearnerNotice(); };
+  }
+  // The learners of this computer; with one, start-up is as it always was.
+  tavrin::LearnerProfiles profiles;
+  auto chooseLearner = [&](const tavrin::LearnerPlace& learner) {
+    tavrin::PosixStoreOptions options;
+    options.learnerSettingsFile = learner.settingsPath;  // empty for the account's own
+    learnerSettings = std::make_unique<tavrin::PosixSettingsStorage>(options);
+    storage.use(learnerSettings.get());
+    auto next = std::make_unique<tavrin::SqliteHistoryStore>(learner.historyPath, learner.name);
+    window.tutor().history.attach(next.get(), unixMillisNow);
+    history = std::move(next);
+    if (classFolder) classFolder->setLearner(learner.historyPath, learner.name);
+  };
+  tavrin::PosixLearnerRoster roster(profiles, chooseLearner);
+  const std::vector<tavrin::LearnerPlace> learners = profiles.list();
+  if (learners.size() == 1) chooseLearner(learners.front());
+  window.tutor().learners = &roster;
   window.load();
   tavrin::traceEvent("loaded");
   platform.run(window);
   // A last try at results that could not be kept yet, waiting a little longer for a lock; what
   // still cannot be written is said on the error output.
-  history.setLockWaitMs(tavrin::kLastTryLockWaitMs);
-  if (const size_t lost = window.tutor().history.finish(); lost > 0)
-    std::fprintf(stderr, "%s\n", tavrin::lostResultsLine(history.path(), lost).c_str());
+  if (history) {
+    history->setLockWaitMs(tavrin::kLastTryLockWaitMs);
+    if (const size_t lost = window.tutor().history.finish(); lost > 0)
+      std::fprintf(stderr, "%s\n", tavrin::lostResultsLine(history->path(), lost).c_str());
+  }
   return 0;
 }

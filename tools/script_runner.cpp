@@ -105,7 +105,8 @@ constexpr int64_t kSimEpochMillis = 1767603600000;
 
 bool isSetupVerb(std::string_view verb) {
   return verb == "seed" || verb == "layout" || verb == "screen" || verb == "voices" ||
-         verb == "voicename" || verb == "settings" || verb == "history";
+         verb == "voicename" || verb == "settings" || verb == "history" || verb == "lists" ||
+         verb == "learners";
 }
 
 // The desktop's answer a `capture` line names. "withheld" is the older name of "pending".
@@ -141,6 +142,21 @@ void ScriptRunner::error(std::string_view message) {
 void ScriptRunner::start() {
   if (window_) return;
   window_ = std::make_unique<MainWindow>(platform_, process_);
+  window_->tutor().listFiles = listFolders_.get();
+  if (!learnersFolder_.empty()) {
+    // The account's own learner keeps "tavrin.ini" and "history.sqlite3" in the folder itself;
+    // the others have folders under "learners".
+    LearnerPlace own;
+    own.name = "Learner";
+    own.historyPath = learnersFolder_ + "/history.sqlite3";
+    profiles_ = std::make_unique<LearnerProfiles>(learnersFolder_ + "/learners", own,
+                                                  learnersFolder_ + "/tavrin.ini");
+    roster_ = std::make_unique<PosixLearnerRoster>(
+        *profiles_, [this](const LearnerPlace& learner) { chooseLearner(learner); });
+    platform_.useSettingsStorage(&chosenSettings_);
+    window_->tutor().learners = roster_.get();
+    if (const auto all = profiles_->list(); all.size() == 1) chooseLearner(all.front());
+  }
   if (!historyPath_.empty()) {
     // The real store; run times on the virtual clock from a fixed Monday morning.
     history_ = std::make_unique<SqliteHistoryStore>(
@@ -150,6 +166,19 @@ void ScriptRunner::start() {
   }
   window_->load();
   runOverdueTimers();
+}
+
+void ScriptRunner::chooseLearner(const LearnerPlace& learner) {
+  PosixStoreOptions options;
+  options.learnerSettingsFile =
+      learner.own ? learnersFolder_ + "/tavrin.ini" : learner.settingsPath;
+  learnerSettings_ = std::make_unique<PosixSettingsStorage>(options);
+  chosenSettings_.use(learnerSettings_.get());
+  auto next = std::make_unique<SqliteHistoryStore>(
+      learner.historyPath, learner.name,
+      [this](const std::string& notice) { err_ << notice << '\n'; });
+  window_->tutor().history.attach(next.get(), [this] { return kSimEpochMillis + platform_.now(); });
+  history_ = std::move(next);
 }
 
 void ScriptRunner::drainPostedKeys() {
@@ -179,6 +208,10 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
     platform_.setVoiceName(std::stoi(args[0]), name);
   } else if (verb == "history" && args.size() == 1) {
     historyPath_ = args[0];
+  } else if (verb == "learners" && args.size() == 1) {
+    learnersFolder_ = args[0];
+  } else if (verb == "lists" && !args.empty()) {
+    listFolders_ = std::make_unique<PosixListFolders>(args);
   } else if (verb == "settings") {
     for (const std::string& a : args) {
       auto eq = a.find('=');
@@ -188,6 +221,9 @@ bool ScriptRunner::handleSetup(std::string_view verb, std::string_view rest) {
       if (k == "Keyclick") stored.keyClick = v;
       if (k == "Voice") stored.voiceIndex = int16_t(std::stoi(v));
       if (k == "Speed") stored.speed = int16_t(std::stoi(v));
+      if (k == "Words") stored.wordsList = v;
+      if (k == "Sentences") stored.sentencesList = v;
+      if (k == "Spelling") stored.spellingList = v;
     }
   } else {
     return false;

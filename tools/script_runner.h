@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/learners.h"
+#include "platform/posix/learner_profiles.h"
+#include "platform/posix/posix_list_folders.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sqlite/sqlite_history.h"
 #include "shell/main_window.h"
@@ -48,6 +51,15 @@ class ScriptRunner {
   SimPlatform platform_;
   ProcessValues process_;
   std::string historyPath_;
+  std::unique_ptr<PosixListFolders> listFolders_;
+  // Learners sharing the simulated computer (the `learners` line): their real folders, settings
+  // files and histories.
+  std::string learnersFolder_;
+  std::unique_ptr<LearnerProfiles> profiles_;
+  std::unique_ptr<PosixLearnerRoster> roster_;
+  ChosenSettingsStorage chosenSettings_;
+  std::unique_ptr<PosixSettingsStorage> learnerSettings_;
+  void chooseLearner(const LearnerPlace& learner);
   // Declared before the window, which uses it to the end.
   std::unique_ptr<SqliteHistoryStore> history_;
   std::unique_ptr<MainWindow> window_;

@@ -59,13 +59,14 @@ void presentDrillItem(Tutor& t) {
   TutorSession& s = t.session;
   s.currentItem = chooseletter(t);
   bump(s.attemptCount);
-  // The last item's dots must not stand beside the new item while it is announced.
-  paintAllDots(t.form, colours::kWhite);
+  // While the new item is announced the screen shows all of it: its dots (not the last item's)
+  // and the score that counts the answer just given.
+  showdots(t);
+  if (t.form(control::kScore).visible()) showRunScore(t);
   announceBraille(t, s.currentItem);
   t.history.itemAsked();
   s.tryNumber = 1;
   s.hesitationTicks = 0;
-  showdots(t);
   s.itemPos = 1;
 }
 
@@ -82,11 +83,11 @@ void presentExamWord(Tutor& t) {
                                     f.textWidth(word, windowFont)));
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
-  paintAllDots(f, colours::kWhite);
+  // The word and the dots of its first letter are on the screen while the word is said.
+  showdots(t);
   t.repaint();
   t.sayTextSync(word);
   t.history.itemAsked();
-  showdots(t);
 }
 
 // Steps 1 and 2 of the loop: the label is shown and, when nothing is waiting for an answer,
@@ -105,6 +106,9 @@ void presentDue(Tutor& t) {
 // not begun drops that stale name.
 void echo(Tutor& t, const std::string& text) {
   if (text.empty()) {
+    // A cell with no character shows none: the letter of an earlier chord would read as this
+    // one's. Its red dots show what was typed.
+    t.form(control::kItem).setCaption("");
     t.sayKeyName("notdefined");
     return;
   }

@@ -53,6 +53,10 @@ void txtperkins_KeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
     s.heldChordKeys = static_cast<int16_t>(s.heldChordKeys | held);
   }
   if (keyCode == vk::kSpace) s.spaceDownWhileWaiting = s.phase == Phase::kWaiting;
+  // The keys the window itself acts on (help, the colours, leaving, the pause) are no part of
+  // any chord: the title, the instructions and the dots just typed stay as they are.
+  if (keyCode == vk::kF1 || keyCode == vk::kF4 || keyCode == vk::kF12 || keyCode == vk::kPause)
+    return;
   Form& f = t.form;
   f(control::kPartText).hide();
   f(control::kTitle).hide();

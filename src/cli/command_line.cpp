@@ -1,11 +1,19 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 
+#include "cli/learner_commands.h"
+#include "cli/list_check.h"
 #include "cli/output_file.h"
 #include "history/csv_export.h"
 #include "history/html_report.h"
+#include "history/period.h"
+#include "history/report_time.h"
+#include "platform/posix/learner_profiles.h"
 #include "platform/sqlite/sqlite_history.h"
 
 namespace tavrin {
@@ -13,10 +21,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrin [--help | --version]\n"
-    "       tavrin --report [OUT.html] [HISTORY...] [--force]\n"
-    "       tavrin --export-csv OUT.csv [HISTORY...] [--force]\n"
+    "       tavrin --report [OUT.html] [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
+    "       tavrin --export-csv OUT.csv [--since DATE] [--until DATE] [HISTORY...] [--force]\n"
     "       tavrin --set-target SECTION WPM ACCURACY [HISTORY...]\n"
-    "       tavrin --set-target SECTION off [HISTORY...]\n";
+    "       tavrin --set-target SECTION off [HISTORY...]\n"
+    "       tavrin --check-list LIST...\n"
+    "       tavrin --learners | --add-learner NAME | --rename-learner NAME NEW |\n"
+    "              --remove-learner NAME\n";
 
 constexpr const char* kHelp =
     "Tavrin is a talking keyboard tutor: it runs full screen and is used entirely from the "
@@ -38,10 +49,21 @@ constexpr const char* kHelp =
     "      right, wpm, accuracy_percent, mistakes, list, keys.\n"
     "  Neither ever writes over a history or one of the files it reads, nor over a file that\n"
     "  Tavrin did not write unless --force is given.\n"
+    "  --since DATE, --until DATE\n"
+    "      keep only the runs and tests of those days (local dates such as 2026-02-01, both\n"
+    "      days included).\n"
     "  --set-target SECTION WPM ACCURACY [HISTORY...]\n"
     "      sets the target of section 1 to 4 in each history: a run of that section at WPM\n"
     "      words per minute and ACCURACY percent or better reaches it, and the tutor says so\n"
-    "      once. 'off' instead of WPM ACCURACY removes it.\n";
+    "      once. 'off' instead of WPM ACCURACY removes it.\n"
+    "  --check-list LIST...\n"
+    "      reads a list of the class's own (.words, .sentences or .spelling) as the tutor\n"
+    "      would and names every line it leaves out, with its line number.\n"
+    "  --learners, --add-learner NAME, --rename-learner NAME NEW, --remove-learner NAME\n"
+    "      list and change the learners who share this computer (each with their own\n"
+    "      settings and history); removing one asks first.\n"
+    "With no history named, --report and --export-csv read every learner of this computer.\n"
+    "A folder named (a class folder) stands for every history file in it.\n";
 
 int usageError(std::ostream& err, const std::string& message) {
   err << "tavrin: " << message << '\n' << kUsage;
@@ -57,10 +79,38 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The histories named, or the learner's own. Empty (with the reason on `err`) when there is
-// none.
+// A folder named stands for the history files in it (a class folder's copies), by name.
+std::vector<std::string> expandClassFolders(const std::vector<std::string>& named) {
+  std::vector<std::string> files;
+  for (const std::string& n : named) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(n, ec)) {
+      files.push_back(n);
+      continue;
+    }
+    std::vector<std::string> inFolder;
+    for (std::filesystem::directory_iterator it(n, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      // Copies being written are hidden until they are whole.
+      if (name.empty() || name[0] == '.' || !endsWith(lowerCased(name), ".sqlite3")) continue;
+      if (it->is_regular_file(ec)) inFolder.push_back(it->path().string());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
+// The histories named (a folder standing for its histories), or every learner's of this
+// computer, or the learner's own. Empty (with the reason on `err`) when there is none.
 std::vector<std::string> historiesOf(std::vector<std::string> files, const CommandContext& context,
                                      std::ostream& err) {
+  if (files.empty() && context.learners) {
+    // Every learner of this computer who has a history: one class page.
+    for (const LearnerPlace& l : context.learners->list())
+      if (std::filesystem::exists(l.historyPath)) files.push_back(l.historyPath);
+  }
+  files = expandClassFolders(files);
   if (!files.empty()) return files;
   if (context.defaultHistory.empty()) {
     err << "tavrin: there is no history to read: name one or more history files\n";
@@ -90,7 +140,7 @@ bool readAll(const std::vector<std::string>& files, std::vector<LearnerHistory>&
 // Reads the histories and writes what `make` makes of them to `out`, unless `out` is not theirs
 // to write.
 int writeFrom(const std::string& out, OutputKind kind, const std::vector<std::string>& named,
-              bool force, const CommandContext& context,
+              bool force, const report::Period& period, const CommandContext& context,
               const std::function<std::string(const std::vector<LearnerHistory>&)>& make,
               std::ostream& stdOut, std::ostream& err) {
   const std::vector<std::string> files = historiesOf(named, context, err);
@@ -105,6 +155,7 @@ int writeFrom(const std::string& out, OutputKind kind, const std::vector<std::st
   }
   std::vector<LearnerHistory> learners;
   if (!readAll(files, learners, err)) return 1;
+  report::keepPeriod(learners, period);
   // Written beside OUT and renamed over it: nothing half-written is ever left there.
   std::string why;
   if (!writeOutput(out, make(learners), &why)) {
@@ -181,6 +232,28 @@ int setTarget(std::vector<std::string> rest, const CommandContext& context, std:
   return status;
 }
 
+// Takes `--since DATE` and `--until DATE` out of `args`. False, with the reason, when a date is
+// missing or not a date, or the period is empty.
+bool takePeriod(std::vector<std::string>& args, report::Period& period, std::string& why) {
+  std::string since, until;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] != "--since" && args[i] != "--until") {
+      ++i;
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      why = args[i] + " needs a date such as 2026-02-01";
+      return false;
+    }
+    (args[i] == "--since" ? since : until) = args[i + 1];
+    args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+  }
+  const auto p = report::periodOf(since, until, &why);
+  if (!p) return false;
+  period = *p;
+  return true;
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args,
@@ -190,8 +263,11 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
   const std::string& command = args[0];
   const bool writes = command == "--report" || command == "--export-csv";
   bool force = false;
+  std::vector<std::string> words(args.begin() + 1, args.end());
+  report::Period period;
+  if (std::string why; writes && !takePeriod(words, period, why)) return usageError(err, why);
   std::vector<std::string> rest;
-  for (auto a = args.begin() + 1; a != args.end(); ++a) {
+  for (auto a = words.begin(); a != words.end(); ++a) {
     if (writes && *a == "--force") {
       force = true;
       continue;
@@ -215,18 +291,29 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args,
       target = rest[0];
       rest.erase(rest.begin());
     }
+    const int64_t now = report::parseUtc(context.now).value_or(0);
     return writeFrom(
-        target, OutputKind::kReport, rest, force, context,
-        [&](const std::vector<LearnerHistory>& l) { return report::htmlReport(l, context.now); },
+        target, OutputKind::kReport, rest, force, period, context,
+        [&](const std::vector<LearnerHistory>& l) {
+          return report::htmlReport(l, {now, period});
+        },
         out, err);
   }
   if (command == "--export-csv") {
     if (rest.empty()) return usageError(err, "--export-csv needs the CSV file to write");
     const std::string target = rest[0];
     rest.erase(rest.begin());
-    return writeFrom(target, OutputKind::kCsv, rest, force, context, report::csvExport, out, err);
+    return writeFrom(target, OutputKind::kCsv, rest, force, period, context, report::csvExport, out,
+                     err);
   }
   if (command == "--set-target") return setTarget(rest, context, out, err);
+  if (command == "--check-list") return checkLists(rest, out, err);
+  if (context.learners) {
+    std::istringstream none;
+    if (auto status = runLearnerCommand(command, rest, *context.learners,
+                                        context.in ? *context.in : none, out, err))
+      return *status;
+  }
   if (command.size() > 1 && command[0] == '-')
     return usageError(err, "unknown option '" + command + "'");
   return usageError(err, "unexpected argument '" + command + "'");

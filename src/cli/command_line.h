@@ -2,12 +2,15 @@
 // The tutor's command line: --help, --version, and the teacher's commands: --report and
 // --export-csv read learners' history files and write a page or a table; --set-target sets a
 // section's target in them.
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace tavrin {
+
+class LearnerProfiles;
 
 // What the teacher's commands need from where they run.
 struct CommandContext {
@@ -18,6 +21,12 @@ struct CommandContext {
   std::string now;
   // The name a learner's own history is begun with, when a target is set before there is one.
   std::string learnerName = "Learner";
+  // The learners of this computer: with no file named, the report and the CSV take every one
+  // of them that has a history; --learners and the rest change them. None: the default
+  // history alone, and no learner commands.
+  LearnerProfiles* learners = nullptr;
+  // Where --remove-learner reads its confirmation.
+  std::istream* in = nullptr;
 };
 
 // Handles `args` (the words after the programme's name). Nothing when there are none: the

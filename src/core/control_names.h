@@ -39,14 +39,16 @@ namespace settings {
 inline constexpr std::string_view kBackground = "picbox";
 inline constexpr std::string_view kTitle = "lblTitle";
 inline constexpr std::string_view kSubtitle = "lblSubtitle";
-inline constexpr std::string_view kRowFrame = "shpOption";   // 0..2: key click, voice, speed
-inline constexpr std::string_view kRowBar = "shpBar";        // 0..2
-inline constexpr std::string_view kLeftArrow = "cmdLeft";    // 0..2
-inline constexpr std::string_view kRightArrow = "cmdRight";  // 0..2
-inline constexpr std::string_view kRowName = "lblOption";    // 0..2
+// Rows 0..2: key click, voice, speed; then a row for each kind of the class's own lists found.
+inline constexpr std::string_view kRowFrame = "shpOption";
+inline constexpr std::string_view kRowBar = "shpBar";
+inline constexpr std::string_view kLeftArrow = "cmdLeft";
+inline constexpr std::string_view kRightArrow = "cmdRight";
+inline constexpr std::string_view kRowName = "lblOption";
 inline constexpr std::string_view kKeyClickValue = "lblKeyclick";
 inline constexpr std::string_view kVoiceValue = "lblVoice";
 inline constexpr std::string_view kSpeedValue = "lblSpeed";
+inline constexpr std::string_view kListValue = "lblList";  // 0..: the list rows' values
 inline constexpr std::string_view kSaveAndExit = "cmdExit";
 inline constexpr std::string_view kFootnote = "lblUser";  // beneath the save button, empty
 inline constexpr std::string_view kKeyHint = "lblKeys";   // the status line: the keys to use

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/control_names.h"
 #include "platform/ui/form.h"
@@ -150,8 +151,9 @@ struct CharacterRow {
   int16_t needsShift;
 };
 
-// The character table apart from the letters. Neither the back-quote nor the pound sign has an
-// entry; the table follows the United Kingdom layout on both layouts.
+// The character table apart from the letters, on the United Kingdom layout. Neither the back-quote
+// nor the pound sign has an entry. A United States layout moves the characters of its own key
+// records (build).
 constexpr CharacterRow kCharacterRows[] = {
     {8, 13, 0},   {9, 14, 0},    {13, 27, 0},  {32, 57, 0},   {'1', 1, 0},  {'2', 2, 0},
     {'3', 3, 0},  {'4', 4, 0},   {'5', 5, 0},  {'6', 6, 0},   {'7', 7, 0},  {'8', 8, 0},
@@ -270,11 +272,20 @@ void KeyCatalogue::build(KeyboardLayout layout) {
         Shortcut{std::string(row.label), row.keyCode, row.modifiers};
   }
 
-  if (layout == KeyboardLayout::kUnitedStates)
-    for (const KeyRow& row : kUnitedStatesRows) store(records_, row);
-
   for (const CharacterRow& row : kCharacterRows)
     characters_[row.character] = CharacterEntry{row.button, row.needsShift};
+
+  if (layout == KeyboardLayout::kUnitedStates) {
+    for (const KeyRow& row : kUnitedStatesRows) {
+      store(records_, row);
+      // The characters these keys type are found where this keyboard has them: "#" is Shift+3
+      // and "@" Shift+2 here, so a drill lights, names and counts the key the learner must press.
+      for (auto [text, shift] : {std::pair{row.caption, 0}, std::pair{row.shiftedCaption, 1}})
+        if (text.size() == 1 && static_cast<unsigned char>(text[0]) < kCharacters)
+          characters_[static_cast<unsigned char>(text[0])] =
+              CharacterEntry{row.button, static_cast<int16_t>(shift)};
+    }
+  }
 }
 
 const KeyRecord& KeyCatalogue::record(int keyCode) const {

@@ -11,7 +11,8 @@
 // the middle dot 0xB7. Nothing here is UTF-8.
 //
 // The tables describe a United Kingdom keyboard; on a United States layout six key records are
-// overridden (192, 222, 220, 226, 50, 51). The character table is the same for both layouts.
+// overridden (192, 222, 220, 226, 50, 51), and the characters those keys type follow them in the
+// character table.
 // Everything is filled once by build() and read-only afterwards.
 #include <array>
 #include <cstdint>
@@ -42,7 +43,7 @@ struct KeyRecord {
 };
 
 struct CharacterEntry {
-  int16_t button = 0;      // button of the key that types it (United Kingdom layout)
+  int16_t button = 0;      // button of the key that types it on the layout
   int16_t needsShift = 0;  // 1 when Shift must be held
 };
 

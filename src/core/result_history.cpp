@@ -122,7 +122,7 @@ int median(std::vector<int> values) {
 
 }  // namespace
 
-RunVerdict ResultHistory::runEnded(const RunOutcome& run, bool reported) {
+RunVerdict ResultHistory::runEnded(const RunOutcome& run, bool reported, const std::string& list) {
   RunVerdict verdict;
   if (!store_) return verdict;
   if (!reported) {
@@ -140,6 +140,7 @@ RunVerdict ResultHistory::runEnded(const RunOutcome& run, bool reported) {
   r.right = run.right;
   r.wpm = run.wpm;
   r.accuracy = run.accuracy;
+  r.list = list;
   for (const auto& key : mistakeOrder_)
     r.mistakes.push_back(
         Mistake{std::get<0>(key), std::get<1>(key), mistakes_[key], std::get<2>(key)});
@@ -186,7 +187,7 @@ void ResultHistory::noteMissedWord(std::string_view word, std::string_view answe
   spelling_.missed.push_back(MissedWord{utf8FromTutorText(word), utf8FromTutorText(answer)});
 }
 
-bool ResultHistory::spellingTestEnded(int kind, int right) {
+bool ResultHistory::spellingTestEnded(int kind, int right, const std::string& list) {
   if (!store_) return false;
   SpellingRecord t = std::move(spelling_);
   spelling_ = SpellingRecord{};
@@ -194,6 +195,7 @@ bool ResultHistory::spellingTestEnded(int kind, int right) {
   t.kind = kind;
   t.right = right;
   t.outOf = 10;
+  t.list = list;
   waiting_.push_back(std::move(t));
   writeWaiting();
   return sayNotKept();
@@ -206,6 +208,7 @@ size_t ResultHistory::finish() {
 }
 
 void ResultHistory::writeWaiting() {
+  bool keptAny = false;
   while (!waiting_.empty()) {
     const Waiting& w = waiting_.front();
     const bool kept = std::holds_alternative<RunRecord>(w)
@@ -213,7 +216,9 @@ void ResultHistory::writeWaiting() {
                           : store_->keepSpellingTest(std::get<SpellingRecord>(w));
     if (!kept) break;
     waiting_.pop_front();
+    keptAny = true;
   }
+  if (keptAny && keptHook_) keptHook_();
   // Once everything is written, a later failure is news again.
   if (waiting_.empty()) notKeptSaid_ = false;
 }

@@ -77,20 +77,24 @@ class ResultHistory {
   void noteExamCharacter(std::string_view expected, std::string_view typed, int expectedCell = 0);
   // The end of a timed run, before its result is spoken. Keeps it when `reported` (its result
   // will be spoken) and tries again what waits.
-  RunVerdict runEnded(const RunOutcome& run, bool reported);
+  // `list` is the title of the class's list the run's items came from; empty for built-in ones.
+  RunVerdict runEnded(const RunOutcome& run, bool reported, const std::string& list = {});
 
   void spellingTestStarted();
   // A spelling question answered wrongly: the correct word and the answer given.
   void noteMissedWord(std::string_view word, std::string_view answer);
   // The end of a spelling test, before its score is spoken. True when the learner is now to
   // hear that results cannot be kept.
-  bool spellingTestEnded(int kind, int right);
+  // `list` as in runEnded.
+  bool spellingTestEnded(int kind, int right, const std::string& list = {});
 
   // The end of the session: a last try at what waits. The number of results that could not be
   // kept and are lost.
   size_t finish();
   // Results waiting for the store to take them.
   size_t waiting() const { return waiting_.size(); }
+  // Called after results have been kept (for the class folder's copy).
+  void setKeptHook(std::function<void()> hook) { keptHook_ = std::move(hook); }
 
  private:
   using Waiting = std::variant<RunRecord, SpellingRecord>;
@@ -124,6 +128,7 @@ class ResultHistory {
   SpellingRecord spelling_;
   std::deque<Waiting> waiting_;
   bool notKeptSaid_ = false;
+  std::function<void()> keptHook_;
   // Targets whose reaching was said, by section and the time each was set: said once, though
   // the run that reached one may still wait to be written.
   std::set<std::pair<int, std::string>> targetsSaid_;

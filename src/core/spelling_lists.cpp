@@ -7,7 +7,7 @@
 
 namespace tavrin {
 void loadSpellPairs(std::string_view bytes, SpellPairs& pairs) {
-  pairs.fill(SpellPair{});
+  pairs.assign(249, SpellPair{});
   std::size_t row = 1;
   forEachPiece(bytes, [&](std::string_view line) {
     if (row >= pairs.size()) return false;

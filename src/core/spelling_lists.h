@@ -2,7 +2,6 @@
 // The spelling test lists: pairs of a correct spelling and a misspelling (right or wrong and
 // multiple choice tests) and the words of the straight spelling test, loaded once from the
 // built-in SPELL1 and SPELL2 texts.
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,16 +10,18 @@ namespace tavrin {
 
 struct SpellPair {
   std::string correct;
-  std::string misspelt;
+  std::string misspelt;  // the misspelling the current question shows
 };
 
-// Rows 1 to 248; row 0 is unused.
-using SpellPairs = std::array<SpellPair, 249>;
+// Rows 1 to the number of pairs; row 0 is unused. The built-in list has rows 1 to 248.
+struct SpellPairs : std::vector<SpellPair> {
+  SpellPairs() : std::vector<SpellPair>(249) {}
+};
 
-// Clears the table, then for each CR LF line k = 0 to 247 that holds a TAB after its first
-// character, row k + 1 becomes the text before the first TAB and the text after it. Other lines
-// (such as the 26, 0, 0 bytes after the last CR LF of the shipped list) leave their row empty;
-// lines from k = 248 on are ignored. Case is kept as stored ("February").
+// Makes the table rows 0 to 248 and clears it, then for each CR LF line k = 0 to 247 that holds a
+// TAB after its first character, row k + 1 becomes the text before the first TAB and the text after
+// it. Other lines (such as the 26, 0, 0 bytes after the last CR LF of the shipped list) leave their
+// row empty; lines from k = 248 on are ignored. Case is kept as stored ("February").
 void loadSpellPairs(std::string_view bytes, SpellPairs& pairs);
 
 // The words of the straight spelling test, lower-cased (ASCII letters only) and split at CR LF.

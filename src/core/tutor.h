@@ -4,15 +4,18 @@
 // it through plain functions; the window class itself only forwards events.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/braille_table.h"
 #include "core/key_catalogue.h"
+#include "core/list_library.h"
 #include "core/result_history.h"
 #include "core/spelling_lists.h"
 #include "core/tutor_session.h"
 #include "core/word_lists.h"
+#include "platform/learners.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
 #include "voice/prompt_catalogue.h"
@@ -32,15 +35,35 @@ struct Tutor {
   KeyCatalogue keys;
   BrailleTable braille;
   PromptCatalogue prompts;
+  // The exams' and spelling tests' material: the built-in lists, or the class's own lists the
+  // settings choose (useChosenLists).
   std::vector<std::string> words;
+  int wordCount = 0;  // an exam draws entries 1..wordCount of `words`
   ProverbTable proverbs;
+  int proverbCount = 0;  // the sentence exam draws rows 1..proverbCount
   SpellPairs spellPairs;
+  // A class's own list may give several misspellings of a row's word (by row; none for the
+  // built-in list): each question shows one of them.
+  std::vector<std::vector<std::string>> spellMisspellings;
   std::vector<std::string> spellWords;
+  ListsInUse listsInUse;
+  // Where the class's own lists are found; without it only the built-in lists are used.
+  ListFiles* listFiles = nullptr;
+  ListLibrary listLibrary;
+  // What the learner is still to hear about lists that could not be used, and the lists they
+  // have heard about (each is said once).
+  std::vector<std::string> listNotices;
+  std::set<std::string> listsToldUnusable;
 
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;
   RandomSource random;
   ResultHistory history;  // keeps nothing until a store is attached
+  // Words for the learner from outside the tutor's own rooms (the class folder that cannot be
+  // reached), asked for on the idle timer; empty when there are none.
+  std::function<std::string()> takeNotice;
+  // The learners sharing this computer; none: one learner, as always.
+  LearnerRoster* learners = nullptr;
   // Brings the settings screen in front (the main menu's "Settings" line); set by the main
   // window, which owns that screen.
   std::function<void()> openSettings;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/settings_storage.h"
 
@@ -111,6 +112,11 @@ struct TutorSession {
   std::string typedWord;
   std::string askedList;
 
+  // Who is learning: the tutor asks first when several learners share the computer.
+  bool choosingLearner = false;
+  bool typingLearnerName = false;         // "a new learner": the name being typed, in `typedName`
+  std::vector<std::string> learnerNames;  // UTF-8, as offered
+  std::string typedName;
   // The desktop's question about the shortcut keys is shown in place of the part's
   // instructions, which are kept here meanwhile.
   bool captureQuestionShown = false;

@@ -16,7 +16,7 @@ std::vector<std::string> loadWordList(std::string_view bytes) {
 }
 
 void loadProverbs(std::string_view bytes, ProverbTable& table) {
-  table.fill(ProverbRow{});
+  table.assign(125, ProverbRow{});
   std::size_t row = 1;
   forEachPiece(bytes, [&](std::string_view piece) {
     if (row >= table.size()) return false;

@@ -1,7 +1,6 @@
 #pragma once
 // The exam texts: the word list of the word exams and the proverb table of the proverb exam,
 // loaded once from the built-in WORDS and PROVERBS texts.
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +18,16 @@ struct ProverbRow {
   std::string answer;  // what the learner typed for it during a proverb exam
 };
 
-// Rows 0 to 124; row 0 is never filled.
-using ProverbTable = std::array<ProverbRow, 125>;
+// Row 0 is never filled. The built-in table has rows 0 to 124; a class's own list has a row for
+// each sentence.
+struct ProverbTable : std::vector<ProverbRow> {
+  ProverbTable() : std::vector<ProverbRow>(125) {}
+};
 
-// Clears the whole table, then stores piece i of `bytes` (split at CR LF, as above) as the text
-// of row i + 1. With the shipped resource rows 1 to 121 hold the proverbs, row 122 is empty and
-// row 123 holds the NUL remnant. Pieces that would land beyond row 124 are not supported and
-// are dropped.
+// Makes the table rows 0 to 124 and clears it, then stores piece i of `bytes` (split at CR LF, as
+// above) as the text of row i + 1. With the shipped resource rows 1 to 121 hold the proverbs, row
+// 122 is empty and row 123 holds the NUL remnant. Pieces that would land beyond row 124 are not
+// supported and are dropped.
 void loadProverbs(std::string_view bytes, ProverbTable& table);
 
 }  // namespace tavrin

@@ -92,37 +92,22 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-void appendReadableTime(std::string& out, std::string_view iso) {
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const bool shaped = iso.size() >= 16 && iso[4] == '-' && iso[7] == '-' && iso[10] == 'T' &&
-                      std::isdigit(static_cast<unsigned char>(iso[5])) &&
-                      std::isdigit(static_cast<unsigned char>(iso[6]));
-  const int month = shaped ? (iso[5] - '0') * 10 + (iso[6] - '0') : 0;
-  if (month < 1 || month > 12) {
-    out += escapeHtml(iso);
-    return;
+std::string runLength(int seconds) {
+  if (seconds > 0 && seconds % 60 == 0) return plural(seconds / 60, "minute", "minutes");
+  return plural(seconds, "second", "seconds");
+}
+
+std::string plural(int64_t n, std::string_view one, std::string_view many) {
+  return withCommas(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string withCommas(int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
   }
-  if (iso[8] != '0') out += iso[8];
-  out += iso[9];
-  out += ' ';
-  out += kMonths[month - 1];
-  out += ' ';
-  out += escapeHtml(iso.substr(0, 4));
-  out += ' ';
-  out += escapeHtml(iso.substr(11, 5));
-}
-
-std::string readableTime(std::string_view iso) {
-  std::string out;
-  appendReadableTime(out, iso);
-  return out;
-}
-
-std::string readableDate(std::string_view iso) {
-  std::string t = readableTime(iso);
-  const auto space = t.rfind(' ');
-  return space == std::string::npos ? t : t.substr(0, space);
+  return n < 0 ? "-" + out : out;
 }
 
 }  // namespace tavrin::report

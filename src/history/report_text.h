@@ -1,5 +1,6 @@
 #pragma once
 // Words and escapes shared by the teacher's report and the CSV export.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,11 @@ std::string escapeHtml(std::string_view text);
 // so it is shown as text, and is quoted.
 std::string csvField(std::string_view text);
 
-// "5 Jan 2026 09:15" for "2026-01-05T09:15:00Z"; the text itself when it is not such a time.
-// Escaped for HTML, as a collected file may hold anything there.
-std::string readableTime(std::string_view iso);
-// "5 Jan 2026", escaped for HTML likewise.
-std::string readableDate(std::string_view iso);
-// The time, appended to `out` (the long tables write thousands).
-void appendReadableTime(std::string& out, std::string_view iso);
+// "1 minute", "3 minutes", "45 seconds".
+std::string runLength(int seconds);
+// "1 run", "3 runs".
+std::string plural(int64_t n, std::string_view one, std::string_view many);
+// 12345 as "12,345".
+std::string withCommas(int64_t n);
 
 }  // namespace tavrin::report

@@ -17,10 +17,10 @@
 namespace tavrin {
 namespace {
 
-constexpr int kExamWords = 5000;       // target words 1..5000 of an exam
-constexpr int kListWords = 238;        // words drawn from list entries 1..238
-constexpr int kProverbs = 121;         // proverbs drawn from rows 1..121
-constexpr int kLastKeptProverb = 110;  // rows above this are always free to be drawn again
+constexpr int kExamWords = 5000;  // target words 1..5000 of an exam
+// The last rows of the sentence list are always free to be drawn again (rows 111 to 121 of the
+// built-in proverbs), so a draw always ends.
+constexpr int kAlwaysFreeProverbs = 11;
 // Every draw below succeeds within a few tries with the shipped lists; the cap only keeps a
 // list that was never loaded from hanging the tutor.
 constexpr int kMaxRedraws = 1000;
@@ -41,7 +41,7 @@ std::string& wordIn(TutorSession& s, int block, int j) {
 }
 
 bool hasText(const Tutor& t, int g) {
-  return g >= 1 && static_cast<size_t>(g) <= t.words.size() &&
+  return g >= 1 && g <= t.wordCount && static_cast<size_t>(g) <= t.words.size() &&
          !t.words[static_cast<size_t>(g - 1)].empty();
 }
 
@@ -75,9 +75,10 @@ void presentWord(Tutor& t) {
   if (!word.empty()) lightCharacterKey(t, word[0]);
 }
 
-// A fresh proverb row 1..121.
+// A fresh proverb row 1..proverbCount.
 int drawProverb(Tutor& t) {
-  return std::min(static_cast<int>(std::floor(kProverbs * t.random.next())) + 1, kProverbs);
+  const int count = std::max(t.proverbCount, 1);
+  return std::min(static_cast<int>(std::floor(count * t.random.next())) + 1, count);
 }
 
 // Shows the proverb in the part label, as large as the label's width allows, and says it.
@@ -137,7 +138,7 @@ void nextProverb(Tutor& t) {
     ProverbRow& row = proverbRow(t, n);
     // The last rows are always free, so a draw always ends; an earlier answer to one of them
     // is scored before it is cleared, so nothing the learner typed goes unscored.
-    if (n > kLastKeptProverb && !row.answer.empty()) {
+    if (n > t.proverbCount - kAlwaysFreeProverbs && !row.answer.empty()) {
       scoreAnswerNow(t, row);
       row.answer.clear();
     }
@@ -197,9 +198,13 @@ void examSetUp(Tutor& t) {
   int previous = 0;
   for (int j = 1; j <= kExamWords; ++j) {
     int g = 0;
+    const int count = std::max(t.wordCount, 1);
     for (int i = 0; i < kMaxRedraws; ++i) {
-      g = std::clamp(static_cast<int>(std::nearbyint(kListWords * t.random.next() + 1)), 1,
-                     kListWords);
+      // The built-in list keeps its own draw; a class's list gives every word the same chance.
+      const double x = t.random.next();
+      g = t.listsInUse.words.empty() ? static_cast<int>(std::nearbyint(count * x + 1))
+                                     : static_cast<int>(std::floor(count * x)) + 1;
+      g = std::clamp(g, 1, count);
       if (g != previous && hasText(t, g)) break;
     }
     previous = g;
@@ -220,7 +225,7 @@ void examStart(Tutor& t) {
     t.form(control::kItem).show();
     presentWord(t);
   } else if (s.section == Section::kPunctuation) {
-    for (int n = 1; n <= kProverbs; ++n) proverbRow(t, n).answer.clear();
+    for (int n = 1; n <= t.proverbCount; ++n) proverbRow(t, n).answer.clear();
     s.correctCount = 0;
     s.attemptCount = 0;
     presentProverb(t, drawProverb(t));
@@ -265,7 +270,7 @@ void scoreWords(Tutor& t) {
 void scoreProverbAnswers(Tutor& t) {
   // The run's counts start at 0 with the run and hold the answers already scored when their
   // proverb came up again; the answers still waiting are added to them.
-  for (int n = 1; n <= kProverbs; ++n) {
+  for (int n = 1; n <= t.proverbCount; ++n) {
     ProverbRow& row = proverbRow(t, n);
     if (row.answer.empty()) continue;
     scoreAnswerNow(t, row);

@@ -11,6 +11,7 @@
 #include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "lessons/run_results.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -144,9 +145,7 @@ void onRunTick(Tutor& t) {
   }
   s.secondsLeft = static_cast<int32_t>(std::nearbyint(s.ticksLeft / 5.0));
   t.form(control::kClock).setCaption(clockText(s.secondsLeft));
-  t.form(control::kScore)
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
-                  std::to_string(s.attemptCount));
+  showRunScore(t);
   if (s.section == Section::kBraille)
     brailleHints(t);
   else if (s.section == Section::kShortcuts)

@@ -9,6 +9,7 @@
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
 #include "screens/menu_screen.h"
+#include "screens/section_screen.h"
 
 namespace tavrin {
 namespace {
@@ -36,10 +37,11 @@ int percentOf(long right, long total) {
 
 void showScore(Tutor& t, int accuracy) {
   const TutorSession& s = t.session;
-  t.form(control::kScore)
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
-                  std::to_string(s.attemptCount));
+  setScoreCaption(
+      t.form, "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount));
   t.form(control::kItem).setCaption(std::to_string(accuracy) + " %").show();
+  // The figures are on the screen while they are said.
+  t.repaint();
 }
 
 // The section 1 exam words count as presses: each letter typed against the letter wanted, and

@@ -28,7 +28,7 @@ void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
 void waitForFirstRun(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  f(control::kScore).setCaption("");
+  setScoreCaption(f, "");
   f(control::kClock).setCaption("0");
   f(control::kBeginButton).show();
   s.itemPos = 0;
@@ -70,16 +70,15 @@ void sayIntroduction(Tutor& t, const std::string& key) {
 void report(Tutor& t, const RunFigures& figures, const RunVerdict& verdict) {
   Form& f = t.form;
   TutorSession& s = t.session;
-  t.repaint();
   const char* endPrompt = "endofexercise";
   if (s.part == Part::kTest) endPrompt = "endoftest";
   if (s.part == Part::kExam) endPrompt = "endofexam";
   if (s.part == Part::kRemedial) endPrompt = "endofremedy";
-  f(control::kScore).setCaption(scoreText(s));
+  setScoreCaption(f, scoreText(s));
+  t.repaint();
   t.sayPromptSync(endPrompt);
-  f(control::kScore)
-      .setCaption(scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm")
-      .show();
+  setScoreCaption(f, scoreText(s) + " @ " + std::to_string(figures.speed) + " wpm");
+  f(control::kScore).show();
   f(control::kItem).setCaption(std::to_string(figures.accuracy) + " %").show();
   t.repaint();
   t.sayTextSync(resultSentence(s.correctCount, s.attemptCount, figures));
@@ -165,6 +164,9 @@ std::string resultSentence(int correctCount, int attemptCount, const RunFigures&
 void feedback(Tutor& t) {
   Form& f = t.form;
   TutorSession& s = t.session;
+  // Escape moves the learner on: the item, hints or instructions still queued give way to what
+  // the next part says.
+  if (s.phase == Phase::kSkip) t.cutSpeech();
   clearKeys(f);
   t.timers().setEnabled(TimerId::kRun, false);
   Control& partLabel = f(control::kPartText);
@@ -193,7 +195,10 @@ void feedback(Tutor& t) {
   }
   const RunFigures figures =
       runFigures(s.runSeconds, s.secondsLeft, s.correctCount, s.attemptCount);
-  if (s.part == Part::kExam) f(control::kScore).setCaption(scoreText(s)).show();
+  if (s.part == Part::kExam) {
+    setScoreCaption(f, scoreText(s));
+    f(control::kScore).show();
+  }
   const bool skipped = s.phase == Phase::kSkip;
   const bool reported =
       s.keyCount > 1 && ((skipped && s.attemptCount > 50) || (!skipped && s.attemptCount >= 1));
@@ -201,7 +206,7 @@ void feedback(Tutor& t) {
   const RunVerdict verdict = t.history.runEnded(
       {static_cast<int>(s.section), static_cast<int>(s.part), s.runSeconds, s.secondsLeft,
        s.attemptCount, s.correctCount, figures.speed, figures.accuracy},
-      reported);
+      reported, examListTitle(t));
   if (reported) report(t, figures, verdict);
 
   // Esc always leaves the part.

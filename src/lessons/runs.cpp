@@ -225,6 +225,9 @@ std::string typedText(const Tutor& t, int16_t keyCode, int16_t modifiers, bool l
 
 void cmdBegin_KeyDown(Tutor& t, int16_t keyCode, int16_t modifiers) {
   if (!t.form(control::kBeginButton).visible()) return;
+  // The window's dispatcher has already paused (or resumed) on this key: resuming here as well
+  // would take the pause picture away as soon as it was shown.
+  if (keyCode == vk::kPause) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
   if (s.paused()) resumeStep(t);

@@ -12,6 +12,33 @@ namespace {
 constexpr std::string_view kKeyClickName = "Keyclick";
 constexpr std::string_view kVoiceName = "Voice";
 constexpr std::string_view kSpeedName = "Speed";
+// The class's own lists chosen, by file name; written only when one is chosen.
+constexpr std::string_view kWordsListName = "Words";
+constexpr std::string_view kSentencesListName = "Sentences";
+constexpr std::string_view kSpellingListName = "Spelling";
+constexpr std::size_t kSettingCount = 6;
+
+std::string* listSetting(Settings& s, std::size_t which) {
+  switch (which) {
+    case 3:
+      return &s.wordsList;
+    case 4:
+      return &s.sentencesList;
+    case 5:
+      return &s.spellingList;
+    default:
+      return nullptr;
+  }
+}
+
+// A list's file name as a value: one line, no TAB, no blanks at either end (which the readers
+// trim); anything else is not kept.
+std::string storableListName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20) return {};
+  if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return {};
+  return name;
+}
 
 // The lines of a text; a line ends at CR LF, LF or a lone CR. A final line without an end
 // counts; the empty text after a final line end does not.
@@ -80,18 +107,29 @@ std::optional<IniValue> iniValue(std::string_view line) {
   return IniValue{trim(t.substr(0, eq)), trim(t.substr(eq + 1))};
 }
 
-// Which of the three settings an ini value name is: 0 Keyclick, 1 Voice, 2 Speed, -1 none.
+// Which setting an ini value name is: 0 Keyclick, 1 Voice, 2 Speed, 3 to 5 the lists, -1 none.
 int settingOfName(std::string_view name) {
   if (equalsIgnoringCase(name, kKeyClickName)) return 0;
   if (equalsIgnoringCase(name, kVoiceName)) return 1;
   if (equalsIgnoringCase(name, kSpeedName)) return 2;
+  if (equalsIgnoringCase(name, kWordsListName)) return 3;
+  if (equalsIgnoringCase(name, kSentencesListName)) return 4;
+  if (equalsIgnoringCase(name, kSpellingListName)) return 5;
   return -1;
 }
 
-std::array<std::string, 3> settingLines(const Settings& s) {
+// The lines of [ZQ2]; a list not chosen has no line (an empty one drops its old line).
+std::array<std::string, kSettingCount> settingLines(const Settings& s) {
+  auto list = [](std::string_view name, const std::string& value) {
+    const std::string kept = storableListName(value);
+    return kept.empty() ? std::string() : std::string(name) + "=" + kept;
+  };
   return {std::string(kKeyClickName) + "=" + s.keyClick,
           std::string(kVoiceName) + "=" + std::to_string(s.voiceIndex),
-          std::string(kSpeedName) + "=" + std::to_string(s.speed)};
+          std::string(kSpeedName) + "=" + std::to_string(s.speed),
+          list(kWordsListName, s.wordsList),
+          list(kSentencesListName, s.sentencesList),
+          list(kSpellingListName, s.spellingList)};
 }
 
 }  // namespace
@@ -126,13 +164,25 @@ void readPortableSettings(std::string_view fileText, Settings& settings) {
       if (auto n = parseSettingNumber(value)) settings.voiceIndex = *n;
     if (key.find(kSpeedName) != std::string_view::npos)
       if (auto n = parseSettingNumber(value)) settings.speed = *n;
+    if (key == kWordsListName) settings.wordsList = std::string(value);
+    if (key == kSentencesListName) settings.sentencesList = std::string(value);
+    if (key == kSpellingListName) settings.spellingList = std::string(value);
   }
 }
 
 std::string formatPortableSettings(const Settings& s) {
-  return std::string(kKeyClickName) + "\t" + s.keyClick + "\r\n" + std::string(kVoiceName) + "\t" +
-         std::to_string(s.voiceIndex) + "\r\n" + std::string(kSpeedName) + "\t" +
-         std::to_string(s.speed) + "\r\n";
+  std::string text = std::string(kKeyClickName) + "\t" + s.keyClick + "\r\n" +
+                     std::string(kVoiceName) + "\t" + std::to_string(s.voiceIndex) + "\r\n" +
+                     std::string(kSpeedName) + "\t" + std::to_string(s.speed) + "\r\n";
+  // The class's own lists only when one is chosen: otherwise the file is the three lines.
+  const std::pair<std::string_view, const std::string*> lists[] = {
+      {kWordsListName, &s.wordsList},
+      {kSentencesListName, &s.sentencesList},
+      {kSpellingListName, &s.spellingList}};
+  for (const auto& [name, value] : lists)
+    if (const std::string kept = storableListName(*value); !kept.empty())
+      text += std::string(name) + "\t" + kept + "\r\n";
+  return text;
 }
 
 void readUserSettings(std::string_view iniText, Settings& settings) {
@@ -155,6 +205,11 @@ void readUserSettings(std::string_view iniText, Settings& settings) {
       case 2:
         if (auto n = parseSettingNumber(v->value)) settings.speed = *n;
         break;
+      case 3:
+      case 4:
+      case 5:
+        *listSetting(settings, size_t(settingOfName(v->name))) = std::string(v->value);
+        break;
       default:
         break;
     }
@@ -162,8 +217,8 @@ void readUserSettings(std::string_view iniText, Settings& settings) {
 }
 
 std::string formatUserSettings(std::string_view existingText, const Settings& settings) {
-  const std::array<std::string, 3> wanted = settingLines(settings);
-  std::array<bool, 3> written{};
+  const std::array<std::string, kSettingCount> wanted = settingLines(settings);
+  std::array<bool, kSettingCount> written{};
   std::string out;
   // Inside a [ZQ2] section; the first one gets the values, a repeated one loses its copies
   // (a reader would otherwise take the later, stale ones).
@@ -171,8 +226,8 @@ std::string formatUserSettings(std::string_view existingText, const Settings& se
   auto finishFirstSection = [&] {
     // Values the section lacked go at its end.
     for (size_t i = 0; i < wanted.size(); ++i)
-      if (!written[i]) out += wanted[i] + "\n";
-    written = {true, true, true};
+      if (!written[i] && !wanted[i].empty()) out += wanted[i] + "\n";
+    written.fill(true);
   };
   for (std::string_view line : splitLines(existingText)) {
     if (auto section = sectionName(line)) {
@@ -186,7 +241,8 @@ std::string formatUserSettings(std::string_view existingText, const Settings& se
     if (inSection) {
       if (auto v = iniValue(line); v && settingOfName(v->name) >= 0) {
         size_t which = size_t(settingOfName(v->name));
-        if (inFirstSection && !written[which]) out += wanted[which] + "\n";
+        if (inFirstSection && !written[which] && !wanted[which].empty())
+          out += wanted[which] + "\n";
         written[which] = written[which] || inFirstSection;
         continue;
       }
@@ -197,7 +253,8 @@ std::string formatUserSettings(std::string_view existingText, const Settings& se
   if (!sawSection) {
     if (!out.empty()) out += "\n";
     out += "[" + std::string(kSettingsSection) + "]\n";
-    for (const std::string& l : wanted) out += l + "\n";
+    for (const std::string& l : wanted)
+      if (!l.empty()) out += l + "\n";
   }
   return out;
 }

@@ -12,6 +12,11 @@ struct Settings {
   int16_t voiceIndex = 0;
   int16_t speed = 2;          // 0 very slow .. 4 very fast
   std::string portableDrive;  // names the portable store when it is used; empty: per-user store
+  // The class's own lists chosen for the word exams, the sentence exam and the spelling tests,
+  // by file name; empty for the built-in lists.
+  std::string wordsList;
+  std::string sentencesList;
+  std::string spellingList;
 };
 
 class SettingsStorage {

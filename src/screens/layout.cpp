@@ -1,5 +1,6 @@
 #include "screens/layout.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/control_names.h"
@@ -38,6 +39,14 @@ struct KeyButton {
 };
 
 constexpr double kKeyFont = 18, kNamedFont = 12, kFunctionFont = 9.75, kSmallFont = 6.75;
+
+// The band of the score and the clock: from below the big item's letters to above the part bar
+// (2640), clear of the frame round the current part, which stands outside its label.
+constexpr double kScoreBandTop = 2130, kScoreBandHeight = 430;
+
+// The keyboard's rows run from 120 to 9135 on the 9375 design width: moved this far right it
+// stands in the middle of the screen, with margins alike.
+constexpr int kKeyboardShift = 60;
 
 std::vector<KeyButton> keyboardButtons() {
   std::vector<KeyButton> keys;
@@ -134,10 +143,14 @@ void buildMainWindow(Form& f) {
     label(f, control::kMenuLine, m, m == 6 ? 2520 : 2400, 1560, 5055, 495, 18, true, kWhite, kBlack)
         .setClickable(true);
   // White on the dark screen, in a box of its own: what lies behind it (the big item, light after
-  // F4, or the bare screen) changes, and the score must stand out from all of them.
-  label(f, control::kScore, -1, 120, 2160, 5055, 495, 18, true, kBlack, kWhite);
-  label(f, control::kClock, -1, 7680, 2400, 1455, 495, 18, true, kLightYellow, kWindowText,
-        Align::kCentre)
+  // F4, or the bare screen) changes, and the score must stand out from all of them. The box is
+  // as wide as its words (setScoreCaption). The score and the clock (or a spelling question's
+  // number) share the band above the part bar, clear of it and of the panels below, which the
+  // Braille and spelling screens paint white.
+  label(f, control::kScore, -1, 120, kScoreBandTop, 5055, kScoreBandHeight, 18, true, kBlack,
+        kWhite);
+  label(f, control::kClock, -1, 7680, kScoreBandTop, 1455, kScoreBandHeight, 18, true, kLightYellow,
+        kWindowText, Align::kCentre)
       .setCaption("00:00");
   const char* bars[] = {"Practice", "Exercise", "Test", "Exam", "Remedial"};
   const int barLeft[] = {120, 1560, 3000, 4440, 5880};
@@ -157,7 +170,7 @@ void buildMainWindow(Form& f) {
         .hide();
   for (const KeyButton& k : keyboardButtons()) {
     Control& b = f.add(ControlKind::kButton, control::kKey, k.index);
-    b.place(k.left, k.top, k.width, k.height).setFont({"Arial", k.font, true});
+    b.place(k.left + kKeyboardShift, k.top, k.width, k.height).setFont({"Arial", k.font, true});
     b.setCaption(k.caption).setBackColour(kButtonFace).setForeColour(kBlack);
     b.setAlign(Align::kCentre).setClickable(true);
   }
@@ -183,8 +196,9 @@ void buildMainWindow(Form& f) {
   label(f, control::kMessage, -1, 1200, 6540, 6735, 255, 9.75, true, kNavy, kWhite, Align::kCentre)
       .setOpaque(false);
 
-  picture(f, control::kTick, PictureKind::kTick);
-  picture(f, control::kCross, PictureKind::kCross);
+  // The tick and the cross have no ground of their own: they stand beside an answer, on its line.
+  picture(f, control::kTick, PictureKind::kTick).setOpaque(false);
+  picture(f, control::kCross, PictureKind::kCross).setOpaque(false);
   picture(f, control::kPausePicture, PictureKind::kPaused);
 }
 
@@ -201,6 +215,9 @@ void resizescreen(Form& form, double horizontal, double vertical) {
     if (c.kind() == ControlKind::kLabel || c.kind() == ControlKind::kButton ||
         c.kind() == ControlKind::kTextBox)
       c.setFontSize(c.font().size * vertical);
+    // Outlines grow with the screen as the print does: a design pixel is a twip-scaled pixel,
+    // rounded up so that no outline ends thinner than its share of the screen.
+    c.setBorderWidth(static_cast<int>(std::ceil(c.borderWidth() * vertical)));
   }
 }
 

@@ -64,6 +64,9 @@ void showmenu(Tutor& t) {
   f(control::kItem).hide();
   f.setFocus(nullptr);
   if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();
+  // Practice's own idea of Caps Lock follows: back in practice, letters are named and shown as
+  // the keyboard now types them.
+  t.session.practiceCapsLock = false;
 }
 
 void hideMenu(Form& f) {

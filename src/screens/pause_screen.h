@@ -4,9 +4,11 @@ namespace tavrin {
 
 struct Tutor;
 
-// Shows the pause picture, says "paused" (queued) and marks the tutor paused.
+// Shows the pause picture, cuts short what is being said, says "paused" and marks the tutor
+// paused.
 void pauseStep(Tutor& tutor);
-// Hides the pause picture, clears the idle count and says "resumed", heard to the end.
+// Hides the pause picture, clears the idle count, cuts short what is being said, draws the
+// screen and says "resumed", heard to the end.
 void resumeStep(Tutor& tutor);
 
 }  // namespace tavrin

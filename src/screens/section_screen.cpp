@@ -25,6 +25,20 @@ void lightModifiers(Form& form, int modifiers) {
   if (modifiers & mod::kAlt) lightKey(form, 56);
 }
 
+void setScoreCaption(Form& form, std::string_view caption) {
+  Control& score = form(control::kScore);
+  score.setCaption(caption);
+  // A margin of a fifth of the line's height after the words.
+  const double margin = caption.empty() ? 0 : score.height() / 5;
+  score.setWidth(form.textWidth(displayCaption(caption), score.font()) + margin);
+}
+
+void showRunScore(Tutor& t) {
+  const TutorSession& s = t.session;
+  setScoreCaption(
+      t.form, "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount));
+}
+
 void showBareSectionScreen(Form& f) {
   hideMenu(f);
   for (Control* b : f.all(control::kPartBar)) b->hide();
@@ -52,8 +66,11 @@ void paintPartBar(Form& f, int current, bool swapped) {
     b->show().setBackColour(swapped ? fore : back).setForeColour(swapped ? back : fore);
   }
   if (Control* c = f.find(control::kPartBar, current)) {
-    f(control::kPartBarFrame).place(c->left(), c->top(), c->width(), c->height());
-    f(control::kPartBarFrame).show();
+    // The frame stands round the label, outside it, so that it hides none of the part's name.
+    Control& frame = f(control::kPartBarFrame);
+    const double edge = frame.borderWidth() * kTwipsPerPixel;
+    frame.place(c->left() - edge, c->top() - edge, c->width() + 2 * edge, c->height() + 2 * edge);
+    frame.show();
   }
 }
 

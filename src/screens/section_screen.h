@@ -1,6 +1,8 @@
 #pragma once
 // The screen of a keyboard section: the 89-button on-screen keyboard, the part bar, the begin
 // button, and lighting and clearing keys.
+#include <string_view>
+
 #include "platform/ui/colour.h"
 
 namespace tavrin {
@@ -25,6 +27,11 @@ void lightModifiers(Form& form, int modifiers);
 void showBareSectionScreen(Form& form);
 // Fills the two panels behind the keyboard or the Braille and spelling screens with `colour`.
 void paintPanels(Form& form, Colour colour);
+// Sets the score line. Its box is only as wide as its words: it stands out from whatever lies
+// behind it (the big item, light after F4, or the bare screen) and covers nothing beside them.
+void setScoreCaption(Form& form, std::string_view caption);
+// The score of the run under way: "Score: " right answers " / " items answered.
+void showRunScore(Tutor& tutor);
 // Shows the part bar with the current part's label yellow and framed.
 void updatePartBar(Tutor& tutor);
 // Shows the five part labels in the colour scheme in use, part `current` (0 practice .. 4

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/control_names.h"
+#include "core/list_library.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
@@ -33,6 +34,9 @@ constexpr double kArrowWidth = 735, kLeftArrowLeft = 480, kRightArrowLeft = 8790
 constexpr double kOptionLeft = 1380, kOptionWidth = 2760;
 constexpr double kValueLeft = 3960, kValueWidth = 4740;
 constexpr double kRowFont = 24;
+// The room of the rows and the save button beneath them (three rows at their full size).
+constexpr double kExitHeight = 900;
+constexpr double kRowsRoom = 3 * kRowPitch + kExitHeight;
 // Between the option's name and its value, and between the value and the right arrow.
 constexpr double kValueGap = 120;
 // A value is fitted into this share of its label's width: the renderer measures in whole
@@ -47,6 +51,11 @@ constexpr double kLineTwipsPerPoint = 20 * 1.15;
 constexpr Colour kSelectedFrame = colours::kRed;
 constexpr Colour kSelectedBar = Colour::fromValue(12566463);  // light grey
 constexpr Colour kValueText = colours::kNavy;
+
+// The value label of option row i (0..): the three settings' own, then the list rows'.
+Control& valueLabel(Form& f, int i) {
+  return i < 3 ? f(kValueLabels[i]) : f(control::settings::kListValue, i - 3);
+}
 
 const char* speedName(int16_t speed) {
   return kSpeedNames[size_t(std::clamp<int16_t>(speed, 0, 4))];
@@ -86,10 +95,16 @@ SettingsScreen::SettingsScreen(Tutor& main, std::function<void()> onLeave)
 
 SettingsScreen::~SettingsScreen() = default;
 
-void SettingsScreen::build() {
+void SettingsScreen::build(int listRows) {
   using namespace colours;
   Form& f = form_;
+  f.controls().clear();
+  f.touch();
   f.setBackColour(kBlack);
+  // The rows and the save button share the room three rows had; more rows are drawn smaller.
+  const int rows = 3 + listRows;
+  const double pitch = kRowsRoom / (rows + kExitHeight / kRowPitch);
+  const double k = pitch / kRowPitch;
   // The picture box holds the rest and fills the screen; it takes the keys.
   f.add(ControlKind::kPicture, control::settings::kBackground)
       .place(0, 0, kSettingsDesignWidth, kSettingsDesignHeight);
@@ -99,31 +114,40 @@ void SettingsScreen::build() {
   addLabel(f, control::settings::kSubtitle, -1, 0, 1080, kSettingsDesignWidth, 735, 24, kBlack,
            kYellow, Align::kCentre)
       .setCaption("Settings");
-  for (int i = 0; i < 3; ++i) {
-    const double top = kRowTop + i * kRowPitch;
-    addShape(f, control::settings::kRowFrame, i, kFrameLeft, top, kFrameWidth, kRowHeight)
+  for (int i = 0; i < rows; ++i) {
+    const double top = kRowTop + i * pitch;
+    const double height = kRowHeight * k, inset = kBarInset * k, textHeight = kTextHeight * k;
+    addShape(f, control::settings::kRowFrame, i, kFrameLeft, top, kFrameWidth, height)
         .setBorderWidth(2);
-    addShape(f, control::settings::kRowBar, i, kFrameLeft + kBarInset, top + kBarInset,
-             kFrameWidth - 2 * kBarInset, kRowHeight - 2 * kBarInset);
-    const double arrowTop = top + (kRowHeight - kTextHeight) / 2;
+    addShape(f, control::settings::kRowBar, i, kFrameLeft + inset, top + inset,
+             kFrameWidth - 2 * inset, height - 2 * inset);
+    const double arrowTop = top + (height - textHeight) / 2;
     addButton(f, control::settings::kLeftArrow, i, kLeftArrowLeft, arrowTop, kArrowWidth,
-              kTextHeight, "<");
+              textHeight, "<")
+        .setFontSize(kRowFont * k);
     addButton(f, control::settings::kRightArrow, i, kRightArrowLeft, arrowTop, kArrowWidth,
-              kTextHeight, ">");
-    const double textTop = top + kBarInset + kTextInset;
-    addLabel(f, control::settings::kRowName, i, kOptionLeft, textTop, kOptionWidth, kTextHeight,
-             kRowFont, kWhite, kBlack, Align::kLeft)
+              textHeight, ">")
+        .setFontSize(kRowFont * k);
+    const double textTop = top + inset + kTextInset * k;
+    const std::string name =
+        i < 3 ? kOptionCaptions[i]
+              : std::string(listKindCaption(listRows_[static_cast<size_t>(i - 3)])) + ": ";
+    addLabel(f, control::settings::kRowName, i, kOptionLeft, textTop, kOptionWidth, textHeight,
+             kRowFont * k, kWhite, kBlack, Align::kLeft)
         .setOpaque(false)
-        .setCaption(kOptionCaptions[i]);
-    addLabel(f, kValueLabels[i], -1, kValueLeft, textTop, kValueWidth, kTextHeight, kRowFont,
-             kWhite, kValueText, Align::kLeft)
+        .setCaption(name);
+    const std::string_view valueName = i < 3 ? kValueLabels[i] : control::settings::kListValue;
+    addLabel(f, valueName, i < 3 ? -1 : i - 3, kValueLeft, textTop, kValueWidth, textHeight,
+             kRowFont * k, kWhite, kValueText, Align::kLeft)
         .setOpaque(false);
   }
-  const double exitTop = kRowTop + 3 * kRowPitch;
-  addButton(f, control::settings::kSaveAndExit, -1, 2760, exitTop, 4485, 900, "Save && Exit")
-      .setBackColour(kWhite);
-  addLabel(f, control::settings::kFootnote, -1, 0, exitTop + 1020, kSettingsDesignWidth, 375, 12,
-           kBlack, kWhite, Align::kCentre)
+  const double exitTop = kRowTop + rows * pitch;
+  addButton(f, control::settings::kSaveAndExit, -1, 2760, exitTop, 4485, kExitHeight * k,
+            "Save && Exit")
+      .setBackColour(kWhite)
+      .setFontSize(kRowFont * k);
+  addLabel(f, control::settings::kFootnote, -1, 0, exitTop + 1020 * k, kSettingsDesignWidth, 375,
+           12, kBlack, kWhite, Align::kCentre)
       .setOpaque(false);
   // The status line at the foot of the screen, as on the main screen: the keys to use.
   addLabel(f, control::settings::kKeyHint, -1, 0, kSettingsDesignHeight - kStatusHeight,
@@ -138,7 +162,7 @@ void SettingsScreen::build() {
   // The values take all the row from just after the longest option name to the right arrow, so
   // a long voice name keeps the print of the other values wherever it can.
   double nameWidth = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const Control& name = f(control::settings::kRowName, i);
     nameWidth = std::max(nameWidth, f.textWidth(name.caption(), name.font()));
   }
@@ -146,14 +170,13 @@ void SettingsScreen::build() {
   const double valueLeft =
       f(control::settings::kRowName, 0).left() + nameWidth + kValueGap * horizontal;
   const double valueRight = f(control::settings::kRightArrow, 0).left() - kValueGap * horizontal;
-  if (valueRight > valueLeft)
-    for (std::string_view name : kValueLabels)
-      f(name).setLeft(valueLeft).setWidth(valueRight - valueLeft);
   valueFontSizes_.clear();
   valueTops_.clear();
-  for (std::string_view name : kValueLabels) {
-    valueFontSizes_.push_back(f(name).font().size);
-    valueTops_.push_back(f(name).top());
+  for (int i = 0; i < rows; ++i) {
+    Control& value = valueLabel(f, i);
+    if (valueRight > valueLeft) value.setLeft(valueLeft).setWidth(valueRight - valueLeft);
+    valueFontSizes_.push_back(value.font().size);
+    valueTops_.push_back(value.top());
   }
   built_ = true;
 }
@@ -172,7 +195,15 @@ void SettingsScreen::open() {
     engine_->setPriority(2);
   }
   engineState_ = kRunningStateDone;
-  if (!built_) build();
+  // A list a teacher has just dropped in a folder is offered at once.
+  refreshListLibrary(main_);
+  std::vector<ListKind> listRows;
+  for (ListKind kind : kListKinds)
+    if (!main_.listLibrary.usable(kind).empty()) listRows.push_back(kind);
+  if (!built_ || listRows != listRows_) {
+    listRows_ = std::move(listRows);
+    build(static_cast<int>(listRows_.size()));
+  }
 
   voiceNames_.clear();
   const int count = engine_ ? std::min(engine_->voiceCount(), kMaxVoices) : 0;
@@ -214,7 +245,7 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
     if (pv.settings.keyClick == "On")
       playit("keyok", main_.platform.sound(), engine_.get(), pv.syncSpeech);
     if (key == vk::kDown || key == vk::kUp) moveRow(key);
-    if ((key == vk::kRight || key == vk::kLeft) && row_ >= kRowKeyClick && row_ <= kRowSpeed) {
+    if ((key == vk::kRight || key == vk::kLeft) && row_ >= kRowKeyClick && row_ < exitRow()) {
       if (row_ == kRowKeyClick) {
         Settings& st = pv.settings;
         st.keyClick = st.keyClick == "On" ? "Off" : "On";
@@ -225,7 +256,7 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
       }
       changeValue(key);
     }
-    if (key == vk::kEnter && row_ == kRowExit) key = vk::kEscape;
+    if (key == vk::kEnter && row_ == exitRow()) key = vk::kEscape;
     if (key == vk::kEscape) {
       saveAndLeave();
       return;
@@ -236,11 +267,15 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
 
 void SettingsScreen::moveRow(int16_t keyCode) {
   if (keyCode == vk::kDown)
-    row_ = row_ >= kRowExit ? kRowKeyClick : int16_t(row_ + 1);
+    row_ = row_ >= exitRow() ? kRowKeyClick : int16_t(row_ + 1);
   else
-    row_ = row_ <= kRowKeyClick ? kRowExit : int16_t(row_ - 1);
+    row_ = row_ <= kRowKeyClick ? exitRow() : int16_t(row_ - 1);
   paintRows();
   const Settings& st = main_.process.settings;
+  if (auto kind = listKindOfRow(row_)) {
+    queue_ = std::string(listKindCaption(*kind)) + ", " + listValue(*kind);
+    return;
+  }
   switch (row_) {
     case kRowKeyClick:
       queue_ = "Key click, " + st.keyClick;
@@ -260,6 +295,10 @@ void SettingsScreen::moveRow(int16_t keyCode) {
 void SettingsScreen::changeValue(int16_t keyCode) {
   Settings& st = main_.process.settings;
   const bool right = keyCode == vk::kRight;
+  if (auto kind = listKindOfRow(row_)) {
+    changeList(*kind, keyCode);
+    return;
+  }
   if (row_ == kRowVoice) {
     int v = st.voiceIndex + (right ? 1 : -1);
     if (right && (v < 0 || v >= int(voiceNames_.size()))) v = 0;
@@ -277,6 +316,35 @@ void SettingsScreen::changeValue(int16_t keyCode) {
     if (engine_) engine_->setRate((st.speed - 2) * 2);
     queue_ = speedName(st.speed);
   }
+}
+
+std::optional<ListKind> SettingsScreen::listKindOfRow(int16_t row) const {
+  const int i = row - (kRowSpeed + 1);
+  if (i < 0 || i >= static_cast<int>(listRows_.size())) return std::nullopt;
+  return listRows_[static_cast<size_t>(i)];
+}
+
+std::string SettingsScreen::listValue(ListKind kind) const {
+  const std::string& chosen = chosenList(main_.process.settings, kind);
+  if (chosen.empty()) return "Built-in";
+  const TeacherList* list = main_.listLibrary.find(kind, chosen);
+  // A list chosen before that is not there now (a drive not plugged in) keeps its place.
+  if (!list) return chosen;
+  return list->shownTitle + (list->usable ? "" : " (cannot be used)");
+}
+
+void SettingsScreen::changeList(ListKind kind, int16_t keyCode) {
+  // Built-in first, then the lists found by title; Left and Right go round.
+  std::vector<std::string> choices{std::string()};
+  for (const TeacherList* l : main_.listLibrary.usable(kind)) choices.push_back(l->fileName);
+  std::string& chosen = chosenList(main_.process.settings, kind);
+  auto at = std::find(choices.begin(), choices.end(), chosen);
+  long i = at == choices.end() ? 0 : at - choices.begin();
+  const long n = static_cast<long>(choices.size());
+  i = (i + (keyCode == vk::kRight ? 1 : n - 1)) % n;
+  chosen = choices[static_cast<size_t>(i)];
+  showValues(false);
+  queue_ = listValue(kind);
 }
 
 void SettingsScreen::saveAndLeave() {
@@ -302,9 +370,10 @@ void SettingsScreen::showValues(bool opening) {
   else
     voice = std::to_string(st.voiceIndex) + " " +
             (st.voiceIndex < int(voiceNames_.size()) ? voiceNames_[size_t(st.voiceIndex)] : "");
-  const std::string values[] = {st.keyClick, voice, speedName(st.speed)};
-  for (size_t i = 0; i < 3; ++i) {
-    Control& c = form_(kValueLabels[i]);
+  std::vector<std::string> values = {st.keyClick, voice, speedName(st.speed)};
+  for (ListKind kind : listRows_) values.push_back(listValue(kind));
+  for (size_t i = 0; i < values.size(); ++i) {
+    Control& c = valueLabel(form_, static_cast<int>(i));
     c.setCaption(values[i]);
     // A voice name too long for its row gets a smaller print, just small enough to show whole.
     Font font = c.font();
@@ -319,14 +388,14 @@ void SettingsScreen::showValues(bool opening) {
 }
 
 void SettingsScreen::paintRows() {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < exitRow() - 1; ++i) {
     const bool selected = row_ == i + 1;
     form_(control::settings::kRowFrame, i)
         .setBackColour(selected ? kSelectedFrame : colours::kWhite);
     form_(control::settings::kRowBar, i).setBackColour(selected ? kSelectedBar : colours::kWhite);
   }
   form_(control::settings::kSaveAndExit)
-      .setBackColour(row_ == kRowExit ? kSelectedFrame : colours::kWhite);
+      .setBackColour(row_ == exitRow() ? kSelectedFrame : colours::kWhite);
 }
 
 std::string SettingsScreen::voiceDescription(int index) const {

@@ -8,6 +8,7 @@
 #include "screens/layout.h"
 #include "screens/pause_screen.h"
 #include "shell/help_pause.h"
+#include "shell/learner_choice.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_tests.h"
@@ -74,6 +75,11 @@ void Form_KeyDown(Tutor& t, int16_t& keyCode, int16_t modifiers) {
   }
   if (s.paused()) {
     resumeStep(t);
+    return;
+  }
+  // The first question, who is learning, takes every other key but the pause.
+  if (s.choosingLearner && keyCode != vk::kPause) {
+    learnerChoiceKeyDown(t, keyCode, modifiers);
     return;
   }
   if (keyCode == vk::kPause) {

@@ -24,6 +24,9 @@ void menuKeyDown(Tutor& t, int16_t keyCode, int16_t /*modifiers*/) {
   }
   if (keyCode == vk::kEnter && s.menuIndex == -1) return;
   if (keyCode == vk::kEnter) {
+    // The learner has chosen: what is still queued (the welcome, help, the lines passed over)
+    // gives way to what the chosen line says.
+    t.cutSpeech();
     s.phase = Phase::kWaiting;
     s.section = static_cast<Section>(s.menuIndex + 1);
     t.process.hookRedirect = false;

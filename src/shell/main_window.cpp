@@ -87,6 +87,9 @@ void MainWindow::timer(TimerId id) {
       // Prompts to a learner who has gone quiet, and the pause they lead to.
       const Speaker::Unasked unasked(tutor_.speaker);
       onIdleTick(tutor_);
+      if (tutor_.takeNotice && tutor_.isActiveScreen() && !ending())
+        if (const std::string notice = tutor_.takeNotice(); !notice.empty())
+          tutor_.sayTextAsync(notice);
       break;
     }
     case TimerId::kSettingsEngine:

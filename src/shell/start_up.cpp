@@ -4,6 +4,7 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
+#include "core/list_library.h"
 #include "core/tutor.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
@@ -11,6 +12,7 @@
 #include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
 #include "screens/section_screen.h"
+#include "shell/learner_choice.h"
 
 namespace tavrin {
 namespace {
@@ -24,14 +26,19 @@ void applyVoiceSettings(Tutor& t) {
   e->setPriority(2);
 }
 
-// Loads the built-in lists and the prompt catalogue (after the key tables).
+// Loads the lists (the built-in ones, or the class's own the settings choose, read for the
+// learner's keyboard) and the prompt catalogue, after the key tables.
 void loadCatalogues(Tutor& t) {
-  t.words = loadWordList(textResource("words"));
+  refreshListLibrary(t);
+  useChosenLists(t);
   t.session.wordPos = static_cast<int16_t>(t.words.empty() ? 0 : t.words.size() - 1);
-  loadProverbs(textResource("proverbs"), t.proverbs);
-  loadSpellPairs(textResource("spell1"), t.spellPairs);
-  t.spellWords = loadSpellWords(textResource("spell2"));
   t.prompts.load(textResource("speech"));
+}
+
+// What the learner is to hear about lists that could not be used, after what was just said.
+void sayListNotices(Tutor& t) {
+  for (const std::string& notice : t.listNotices) t.sayTextAsync(notice);
+  t.listNotices.clear();
 }
 
 // Lays out the key tables and captions the on-screen keyboard, then loads the text resources.
@@ -39,6 +46,30 @@ void init(Tutor& t) {
   t.keys.build(layoutFromName(t.keyboard().layoutName()));
   t.keys.captionButtons(t.form);
   loadCatalogues(t);
+}
+
+// Reads the learner's settings and gives the voice and its speed to the engine.
+void loadSettings(Tutor& t) {
+  Settings& st = t.process.settings;
+  st = Settings{};
+  t.platform.settingsStorage().load(st);
+  normaliseSettings(st);
+  // The voice list is not asked for here: the speech engine is still starting, and the window
+  // waits for the tutor to load. A voice no longer offered is let go at the welcome.
+  if (t.engine) {
+    t.engine->setVolume(100);
+    t.engine->setPriority(2);
+    t.engine->setRate((st.speed - 2) * 2);
+    t.engine->setVoice(0);
+    if (st.voiceIndex >= 0) t.engine->setVoice(st.voiceIndex);
+  }
+}
+
+void welcome(Tutor& t) {
+  Settings& st = t.process.settings;
+  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
+  t.sayPromptAsync("welcome");
+  sayListNotices(t);
 }
 
 }  // namespace
@@ -56,19 +87,7 @@ void Form_Load(Tutor& t) {
   t.engine = t.platform.createSpeechEngine("main");
   t.speaker.setEngine(t.engine.get());
   t.process.activeScreen = kMainScreenName;
-  Settings& st = t.process.settings;
-  st = Settings{};
-  t.platform.settingsStorage().load(st);
-  normaliseSettings(st);
-  // The voice list is not asked for here: the speech engine is still starting, and the window
-  // waits for the tutor to load. A voice no longer offered is let go at the welcome.
-  if (t.engine) {
-    t.engine->setVolume(100);
-    t.engine->setPriority(2);
-    t.engine->setRate((st.speed - 2) * 2);
-    t.engine->setVoice(0);
-    if (st.voiceIndex >= 0) t.engine->setVoice(st.voiceIndex);
-  }
+  loadSettings(t);
   t.form.setScreenSize(t.platform.screenWidthPixels() * kTwipsPerPixel,
                        t.platform.screenHeightPixels() * kTwipsPerPixel);
   buildMainWindow(t.form);
@@ -85,7 +104,11 @@ void Form_Load(Tutor& t) {
   t.session.exitKeyDelay = 1;
   t.session.exitKeySpeed = 31;
   t.process.hookRedirect = false;
-  showmenu(t);
+  // Several learners share the computer: the first question is who is learning.
+  if (severalLearners(t))
+    showLearnerMenu(t);
+  else
+    showmenu(t);
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
   t.timers().setEnabled(TimerId::kIdle, true);
@@ -94,17 +117,34 @@ void Form_Load(Tutor& t) {
 void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
-  Settings& st = t.process.settings;
-  if (t.engine && st.voiceIndex >= t.engine->voiceCount()) st.voiceIndex = 0;
-  t.sayPromptAsync("welcome");
+  if (t.session.choosingLearner) {
+    askWhoIsLearning(t);
+    return;
+  }
+  welcome(t);
+}
+
+void learnerChosen(Tutor& t, const std::string& shownName) {
+  loadSettings(t);
+  // Their own lists, which may differ from the last learner's.
+  useChosenLists(t);
+  showmenu(t);
+  t.sayTextAsync("Hello, " + shownName + ".");
+  welcome(t);
 }
 
 void Form_Activate(Tutor& t) {
   if (t.session.section != Section::kSettings) return;
   t.session.section = Section::kMenu;
+  // Back from the settings: the menu is on the screen, and said, at once.
+  t.cutSpeech();
   showmenu(t);
+  t.repaint();
   applyVoiceSettings(t);
+  // The settings may have chosen other lists.
+  useChosenLists(t);
   t.sayTextSync("Main menu");
+  sayListNotices(t);
 }
 
 void goback(Tutor& t) {

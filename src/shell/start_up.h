@@ -1,11 +1,16 @@
 #pragma once
 // Bringing the main window up, the welcome, the return from the settings screen, and the ways
 // out: F12 (`goback`) and the Exit line.
+#include <string>
+
 namespace tavrin {
 
 struct Tutor;
 
 void Form_Load(Tutor& tutor);
+// A learner was chosen at the first question: their settings are read and applied, their lists
+// used, and the main menu and the welcome follow, with their name.
+void learnerChosen(Tutor& tutor, const std::string& shownName);
 // The learner switched keyboard layout while the tutor runs: the key tables and the on-screen
 // keyboard follow it (called before each key is handled).
 void followLayout(Tutor& tutor);

@@ -1,5 +1,6 @@
 #include "spelling/spelling_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin {
@@ -16,10 +17,12 @@ bool askedBefore(std::string_view askedList, int number) {
   return askedList.find(entry) != std::string_view::npos;
 }
 
-DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random) {
-  const int count = kind == kSpellStraight ? kSpellWordCount : kSpellPairCount;
+DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random, int count) {
+  if (count <= 0) count = kind == kSpellStraight ? kSpellWordCount : kSpellPairCount;
   DrawnQuestion q;
   if (askedList.empty()) askedList = "\t";
+  // The list holds a TAB after each number asked: with every number in it, none is free.
+  if (std::count(askedList.begin(), askedList.end(), '\t') > count) askedList = "\t";
   // The list never holds more than about a hundred numbers before it starts again, so a free
   // number is always found.
   do {

@@ -15,7 +15,8 @@ inline constexpr int16_t kSpellRightOrWrong = 1;
 inline constexpr int16_t kSpellMultipleChoice = 2;
 inline constexpr int16_t kSpellStraight = 3;
 
-// Rows of the pairs list (right or wrong, multiple choice) and words of the straight test.
+// Rows of the built-in pairs list (right or wrong, multiple choice) and words of the built-in
+// straight test.
 inline constexpr int kSpellPairCount = 248;
 inline constexpr int kSpellWordCount = 562;
 
@@ -35,9 +36,12 @@ struct DrawnQuestion {
 // only a whole number between two TABs matches (17 does not match 170).
 bool askedBefore(std::string_view askedList, int number);
 
-// Draws a number not yet in `askedList` for a test of that kind, records it there, and draws
-// the right-or-wrong coin or the multiple-choice order.
-DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random);
+// Draws a number 1..`count` not yet in `askedList` for a test of that kind, records it there,
+// and draws the right-or-wrong coin or the multiple-choice order. When every number has been
+// asked (a short list and a learner who skips), the list starts again. Without `count` the
+// built-in list's size for the kind.
+DrawnQuestion drawQuestion(int16_t kind, std::string& askedList, RandomSource& random,
+                           int count = 0);
 
 // The letters of the word in upper case, joined by a comma and a space ("C, A, T").
 std::string spelledOut(std::string_view word);

@@ -1,5 +1,6 @@
 #include "spelling/spelling_tests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,12 @@ constexpr double kFirstLineGap = 0.2;
 // The lines keep this share of the screen's width free at either side.
 constexpr double kLineIndent = 0.07;
 
+// The tick and the cross: each over 4.5:1 against the ground of its line in either scheme.
+constexpr Colour kTickOnLight = Colour::rgb(0, 128, 0);
+constexpr Colour kTickOnDark = Colour::rgb(0, 230, 0);
+constexpr Colour kCrossOnLight = Colour::rgb(200, 0, 0);
+constexpr Colour kCrossOnDark = Colour::rgb(255, 80, 80);
+
 constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
                                        "   Straight spelling test"};
 
@@ -38,6 +45,30 @@ const SpellPair& pairOf(const Tutor& t) {
 std::string wordOf(const Tutor& t) {
   const int n = t.session.spellRow;
   return n >= 1 && n <= static_cast<int>(t.spellWords.size()) ? t.spellWords[n - 1] : "";
+}
+
+// How many questions the list in use can ask in a test of this kind.
+int questionCount(const Tutor& t, int16_t kind) {
+  return kind == kSpellStraight ? static_cast<int>(t.spellWords.size())
+                                : static_cast<int>(t.spellPairs.size()) - 1;
+}
+
+// Draws the question's row; a class's list with several misspellings of the word shows one of
+// them, drawn afresh.
+DrawnQuestion drawRow(Tutor& t) {
+  TutorSession& s = t.session;
+  const DrawnQuestion q =
+      drawQuestion(s.spellKind, s.askedList, t.random, questionCount(t, s.spellKind));
+  s.spellRow = q.row;
+  const auto row = static_cast<std::size_t>(q.row);
+  if (s.spellKind != kSpellStraight && row < t.spellMisspellings.size() &&
+      row < t.spellPairs.size() && t.spellMisspellings[row].size() > 1) {
+    const std::vector<std::string>& all = t.spellMisspellings[row];
+    t.spellPairs[row].misspelt =
+        all[std::min(all.size() - 1, static_cast<std::size_t>(std::floor(
+                                         static_cast<double>(all.size()) * t.random.next())))];
+  }
+  return q;
 }
 
 // Right or wrong: the spelling the question shows.
@@ -59,12 +90,15 @@ std::string judgementSound(Tutor& t, const char* stem) {
 }
 
 // Frames line `line` with the highlight: drawn behind the line's white box and larger than it
-// on every side, it shows as a red frame round the line, inside the gap to its neighbours.
+// on every side, it shows as a red frame round the line, with its yellow outline outside that,
+// inside the gap to its neighbours.
 void highlightLine(Tutor& t, int line) {
   Form& f = t.form;
   Control& l = f(control::kMenuLine, line);
-  const double margin = std::nearbyint(l.height() * kFrameShare);
-  f(control::kMenuHighlight)
+  Control& highlight = f(control::kMenuHighlight);
+  const double margin =
+      std::nearbyint(l.height() * kFrameShare) + highlight.borderWidth() * kTwipsPerPixel;
+  highlight
       .place(l.left() - margin, l.top() - margin, l.width() + 2 * margin, l.height() + 2 * margin)
       .show();
   t.repaint();
@@ -84,6 +118,19 @@ void showQuestionNumber(Tutor& t, int16_t n) {
   t.form(control::kClock).setCaption("Q. " + std::to_string(n)).show();
 }
 
+// Announces question n: its number is shown and said while the last answer, with its tick or
+// cross, is still on the screen, so that the mark is seen for longer than its sound; then the
+// mark and the highlight give way to the new question.
+void announceQuestionNumber(Tutor& t, int16_t n) {
+  Form& f = t.form;
+  showQuestionNumber(t, n);
+  t.repaint();
+  t.sayPromptSync("q" + std::to_string(n));
+  f(control::kTick).hide();
+  f(control::kCross).hide();
+  f(control::kMenuHighlight).hide();
+}
+
 // Presents question `spellQuestion` of the running test and moves `spellQuestion` on to wait
 // for its answer.
 void presentQuestion(Tutor& t) {
@@ -92,48 +139,35 @@ void presentQuestion(Tutor& t) {
   const int16_t n = s.spellQuestion;
   switch (s.spellKind) {
     case kSpellRightOrWrong: {
-      f(control::kTick).hide();
-      f(control::kCross).hide();
-      f(control::kMenuHighlight).hide();
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
       s.rightChoice = q.choice;
+      announceQuestionNumber(t, n);
       f(control::kMenuLine, 0).setCaption("Right");
       f(control::kMenuLine, 1).setCaption("Wrong");
-      showQuestionNumber(t, n);
       f(control::kItem).setCaption(shownSpelling(t)).show();
       t.repaint();
-      t.sayPromptSync("q" + std::to_string(n));
       t.sayTextSync(pairOf(t).correct);
       spellWith(t, shownSpelling(t), false);
       break;
     }
     case kSpellMultipleChoice: {
-      f(control::kTick).hide();
-      f(control::kCross).hide();
-      f(control::kMenuHighlight).hide();
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
+      DrawnQuestion q = drawRow(t);
+      announceQuestionNumber(t, n);
       const SpellPair& pair = pairOf(t);
       f(control::kMenuLine, 0).setCaption(q.choice == 1 ? pair.misspelt : pair.correct);
       f(control::kMenuLine, 1).setCaption(q.choice == 1 ? pair.correct : pair.misspelt);
-      showQuestionNumber(t, n);
       f(control::kItem).setCaption("");
       t.repaint();
-      t.sayPromptSync("q" + std::to_string(n));
       t.sayTextAsync(pair.correct);
       break;
     }
     case kSpellStraight: {
-      DrawnQuestion q = drawQuestion(s.spellKind, s.askedList, t.random);
-      s.spellRow = q.row;
-      showQuestionNumber(t, n);
+      drawRow(t);
+      announceQuestionNumber(t, n);
       f(control::kMenuLine, 1).setCaption("Space bar = repeat, Esc = skip");
-      f(control::kMenuHighlight).hide();
       f(control::kMenuLine, 1).show();
       f(control::kItem).setCaption("");
       t.repaint();
-      t.sayPromptSync("q" + std::to_string(n));
       t.sayTextAsync(wordOf(t));
       s.typedWord.clear();
       break;
@@ -150,6 +184,8 @@ void presentQuestion(Tutor& t) {
 void skipQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
+  // The learner has moved past the question: its spelling still queued gives way to the answer.
+  t.cutSpeech();
   if (s.spellKind == kSpellStraight) {
     const std::string word = wordOf(t);
     f(control::kItem).setCaption(word);
@@ -173,19 +209,28 @@ void skipQuestion(Tutor& t) {
   presentQuestion(t);
 }
 
-// Puts the tick or the cross in the chosen line's frame, right of the middle, as tall as the
-// frame.
+// Puts the tick or the cross on the chosen line, beside the answer and half its own size clear
+// of it, as tall as the line: never over the answer or the frame round the line. Its colour
+// stands out from the line's ground in either colour scheme.
 void placeMark(Tutor& t, std::string_view picture) {
   Form& f = t.form;
-  const Control& h = f(control::kMenuHighlight);
-  f(picture).place(f.screenWidth() / 2, h.top(), h.height(), h.height()).show();
+  const Control& line = f(control::kMenuLine, t.session.menuIndex);
+  const double size = line.height();
+  const double words = f.textWidth(displayCaption(line.caption()), line.font());
+  const double besideWords = line.left() + (line.width() + words) / 2 + size / 2;
+  const double left = std::min(besideWords, line.left() + line.width() - size);
+  const Colour ground = line.backColour();
+  const bool darkGround = 0.2126 * ground.r + 0.7152 * ground.g + 0.0722 * ground.b < 128;
+  const bool tick = picture == control::kTick;
+  const Colour colour = tick ? (darkGround ? kTickOnDark : kTickOnLight)
+                             : (darkGround ? kCrossOnDark : kCrossOnLight);
+  f(picture).place(left, line.top(), size, size).setForeColour(colour).show();
 }
 
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
-  t.form(control::kScore)
-      .setCaption("Score: " + std::to_string(s.correctCount) + " / " +
-                  std::to_string(s.spellQuestion - 1));
+  setScoreCaption(t.form, "Score: " + std::to_string(s.correctCount) + " / " +
+                              std::to_string(s.spellQuestion - 1));
 }
 
 void praise(Tutor& t) {
@@ -262,7 +307,8 @@ void judgeAnswer(Tutor& t) {
 void endTest(Tutor& t) {
   TutorSession& s = t.session;
   // Kept before the score is spoken, when the history can take it at once.
-  const bool notKept = t.history.spellingTestEnded(s.spellKind, s.correctCount);
+  const bool notKept =
+      t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
   if (s.correctCount == 10) {
     t.playitSync("hal");
   }
@@ -306,17 +352,22 @@ void startTest(Tutor& t) {
       // No line was chosen: nothing starts, and the menu keys still choose one.
       return;
   }
+  // The learner asked to begin: what is still queued (help, the menu) gives way to question 1.
+  t.cutSpeech();
   presentQuestion(t);
 }
 
 void menuKey(Tutor& t, int16_t keyCode) {
   TutorSession& s = t.session;
   if (keyCode == vk::kEscape) {
-    t.sayPromptSync("menu");
+    // As F12 does: the menu is on the screen, and said, at once.
+    t.cutSpeech();
     showmenu(t);
+    t.repaint();
     s.phase = Phase::kMenu;
     s.section = Section::kMenu;
     s.part = Part::kNone;
+    t.sayPromptSync("menu");
     return;
   }
   if (keyCode == vk::kEnter) {

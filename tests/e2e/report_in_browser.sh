@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# The teacher's report of a sample class: made by the real programme from real history files,
-# parsed by an HTML5 parser (no parse error, the structure a screen reader needs), and drawn by
-# a real browser (headless Chromium) into a picture that is not blank.
+# The teacher's report of a sample class, made by the real programme from real history files for
+# a period, in a time zone whose evenings cross midnight in UTC terms: parsed by an HTML5 parser,
+# every figure of its summary and tables worked out again from the histories, and opened in a
+# real browser (headless Chromium) on a phone and a desktop, printed on A4 and Letter, checked by
+# axe-core and its pictures' words measured on the pixels drawn.
 set -euo pipefail
 tavrin=$1
 sample_class=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+check=(/usr/bin/python3 "$here/report_checks.py")
 
+# Sydney's summer time, written out so no time zone data is needed.
+export TZ=AEST-10AEDT,M10.1.0,M4.1.0/3
 "$sample_class" "$work" >"$work/histories"
 mapfile -t histories <"$work/histories"
-[ "${#histories[@]}" -eq 3 ] || { echo "FAIL: the sample class has ${#histories[@]} histories"; exit 1; }
-"$tavrin" --report "$work/class.html" "${histories[@]}"
-/usr/bin/python3 "$here/report_checks.py" html "$work/class.html" "${#histories[@]}"
+[ "${#histories[@]}" -eq 4 ] || { echo "FAIL: the sample class has ${#histories[@]} histories"; exit 1; }
+"$tavrin" --report "$work/class.html" --since 2026-01-06 --until 2026-02-13 "${histories[@]}"
+"${check[@]}" html "$work/class.html" "${#histories[@]}"
+"${check[@]}" figures "$work/class.html" 2026-01-06 2026-02-13 "${histories[@]}"
 
-# Root needs --no-sandbox; the next four keep a closed machine from reaching out. The picture is
-# taken once the page is drawn in full, however busy the machine.
-chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
-  --disable-component-update --disable-sync --no-first-run --user-data-dir="$work/browser" \
-  --run-all-compositor-stages-before-draw --virtual-time-budget=10000 \
-  --hide-scrollbars --window-size=1280,1600 --screenshot="$work/class.png" \
-  "file://$work/class.html" >"$work/browser.log" 2>&1 || { cat "$work/browser.log"; exit 1; }
-/usr/bin/python3 "$here/report_checks.py" picture "$work/class.png"
+# axe-core takes a while on a page this long: it checks the page on a phone only (the layout at
+# both widths is checked apart).
+/usr/bin/python3 "$here/report_browser.py" check "$here/vendor/axe-core/axe.min.js" "$work" \
+  "$work/class.html=layout,axe-phone,print,contrast"
 echo PASS

@@ -252,12 +252,31 @@ TEST(BraillePractice, RedDotsStayUntilTheNextChordBegins) {
             std::string::npos);
 }
 
-TEST(BraillePractice, AnUndefinedCellSaysNotDefinedAndKeepsTheCaption) {
-  Sim sim(kPractice);
+// A cell with no character says so and shows no letter: not the letter of the chord before.
+TEST(BraillePractice, AnUndefinedCellSaysNotDefinedAndShowsNoLetter) {
+  for (const char* undefined : {"J", "FDSJKL"}) {  // dot 4 alone (cell 8), all six (cell 63)
+    Sim sim(kPractice);
+    sim.chord("DJK");
+    ASSERT_EQ(sim.control("lblBC").caption(), "J");
+    sim.heard();
+    sim.chord(undefined);
+    EXPECT_EQ(sim.heardKeys(), std::vector<std::string>{"notdefined"}) << undefined;
+    EXPECT_EQ(sim.control("lblBC").caption(), "") << undefined;
+  }
+}
+
+// F4 changes the colours and nothing else: the title and the instructions stay until the first
+// chord, and the red dots of a chord stay until the next one begins.
+TEST(BraillePractice, F4KeepsTheTitleTheInstructionsAndTheDotsTyped) {
+  Sim sim(kOpenBraille);
+  sim.press(vk::kF4);
+  EXPECT_TRUE(sim.control("lblTitle").visible());
+  EXPECT_TRUE(sim.control("lblPart").visible());
+  sim.press(vk::kSpace);
   sim.chord("FDS");
-  sim.heard();
-  sim.press('J');  // dot 4 alone, cell 8
-  EXPECT_NE(sim.out.str().find("say async main \"Not defined\" [notdefined]"), std::string::npos);
+  ASSERT_EQ(sim.dots(), "rrr...");
+  sim.press(vk::kF4);
+  EXPECT_EQ(sim.dots(), "rrr...");
   EXPECT_EQ(sim.control("lblBC").caption(), "L");
 }
 
@@ -439,21 +458,32 @@ TEST(BrailleExercise, TenFirstTriesAtSWithThreeMissesAreCounted) {
   EXPECT_EQ(sim.session().correctCount, 7);
 }
 
-TEST(BrailleExercise, TheNextItemIsAnnouncedWithoutTheLastItemsDots) {
+TEST(BrailleExercise, TheNextItemIsAnnouncedWithItsOwnDotsAndTheScoreUpToDate) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
-  // What each repaint shows: the item's caption and the dots beside it.
-  std::vector<std::pair<std::string, std::string>> shown;
-  sim.tutor().form.setPainter(
-      [&](Form& f) { shown.emplace_back(f("lblBC").caption(), sim.dots()); });
+  // What each repaint shows: the item's caption, the dots beside it and the score.
+  struct Shown {
+    std::string item, dots, score;
+  };
+  std::vector<Shown> shown;
+  sim.tutor().form.setPainter([&](Form& f) {
+    shown.push_back({f("lblBC").caption(), sim.dots(), f("lblScore").caption()});
+  });
   for (int i = 0; i < 5; ++i) {
     shown.clear();
     sim.answer();
-    // The new item is on the screen while it is announced; the cell beside it is blank, not the
-    // cell just typed. Its own dots follow once it has been said.
+    // The new item is on the screen, whole, while it is announced: its own dots (not the cell
+    // just typed, nor a blank cell) and the score with the answer just given.
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front().first, BrailleTable::displayText(sim.session().currentItem));
-    EXPECT_EQ(shown.front().second, "......") << "item " << i;
+    const TutorSession& s = sim.session();
+    std::string dots;
+    for (int k = 0; k < 6; ++k)
+      dots += (sim.tutor().braille.cellOf(s.currentItem) >> k) & 1 ? 'b' : '.';
+    EXPECT_EQ(shown.front().item, BrailleTable::displayText(s.currentItem));
+    EXPECT_EQ(shown.front().dots, dots) << "item " << i;
+    EXPECT_EQ(shown.front().score,
+              "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount))
+        << "item " << i;
   }
 }
 

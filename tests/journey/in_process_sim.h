@@ -12,9 +12,11 @@ namespace tavrin::journey {
 // What one transcript "say" line said.
 struct Said {
   bool sync = false;
-  std::string key;       // the prompt key; empty for literal text
-  std::string text;      // what was heard
-  bool unasked = false;  // spoken unasked (a hint, an idle prompt) rather than as an answer
+  std::string key;        // the prompt key; empty for literal text
+  std::string text;       // what was heard
+  bool unasked = false;   // spoken unasked (a hint, an idle prompt) rather than as an answer
+  int64_t said = 0;       // when the tutor said it
+  int64_t heardFrom = 0;  // when it begins to be heard, after what was queued before it
 };
 
 // A transcript text with its escapes undone.
@@ -81,10 +83,12 @@ struct InProcessSim {
       while (std::getline(before, l)) says += isSayLine(l) ? 1 : 0;
     }
     const std::vector<bool>& unasked = runner.platform().unaskedSays();
+    const std::vector<int64_t>& starts = runner.platform().sayStarts();
     for (const std::string& l : fresh()) {
       const auto say = l.find(" say ");
       if (say == std::string::npos) continue;
       Said s;
+      s.said = std::stoll(l.substr(0, l.find(' ')));
       s.sync = l.compare(say + 5, 4, "sync") == 0;
       const auto open = l.find('"');
       const auto close = l.rfind('"');
@@ -92,6 +96,7 @@ struct InProcessSim {
       if (l.back() == ']') s.key = l.substr(l.rfind('[') + 1, l.size() - l.rfind('[') - 2);
       if (isSayLine(l)) {
         s.unasked = says < unasked.size() && unasked[says];
+        s.heardFrom = says < starts.size() ? starts[says] : s.said;
         ++says;
       }
       said.push_back(s);

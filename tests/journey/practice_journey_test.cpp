@@ -85,6 +85,17 @@ TEST(PracticeJourney, CapsStaysLitBesideEveryKeyWhileItsFlagIsOn) {
   EXPECT_TRUE(t.contains("\"Capital Q\" [capitalq]"));
 }
 
+// The menu switches Caps Lock off, and practice knows it: back in practice Q is a small letter
+// and Caps is not lit.
+TEST(PracticeJourney, CapsLockSwitchedOffByTheMenuIsOffInPracticeToo) {
+  auto t = runSim(practice(1,
+                           "key capslock\nkey f12\nwait 3000\nkey down\nkey enter\nwait 20000\n"
+                           "key space\nwait 12000\nkey q\ndump kbd(28) kbd(15)\n"));
+  EXPECT_NE(lastSaid(t).find("\"Q\" [a_113]"), std::string::npos) << lastSaid(t);
+  EXPECT_FALSE(litInDump(t, "kbd(28)", 0));
+  EXPECT_TRUE(litInDump(t, "kbd(15)", 0));
+}
+
 // Keys typed faster than their names can be said: a name not yet begun gives way to the next
 // key's, a name being said is finished, and help asked for in between is heard in full.
 TEST(PracticeJourney, StaleKeyNamesAreDroppedButNothingElse) {
@@ -97,7 +108,8 @@ TEST(PracticeJourney, StaleKeyNamesAreDroppedButNothingElse) {
   EXPECT_EQ(t.count("[help11]"), 1);
   EXPECT_EQ(t.count(" drop main \"Q\""), 0);
   EXPECT_EQ(t.count(" drop main \"T\""), 0);
-  EXPECT_EQ(t.count(" cut "), 0);
+  // Nothing said since the first key is cut short.
+  EXPECT_EQ(t.text.find(" cut ", t.text.find("[a_113]")), std::string::npos) << t.text;
 }
 
 TEST(PracticeJourney, RightShiftDropsControlAndAlt) {

@@ -166,12 +166,13 @@ TEST(RunClock, TheSpaceBarCutsTheInstructionsShortAndTheRunCountsFromTheFirstIte
   // A key half way keeps the idle prompts, which hold the clock, away.
   auto t = runSim(toExercise(1) + "wait 2000\nkey space\nwait 30000\nkey 1\nwait 35000\n");
   const auto time = [](const std::string& line) { return std::stoll(line); };
-  // The first cut began practice; the last one the exercise.
+  // The cuts: Enter at the menu, the space bar beginning practice, Escape moving on to the
+  // exercise, and the space bar beginning it.
   const auto cut = t.matching(" cut main");
-  ASSERT_EQ(cut.size(), 2u) << t.text;
+  ASSERT_EQ(cut.size(), 4u) << t.text;
   const auto items = t.matching("[a_");
   ASSERT_FALSE(items.empty());
-  EXPECT_EQ(time(items[0]), time(cut[1]));
+  EXPECT_EQ(time(items[0]), time(cut[3]));
   EXPECT_LT(t.text.rfind(" cut main"), t.text.find("[a_"));
   // No item or hint had been said before; the run ends a minute after the first item.
   const auto next = t.matching("[exer2min]");
@@ -358,11 +359,13 @@ TEST(ItemPresentation, ItemsAreLitShownAndSpoken) {
 }
 
 // Every character the remedial analysis can add in sections 1 and 2 (each key the drills ask
-// for, found weak) is announced by a prompt of its own, lights the key that types it, with both
-// Shift keys when it is shifted, and that key is judged right.
+// for, found weak) is announced by a prompt of its own, lights the key that types it on the
+// learner's keyboard, with both Shift keys when it is shifted, and that key is judged right and
+// counted as a right press of that key. On a United States keyboard "#" is Shift+3.
 TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
-  for (const int section : {1, 2}) {
-    Sim sim(toExercise(section) + "key space\n");
+  for (const auto& [layout, section] :
+       {std::pair{"uk", 1}, std::pair{"uk", 2}, std::pair{"us", 1}, std::pair{"us", 2}}) {
+    Sim sim("layout " + std::string(layout) + "\n" + toExercise(section) + "key space\n");
     Tutor& t = sim.tutor();
     TutorSession& s = t.session;
     std::set<char> added;
@@ -386,7 +389,8 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
     s.phase = Phase::kRunning;
     for (const char c : added) {
       const std::string item(1, section == 1 ? char(std::tolower(c)) : c);
-      const std::string name = "section " + std::to_string(section) + " item '" + item + "'";
+      const std::string name =
+          std::string(layout) + " section " + std::to_string(section) + " item '" + item + "'";
       clearKeys(t.form);
       sim.fresh();
       s.currentItem = item;
@@ -403,11 +407,14 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
       std::sort(lit.begin(), lit.end());
       EXPECT_EQ(sim.litButtons(), lit) << name;
       const int16_t right = s.correctCount;
+      const auto button = size_t(t.keys.record(key->keyCode).button);
+      const int16_t counted = s.confusionCounts[button][button];
       if (item == " ")
         sim.run("key space\n");  // the on-screen space bar answers nothing: a real key
       else
         sim.press(key->keyCode, shifted ? mod::kShift : 0);
       EXPECT_EQ(s.correctCount, right + 1) << name << " typed with its key is judged wrong";
+      EXPECT_EQ(s.confusionCounts[button][button], counted + 1) << name << " is counted elsewhere";
     }
   }
 }

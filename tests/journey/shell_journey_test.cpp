@@ -166,10 +166,11 @@ TEST(LeaveJourney, F12InASectionReturnsToTheMenuInFull) {
 TEST(LeaveJourney, F12CutsShortWhatIsStillBeingSaid) {
   auto t = runSim("wait 3000\nkey down\nkey enter\nwait 2000\nkey f12\nkey down\nkey f12\n");
   const auto time = [](const std::string& line) { return std::stoll(line); };
+  // The first cut is Enter's, which opened the section during the welcome.
   const auto cuts = t.matching(" cut main");
-  ASSERT_EQ(cuts.size(), 2u) << t.text;
-  EXPECT_EQ(time(cuts[0]), time(t.matching("[menu]").at(0)));
-  EXPECT_EQ(time(cuts[1]), time(t.matching("[goodbye]").at(0)));
+  ASSERT_EQ(cuts.size(), 3u) << t.text;
+  EXPECT_EQ(time(cuts[1]), time(t.matching("[menu]").at(0)));
+  EXPECT_EQ(time(cuts[2]), time(t.matching("[goodbye]").at(0)));
   EXPECT_TRUE(t.contains("say sync main \"Returning to the main menu\" [menu]"));
   EXPECT_LT(time(t.matching(" exit").at(0)), 9000);
 }

@@ -271,24 +271,32 @@ TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLi
   // Record what each repaint shows; the next question hides the picture again.
   struct Seen {
     bool tick, cross;
-    double left, top, width, height, frameTop, frameHeight;
+    double left, top, width, height, lineTop, lineHeight, wordsRight, lineRight;
+    std::string question;
   };
   std::vector<Seen> seen;
   l.tutor().form.setPainter([&](Form& f) {
     const Control& mark = f("imgTick").visible() ? f("imgTick") : f("imgCross");
+    const Control& line = f("lblMenu", std::max<int>(0, l.session().menuIndex));
+    const double words = f.textWidth(line.caption(), line.font());
     seen.push_back({f("imgTick").visible(), f("imgCross").visible(), mark.left(), mark.top(),
-                    mark.width(), mark.height(), f("Shape3").top(), f("Shape3").height()});
+                    mark.width(), mark.height(), line.top(), line.height(),
+                    line.left() + (line.width() + words) / 2, line.left() + line.width(),
+                    f("lblTime").caption()});
   });
   l.answersRight();
   auto marked = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.tick; });
   ASSERT_NE(marked, seen.end());
   EXPECT_FALSE(marked->cross);
-  EXPECT_DOUBLE_EQ(marked->left, l.tutor().form.screenWidth() / 2);
-  // Inside the chosen line's frame, as tall as it.
-  EXPECT_DOUBLE_EQ(marked->top, marked->frameTop);
-  EXPECT_DOUBLE_EQ(marked->height, marked->frameHeight);
+  // On the chosen line, as tall as it, right of its words and clear of them.
+  EXPECT_DOUBLE_EQ(marked->top, marked->lineTop);
+  EXPECT_DOUBLE_EQ(marked->height, marked->lineHeight);
   EXPECT_DOUBLE_EQ(marked->width, marked->height);
-  // The new question has hidden it again.
+  EXPECT_GT(marked->left, marked->wordsRight);
+  EXPECT_LE(marked->left + marked->width, marked->lineRight);
+  // It stays while the next question's number is said, and the new question hides it.
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                          [](const Seen& s) { return s.tick && s.question == "Q. 2"; }));
   EXPECT_FALSE(l.control("imgTick").visible());
 
   seen.clear();

@@ -77,6 +77,12 @@ TEST(CommandLine, WordsThatMakeNoSenseAreNamedWithTheUsage) {
       {{"--help", "me"}, "tavrin: unexpected argument 'me'"},
       {{"lesson1"}, "tavrin: unexpected argument 'lesson1'"},
       {{"--export-csv"}, "tavrin: --export-csv needs the CSV file to write"},
+      {{"--report", "--since", "2026-13-01"},
+       "tavrin: --since needs a date such as 2026-02-01, not '2026-13-01'"},
+      {{"--export-csv", "out.csv", "--until"}, "tavrin: --until needs a date such as 2026-02-01"},
+      {{"--report", "--since", "2026-02-02", "--until", "2026-02-01"},
+       "tavrin: --since 2026-02-02 comes after --until 2026-02-01"},
+      {{"--help", "--since", "2026-02-02"}, "tavrin: unknown option '--since'"},
       {{"--set-target", "1"},
        "tavrin: --set-target needs a section and a speed and accuracy (or 'off')"},
       {{"--set-target", "5", "20", "90"},
@@ -115,6 +121,42 @@ TEST(CommandLine, ReportAndCsvOfAClass) {
   int lines = 0;
   while (std::getline(csv, line)) ++lines;
   EXPECT_EQ(lines, 1 + 5);
+}
+
+// --since and --until keep the runs and spelling tests of those days, both included, wherever
+// they stand among the words.
+TEST(CommandLine, APeriodKeepsItsDaysOnly) {
+  Folder f;
+  const std::string path = f / "amira.sqlite3";
+  {
+    SqliteHistoryStore store(path, "Amira");
+    for (const char* started : {"2026-01-05T09:00:00Z", "2026-01-06T09:00:00Z",
+                                "2026-01-07T09:00:00Z", "2026-01-08T09:00:00Z"}) {
+      RunRecord r;
+      r.started = started;
+      r.section = 1;
+      r.part = 2;
+      r.runSeconds = 60;
+      ASSERT_TRUE(store.keepRun(r));
+    }
+    ASSERT_TRUE(store.keepSpellingTest({"2026-01-08T10:00:00Z", 1, 9, 10, {}, ""}));
+  }
+  Result r =
+      run({"--export-csv", "--until", "2026-01-07", f / "out.csv", "--since", "2026-01-06", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ifstream csv(f / "out.csv");
+  const std::string text((std::istreambuf_iterator<char>(csv)), {});
+  EXPECT_EQ(text.find("2026-01-05"), std::string::npos);
+  EXPECT_NE(text.find("2026-01-06T09:00:00Z"), std::string::npos);
+  EXPECT_NE(text.find("2026-01-07T09:00:00Z"), std::string::npos);
+  EXPECT_EQ(text.find("2026-01-08"), std::string::npos);
+
+  r = run({"--report", f / "out.html", "--since", "2026-01-08", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote " + (f / "out.html") + ": 1 learner, 1 run.\n");
+  std::ifstream html(f / "out.html");
+  const std::string page((std::istreambuf_iterator<char>(html)), {});
+  EXPECT_NE(page.find("Only runs and tests from 8 Jan 2026."), std::string::npos);
 }
 
 TEST(CommandLine, TheLearnersOwnHistoryIntoTheCurrentFolderByDefault) {

@@ -258,22 +258,29 @@ TEST(KeyCatalogueTest, CharacterTable) {
     int button;
     int needsShift;
   };
-  const Case cases[] = {
-      {'"', 2, 1},   {'!', 1, 1},  {'1', 1, 0},  {'0', 10, 0},  {')', 10, 1}, {8, 13, 0},
-      {9, 14, 0},    {13, 27, 0},  {' ', 57, 0}, {'-', 11, 0},  {'_', 11, 1}, {'@', 39, 1},
-      {'\'', 39, 0}, {'#', 40, 0}, {'~', 40, 1}, {'\\', 42, 0}, {'|', 42, 1}, {'?', 52, 1},
-      {'`', 0, 0},   // the back-quote has no entry
+  const Case both[] = {
+      {'!', 1, 1},  {'1', 1, 0},  {'0', 10, 0}, {')', 10, 1}, {8, 13, 0},    {9, 14, 0},
+      {13, 27, 0},  {' ', 57, 0}, {'-', 11, 0}, {'_', 11, 1}, {'\'', 39, 0}, {'?', 52, 1},
+      {'`', 0, 0},   // the back-quote is on button 0
       {0xA3, 0, 0},  // nor the pound sign, which lies above the table
-      {'3', 3, 0},   {128, 0, 0},  {0, 0, 0},    {-1, 0, 0},    {129, 0, 0},  {255, 0, 0},
+      {'3', 3, 0},  {128, 0, 0},  {0, 0, 0},    {-1, 0, 0},   {129, 0, 0},   {255, 0, 0},
   };
-  for (KeyboardLayout layout : {kUK, kUS}) {
+  // The characters whose keys differ: each is found where that keyboard has it.
+  const Case unitedKingdom[] = {{'"', 2, 1},  {'@', 39, 1},  {'#', 40, 0},
+                                {'~', 40, 1}, {'\\', 42, 0}, {'|', 42, 1}};
+  const Case unitedStates[] = {{'"', 39, 1}, {'@', 2, 1},   {'#', 3, 1},
+                               {'~', 0, 1},  {'\\', 42, 0}, {'|', 42, 1}};
+  auto check = [](KeyboardLayout layout, const auto& cases) {
     const KeyCatalogue catalogue = built(layout);
     for (const Case& c : cases) {
       const CharacterEntry& e = catalogue.character(c.code);
       EXPECT_EQ(e.button, c.button) << name(layout) << " character " << c.code;
       EXPECT_EQ(e.needsShift, c.needsShift) << name(layout) << " character " << c.code;
     }
-  }
+  };
+  for (KeyboardLayout layout : {kUK, kUS}) check(layout, both);
+  check(kUK, unitedKingdom);
+  check(kUS, unitedStates);
 }
 
 TEST(KeyCatalogueTest, KeyOfCharacter) {

@@ -30,6 +30,7 @@ TEST(Layout, FontsFollowTheVerticalFactorOnly) {
   EXPECT_DOUBLE_EQ(f("kbd", 15).width(), 495 * 3.0);
 }
 
+// The design places, the whole keyboard moved 60 twips right so that its margins are alike.
 TEST(Layout, TheKeyboardHasEightyNineButtonsAtTheirDesignPlaces) {
   Form f("f");
   buildMainWindow(f);
@@ -37,7 +38,8 @@ TEST(Layout, TheKeyboardHasEightyNineButtonsAtTheirDesignPlaces) {
   EXPECT_EQ(f("kbd", 57).caption(), "Space");
   EXPECT_DOUBLE_EQ(f("kbd", 57).width(), 2535);
   EXPECT_DOUBLE_EQ(f("kbd", 27).height(), 1335);
-  EXPECT_DOUBLE_EQ(f("kbd", 24).left(), 720 + 9 * 480);  // P
+  EXPECT_DOUBLE_EQ(f("kbd", 24).left(), 60 + 720 + 9 * 480);  // P
+  EXPECT_DOUBLE_EQ(f("kbd", 0).left(), kDesignWidth - (f("kbd", 74).left() + 495));
   EXPECT_EQ(f("kbd", 24).caption(), "P");
 }
 

@@ -10,10 +10,7 @@
 
 namespace tavrin {
 
-std::string defaultHistoryPath(const PosixStoreOptions& options) {
-  const ProgramDrive drive = findProgramDrive(options.procRoot, options.sysRoot);
-  if (usesPortableStore(drive.busName, drive.driveType))
-    return (std::filesystem::path(options.workingFolder) / kPortableHistoryFileName).string();
+std::string tavrinDataFolder() {
   std::string data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
     data = xdg;
@@ -22,7 +19,19 @@ std::string defaultHistoryPath(const PosixStoreOptions& options) {
     if (home.empty()) return {};
     data = home + "/.local/share";
   }
-  return data + "/brennic/tavrin/history.sqlite3";
+  return data + "/brennic/tavrin";
+}
+
+bool runsFromPortableDrive(const PosixStoreOptions& options) {
+  const ProgramDrive drive = findProgramDrive(options.procRoot, options.sysRoot);
+  return usesPortableStore(drive.busName, drive.driveType);
+}
+
+std::string defaultHistoryPath(const PosixStoreOptions& options) {
+  if (runsFromPortableDrive(options))
+    return (std::filesystem::path(options.workingFolder) / kPortableHistoryFileName).string();
+  const std::string data = tavrinDataFolder();
+  return data.empty() ? std::string() : data + "/history.sqlite3";
 }
 
 std::string accountName() {

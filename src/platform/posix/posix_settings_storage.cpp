@@ -392,6 +392,10 @@ PosixSettingsStorage::PosixSettingsStorage(PosixStoreOptions options)
 void PosixSettingsStorage::choose() {
   if (chosen_) return;
   chosen_ = true;
+  if (!options_.learnerSettingsFile.empty()) {
+    path_ = options_.learnerSettingsFile;
+    return;
+  }
   ProgramDrive drive = findProgramDrive(options_.procRoot, options_.sysRoot);
   portable_ = usesPortableStore(drive.busName, drive.driveType);
   if (portable_) {

@@ -21,6 +21,9 @@ struct PosixStoreOptions {
   std::string workingFolder = ".";
   // The per-user settings area; empty: ${XDG_CONFIG_HOME:-$HOME/.config}.
   std::string userConfigFolder;
+  // A learner's own settings file (per-user format) when several learners share the computer;
+  // empty: the places above.
+  std::string learnerSettingsFile;
 };
 
 // The drive holding the programme's folder, as the store decision sees it.

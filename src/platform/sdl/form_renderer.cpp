@@ -12,10 +12,6 @@
 namespace tavrin {
 namespace {
 
-// Deep enough to stand out from the white they are drawn on (over 4.5:1).
-constexpr Colour kTickGreen = Colour::rgb(0, 128, 0);
-constexpr Colour kCrossRed = Colour::rgb(200, 0, 0);
-
 void setColour(SDL_Renderer* r, Colour c, uint8_t alpha = 255) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, alpha);
 }
@@ -238,22 +234,26 @@ void FormRenderer::drawPicture(const Control& c, int x, int y, int w, int h) {
       }
       break;
     }
+    // The tick and the cross are strokes in the picture's text colour, on its back colour only
+    // when it is opaque: beside an answer they lie on the answer's own ground.
     case PictureKind::kTick: {
-      fillRect(renderer_, x, y, w, h, colours::kWhite);
+      if (c.opaque()) fillRect(renderer_, x, y, w, h, c.backColour());
       const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
       stroke(renderer_,
              {{fx + fw / 6, fy + fh / 2},
               {fx + fw * 5 / 12, fy + fh * 5 / 6},
               {fx + fw * 5 / 6, fy + fh / 6}},
-             std::max(4.0f, fw / 7), kTickGreen);
+             std::max(4.0f, fw / 7), c.foreColour());
       break;
     }
     case PictureKind::kCross: {
-      fillRect(renderer_, x, y, w, h, colours::kWhite);
+      if (c.opaque()) fillRect(renderer_, x, y, w, h, c.backColour());
       const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
       const float lo = 1 / 5.0f, hi = 4 / 5.0f, t = std::max(4.0f, fw / 7);
-      stroke(renderer_, {{fx + fw * lo, fy + fh * lo}, {fx + fw * hi, fy + fh * hi}}, t, kCrossRed);
-      stroke(renderer_, {{fx + fw * hi, fy + fh * lo}, {fx + fw * lo, fy + fh * hi}}, t, kCrossRed);
+      stroke(renderer_, {{fx + fw * lo, fy + fh * lo}, {fx + fw * hi, fy + fh * hi}}, t,
+             c.foreColour());
+      stroke(renderer_, {{fx + fw * hi, fy + fh * lo}, {fx + fw * lo, fy + fh * hi}}, t,
+             c.foreColour());
       break;
     }
     case PictureKind::kNone:

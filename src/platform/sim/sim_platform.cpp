@@ -95,8 +95,8 @@ void SimSpeechEngine::speak(std::string_view text, int flags, std::string_view l
   l << "say " << (sync ? "sync " : "async ") << name_ << ' ' << quoteForTranscript(plain);
   if (!label.empty()) l << " [" << label << ']';
   l << '\n';
-  p_.noteSay((flags & kSpeakUnasked) != 0);
   const int64_t start = busyUntil();
+  p_.noteSay((flags & kSpeakUnasked) != 0, start);
   const int64_t end = start + int64_t(plain.size()) * SimPlatform::kMsPerCharacter;
   if (end > start) queue_.push_back({std::string(plain), start, end, (flags & kSpeakKeyName) != 0});
   if (sync) p_.advanceBy(busyUntil() - p_.now());

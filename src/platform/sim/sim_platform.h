@@ -128,9 +128,14 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   // A transcript line at the current virtual time.
   std::ostream& line();
   // For each "say" line so far, in order: whether that speech came unasked (kSpeakUnasked)
-  // rather than answering a key. Kept beside the transcript, which does not show it.
+  // rather than answering a key, and when it begins to be heard (after what was queued before
+  // it). Kept beside the transcript, which does not show them.
   const std::vector<bool>& unaskedSays() const { return unaskedSays_; }
-  void noteSay(bool unasked) { unaskedSays_.push_back(unasked); }
+  const std::vector<int64_t>& sayStarts() const { return sayStarts_; }
+  void noteSay(bool unasked, int64_t start) {
+    unaskedSays_.push_back(unasked);
+    sayStarts_.push_back(start);
+  }
 
  private:
   std::ostream& out_;
@@ -149,6 +154,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   CaptureState told_ = CaptureState::kOff;
   bool quit_ = false;
   std::vector<bool> unaskedSays_;
+  std::vector<int64_t> sayStarts_;
   std::deque<std::pair<int16_t, int16_t>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
   MemorySettingsStorage storage_;

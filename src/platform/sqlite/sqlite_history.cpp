@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_systems.h"
+
 #include "platform/posix/link_chain.h"
 
 namespace tavrin {
@@ -385,7 +387,11 @@ SqliteHistoryStore::OpenResult SqliteHistoryStore::openFile() {
   }
   // WAL: a commit is one append and one sync; readers never wait for the writer. FULL: that
   // sync happens at every commit, so a result survives a power cut once it is kept.
-  auto mode = queryText(db_, "PRAGMA journal_mode=WAL", &code);
+  // On a network file system (a school's network home folders) WAL cannot work: its shared
+  // memory is one machine's. There the rollback journal keeps each result as safely.
+  auto mode = queryText(
+      db_, onNetworkFileSystem(path_) ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL",
+      &code);
   if (!mode) return fail(code);
   exec(db_, "PRAGMA synchronous=FULL");
   // Copying the journal back into the file costs syncs of its own: leave it to the end of the

@@ -1,0 +1,57 @@
+#pragma once
+// The lists the tutor's exams and spelling tests draw from: the built-in ones, or the class's
+// own lists the learner chose on the settings screen. Lists are found at start-up and whenever
+// the settings screen opens; a chosen list that cannot be used gives way to the built-in one,
+// and the learner hears once which list could not be used.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/teacher_lists.h"
+#include "platform/list_files.h"
+#include "platform/settings_storage.h"
+
+namespace tavrin {
+
+class KeyCatalogue;
+struct Tutor;
+
+// Whether the sentence exam can ask for a character on this keyboard: the space bar, or a key
+// of the exam's range whose caption or shifted caption it is.
+bool canTypeInSentenceExam(const KeyCatalogue& keys, unsigned char character);
+
+// Every list found, read for the learner's keyboard.
+struct ListLibrary {
+  std::vector<TeacherList> lists;
+
+  // The lists of a kind the learner can choose, by shown title (then file name).
+  std::vector<const TeacherList*> usable(ListKind kind) const;
+  // The list of that kind and file name; nothing when there is none.
+  const TeacherList* find(ListKind kind, std::string_view fileName) const;
+};
+
+ListLibrary readListLibrary(const std::vector<ListFile>& files, const KeyCatalogue& keys);
+
+// The file name of the list the settings choose for a kind; empty for the built-in list.
+std::string& chosenList(Settings& settings, ListKind kind);
+
+// The titles (UTF-8) of the class's lists in use; empty for a built-in list.
+struct ListsInUse {
+  std::string words;
+  std::string sentences;
+  std::string spelling;
+};
+
+// Finds the lists again (when the tutor has somewhere to look).
+void refreshListLibrary(Tutor& tutor);
+// Gives the exams and spelling tests the lists the settings choose, the built-in ones where a
+// chosen list is missing or cannot be used, and queues (once each) the learner's words about
+// each list that could not be used.
+void useChosenLists(Tutor& tutor);
+// The title of the list the running exam draws from (for the history); empty outside an exam
+// or with the built-in lists.
+std::string examListTitle(const Tutor& tutor);
+
+}  // namespace tavrin
