@@ -54,7 +54,11 @@ bool desktopKeeps(int syntheticCode) {
 }
 
 void installCapture(Tutor& t) {
-  t.session.hookHandle = t.keyboard().grab();
+  // Asked is asked, whatever the answer: a desktop may grant later what it could not grant at
+  // once (SDL grabs when the window gets the focus; another program lets the keyboard go), so
+  // what was asked is always given back on leaving.
+  t.keyboard().grab();
+  t.session.hookHandle = true;
 }
 
 void removeCapture(Tutor& t) {

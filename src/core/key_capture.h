@@ -22,9 +22,10 @@ bool desktopKeeps(int syntheticCode);
 inline constexpr const char* kKeptShortcutsSpoken =
     "Alt+Tab, Alt+Escape, Control+Escape, Alt+F4 and the Windows key";
 
-// Takes the keyboard (re-taking it when held is harmless) and remembers it in `hookHandle`.
+// Asks for the keyboard (asking again while asked is harmless) and remembers in `hookHandle`
+// that it was asked, whatever the desktop answered.
 void installCapture(Tutor& tutor);
-// Gives the keyboard back to the desktop if the tutor holds it.
+// Gives the keyboard back to the desktop if the tutor asked for it.
 void removeCapture(Tutor& tutor);
 
 // Every key-down from the platform passes here first. Returns true when the key was captured

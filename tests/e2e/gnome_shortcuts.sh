@@ -7,8 +7,10 @@
 #     back at the menu within 2 s of the second press;
 #  2. at the next start GNOME remembers the answer (its permission store says GRANTED): no
 #     question;
-#  3. with the answer reset, Escape refuses: the refusal is said, the permission store says DENIED,
-#     and Alt+F4 (which GNOME now takes) asks first, a second one closes the tutor;
+#  3. with the answer reset, Escape refuses: the refusal is said, the permission store says DENIED;
+#     GNOME's own switcher (Super+Space, which GNOME now takes) switches its input sources from
+#     gb to us while the tutor runs, and the next key is named as the new layout has it; Alt+F4
+#     (which GNOME also takes) asks first, a second one closes the tutor;
 #  4. mutter never finds the window's geometry invalid.
 tavrin=$1
 keys=$4
@@ -115,6 +117,10 @@ sleep 1
 press esc
 sleep 0.5
 
+# Two input sources, as a learner sets them in GNOME's Settings: gb first (the one in use), us.
+as_user "${session[@]}" gsettings set org.gnome.desktop.input-sources sources \
+  "[('xkb', 'gb'), ('xkb', 'us')]" || fail "GNOME's input sources could not be set"
+
 store() {
   as_user "${session[@]}" gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
     --object-path /org/freedesktop/impl/portal/PermissionStore \
@@ -189,6 +195,17 @@ wait_for_trace capture_refused 10 || fail "Escape on GNOME's dialog was not take
 wait_for_trace said_capture_refused 5 || fail "the refusal was not said"
 [ "$(stored_answer)" = DENIED ] || fail "GNOME did not keep the refusal: $(store Lookup)"
 [ "$(trace_count capture_on)" -eq 0 ] || fail "the capture was reported although refused"
+# The key beside Enter is "#" on the gb layout and "\" on the us one. GNOME switches its input
+# sources as layout groups of one keymap: the tutor hears of it in the keyboard's modifiers.
+press space backslash
+wait_for_trace said_a_35 5 || fail "on GNOME's gb input source the key beside Enter was not named #"
+press super+space
+sleep 0.5
+press backslash
+wait_for_trace said_a_92 5 ||
+  fail "after GNOME's switcher chose its us input source the key beside Enter was not named \\"
+[ "$(trace_count vk_220)" -eq 1 ] || fail "after the switch the key beside Enter was not the US one (220)"
+step "GNOME's input source switched from gb to us: followed from the next key"
 press alt+f4
 wait_for_trace said_close_asks 5 || fail "Alt+F4 in section 3 without the capture did not ask first"
 sleep 0.5

@@ -143,6 +143,23 @@ TEST(DesktopQuestion, ARefusalIsToldOnceAndSectionThreeLeavesOutWhatTheDesktopKe
   EXPECT_EQ(again.find("[capture_refused]"), std::string::npos) << again;
 }
 
+// A capture the desktop could not give at once is still given back on leaving the section: a
+// desktop that answers later (SDL grabs once the window has the focus; another program lets the
+// keyboard go) must not hand the keyboard to the tutor at the menu, nor ask the learner there.
+TEST(DesktopQuestion, WhatWasAskedIsGivenBackWhateverTheAnswer) {
+  for (const char* answer : {"unavailable", "refused", "pending"}) {
+    journey::InProcessSim sim(std::string("capture ") + answer + "\n" + kSectionThree);
+    sim.run("wait 500\nkey f12\nkey f12\nwait 3000\n");
+    std::string all;
+    for (const auto& l : sim.fresh()) all += l + "\n";
+    EXPECT_NE(all.find("grab off"), std::string::npos) << answer << "\n" << all;
+    // The desktop answers anew at the menu: the tutor hears nothing of it.
+    sim.run("capture pending\nwait 500\ncapture granted\nwait 500\n");
+    for (const auto& l : sim.fresh()) EXPECT_EQ(l.find("capture"), std::string::npos) << l;
+    EXPECT_FALSE(sim.tutor().session.captureQuestionShown) << answer;
+  }
+}
+
 // Without the capture the desktop turns Alt+F4 into a close request. In a keyboard section,
 // where Alt+F4 is drilled, the first one asks; a second one within five seconds leaves.
 TEST(CloseRequest, WithoutTheCaptureAlt4AsksFirstInAKeyboardSection) {

@@ -1,15 +1,26 @@
 // A random walk through the real tutor logic: any key code, modifiers, key-ups, chords, clicks,
-// waits and pauses, starting in every section, with the session's invariants checked after
-// every event. TAVRIN_WALK_EVENTS and TAVRIN_WALK_SEED change the length and the first seed
-// (`make soak` runs a long walk with a random seed).
+// waits and pauses, the desktop's answers about the keyboard capture and its requests to close
+// the window, starting in every section under every answer, with the session's invariants
+// checked after every event. TAVRIN_WALK_EVENTS and TAVRIN_WALK_SEED change the length and the
+// first seed (`make soak` runs a long walk with a random seed). A broken invariant names a
+// tavrin-sim script that replays the session up to it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <sstream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
+#include "core/control_names.h"
+#include "core/key_capture.h"
+#include "lessons/drill_selection.h"
+#include "shell/desktop_capture.h"
 #include "tools/script_runner.h"
 
 namespace tavrin {
@@ -46,14 +57,80 @@ std::string checkInvariants(const Tutor& t) {
         why << "a confusion count went negative; ";
         return why.str();
       }
+  // The desktop's question stands only while the desktop is asking, in a keyboard section, and
+  // leaves nothing of itself behind when it goes (an ending tutor shows nothing more).
+  if (s.ending) return why.str();
+  const bool keyboardSection =
+      t.process.hookRedirect && s.section >= Section::kLetters && s.section <= Section::kShortcuts;
+  const CaptureState capture = t.platform.keyboard().captureState();
+  if (s.captureQuestionShown && (!keyboardSection || capture != CaptureState::kPending))
+    why << "the desktop's question shown with the capture " << captureStateName(capture)
+        << (keyboardSection ? "" : " outside the keyboard sections") << "; ";
+  if (!s.captureQuestionShown &&
+      t.form(control::kPartText).caption().find("Your desktop asks") != std::string::npos)
+    why << "the desktop's question left in the part's text; ";
   return why.str();
+}
+
+// What the tutor was like before an event, for the invariants that compare.
+struct BeforeEvent {
+  bool closeIsAltF4 = false;
+  int64_t closeAskedAtMs = -1;
+  int64_t now = 0;
+  int lastItemCode = 0;
+};
+
+BeforeEvent before(ScriptRunner& runner) {
+  const Tutor& t = runner.window()->tutor();
+  return {closeRequestIsAltF4(t), t.session.closeAskedAtMs, runner.platform().now(),
+          t.session.lastItemCode};
+}
+
+// A close request always ends the tutor, except the first in a while in a keyboard section
+// without the capture (the drilled Alt+F4, which the desktop turned into one).
+std::string checkCloseRequest(ScriptRunner& runner, const BeforeEvent& b) {
+  const bool ended = !runner.window() || runner.window()->ending();
+  const bool second = b.closeAskedAtMs >= 0 && b.now - b.closeAskedAtMs <= kCloseAgainMs;
+  if (!b.closeIsAltF4 || second)
+    return ended ? ""
+                 : (second ? "a second close request within 5 s did not end the tutor"
+                           : "a close request did not end the tutor");
+  if (ended) return "the first close request in a keyboard section without the capture left";
+  if (runner.window()->tutor().session.closeAskedAtMs != b.now)
+    return "a close request taken as Alt+F4 was not remembered";
+  return "";
+}
+
+// Without the capture, the desktop's own shortcuts are never asked for in section 3's
+// exercise, test or remedial part: the desktop would act on them.
+std::string checkDrawnShortcut(const Tutor& t, const BeforeEvent& b) {
+  const TutorSession& s = t.session;
+  if (s.section != Section::kShortcuts || s.phase != Phase::kRunning || s.part == Part::kPractice ||
+      s.lastItemCode == b.lastItemCode || s.currentItem.empty() || t.platform.keyboard().grabbed())
+    return "";
+  const Shortcut& asked = shortcutOfItem(t);
+  if (!desktopKeeps(asked.keyCode)) return "";
+  return "asked for " + asked.label + ", which the desktop keeps, without the capture";
 }
 
 const char* kModifiers[] = {"", " shift", " ctrl", " alt", " shift ctrl", " ctrl alt", " rshift"};
 const char* kClickable[] = {"kbd", "lblMenu", "cmdBegin"};
+const char* kCaptureAnswers[] = {"granted", "pending", "refused", "unavailable"};
 
 std::string randomEvent(std::mt19937_64& rng) {
   auto pick = [&](int n) { return int(rng() % uint64_t(n)); };
+  // The desktop's doings are rarer than keys: a close request mostly ends the walk's session.
+  switch (pick(400)) {
+    case 0:
+      return "close";
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return std::string("capture ") + kCaptureAnswers[pick(4)];
+    default:
+      break;
+  }
   std::string mods = kModifiers[pick(7)];
   switch (pick(20)) {
     case 0:
@@ -85,12 +162,38 @@ std::string randomEvent(std::mt19937_64& rng) {
   }
 }
 
-// Opens section `section` from the menu so every section and part gets walked.
-void openSection(ScriptRunner& runner, int section) {
-  runner.handleLine("wait 600");
-  for (int i = 0; i < section; ++i) runner.handleLine("key down");
-  runner.handleLine("key enter");
-}
+// The walk's session since the tutor last started, as a tavrin-sim script that replays it.
+class Session {
+ public:
+  Session(std::ostream& transcript, std::ostream& errors, uint64_t seed)
+      : runner_(std::make_unique<ScriptRunner>(transcript, errors)) {
+    handle("seed " + std::to_string(seed));
+  }
+  ScriptRunner& runner() { return *runner_; }
+  void handle(const std::string& line) {
+    script_.push_back(line);
+    runner_->handleLine(line);
+  }
+  // Opens section `section` from the menu so every section and part gets walked, with the
+  // desktop answering the capture as `answer` (0..3, kCaptureAnswers) at first.
+  void openSection(int section, int answer) {
+    handle(std::string("capture ") + kCaptureAnswers[answer]);
+    handle("wait 600");
+    for (int i = 0; i < section; ++i) handle("key down");
+    handle("key enter");
+  }
+  // Writes the script to a file for tavrin-sim and names the file.
+  std::string saveScript(const std::string& name) const {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream out(path);
+    for (const std::string& line : script_) out << line << '\n';
+    return path;
+  }
+
+ private:
+  std::unique_ptr<ScriptRunner> runner_;
+  std::vector<std::string> script_;
+};
 
 // The walk runs in shards so that the test runner can spread it over the cores.
 constexpr int kShards = 5;
@@ -110,23 +213,28 @@ TEST_P(RandomWalk, InvariantsHoldUnderAnyInput) {
   for (uint64_t seed = firstSeed; done < total; ++seed) {
     std::mt19937_64 rng(seed);
     std::ostringstream errors;
-    auto runner = std::make_unique<ScriptRunner>(transcript, errors);
-    runner->handleLine("seed " + std::to_string(seed));
-    openSection(*runner, int(seed % 6));
+    auto session = std::make_unique<Session>(transcript, errors, seed);
+    session->openSection(int(seed % 6), int(seed / 6 % 4));
     std::string last;
     for (long i = 0; i < perSeed && done < total; ++i, ++done) {
       std::string event = randomEvent(rng);
-      if (!runner->window() || runner->window()->ending()) {
+      if (!session->runner().window() || session->runner().window()->ending()) {
         // The learner left the programme: start it again.
-        runner = std::make_unique<ScriptRunner>(transcript, errors);
-        runner->handleLine("seed " + std::to_string(seed + i));
-        openSection(*runner, int(i % 6));
+        session = std::make_unique<Session>(transcript, errors, seed + uint64_t(i));
+        session->openSection(int(i % 6), int(i / 6 % 4));
       }
-      runner->handleLine(event);
-      if (!runner->window()) continue;
-      std::string broken = checkInvariants(runner->window()->tutor());
-      ASSERT_TRUE(broken.empty()) << "seed " << seed << " event " << i << " (" << event
-                                  << ", after " << last << "): " << broken;
+      ScriptRunner& runner = session->runner();
+      const BeforeEvent b = before(runner);
+      session->handle(event);
+      if (!runner.window()) continue;
+      std::string broken = event == "close" ? checkCloseRequest(runner, b) : "";
+      if (broken.empty())
+        broken = checkInvariants(runner.window()->tutor()) +
+                 checkDrawnShortcut(runner.window()->tutor(), b);
+      if (!broken.empty())
+        FAIL() << "seed " << seed << " event " << i << " (" << event << ", after " << last
+               << "): " << broken << "\nreplay: tavrin-sim < "
+               << session->saveScript("random_walk_" + std::to_string(seed) + ".txt");
       last = event;
     }
   }
