@@ -218,8 +218,8 @@ void showBrailleSection(Tutor& t) {
   f(control::kChordEntry).show();
   f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
-  s.heldChordKeys = 0;
-  s.spaceDownWhileWaiting = false;
+  s.chordEntry.heldKeys = 0;
+  s.chordEntry.spaceDownWhileWaiting = false;
 
   paintPanels(f, colours::kWhite);
   layOutCell(f);
@@ -274,7 +274,7 @@ void brailleLessonLoop(Tutor& t, int keyCode) {
   const std::optional<CompletedChord> chord = completeChord(t, keyCode);
   if (!chord) return;
   recordCell(t, chord->cell);
-  s.chordBits = 0;
+  s.chordEntry.dots = 0;
   switch (s.part) {
     case Part::kPractice:
       echo(t, chord->text);

@@ -13,10 +13,10 @@
 namespace tavrin {
 namespace {
 
-// The space bar's place in `heldChordKeys`, next to the six dot bits.
+// The space bar's place in `chordEntry.heldKeys`, next to the six dot bits.
 constexpr int kSpaceHeld = 64;
 
-// The bit a key holds in `heldChordKeys`; 0 for keys that take no part in a chord.
+// The bit a key holds in `chordEntry.heldKeys`; 0 for keys that take no part in a chord.
 int heldBitOfKey(int keyCode) {
   return keyCode == vk::kSpace ? kSpaceHeld : dotBitOfKey(keyCode);
 }
@@ -49,10 +49,10 @@ void chordKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   // still holding it, so it is neither a new press nor the start of a new chord. Without this a
   // dot key held on after the first release completed a cell would start a second cell.
   if (const int held = heldBitOfKey(keyCode); held != 0) {
-    if (s.heldChordKeys & held) return;
-    s.heldChordKeys |= held;
+    if (s.chordEntry.heldKeys & held) return;
+    s.chordEntry.heldKeys |= held;
   }
-  if (keyCode == vk::kSpace) s.spaceDownWhileWaiting = s.phase == Phase::kWaiting;
+  if (keyCode == vk::kSpace) s.chordEntry.spaceDownWhileWaiting = s.phase == Phase::kWaiting;
   // The keys the window itself acts on (help, the colours, leaving, the pause) are no part of
   // any chord: the title, the instructions and the dots just typed stay as they are.
   if (keyCode == vk::kF1 || keyCode == vk::kF4 || keyCode == vk::kF12 || keyCode == vk::kPause)
@@ -60,22 +60,22 @@ void chordKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   Form& f = t.form;
   f(control::kPartText).hide();
   f(control::kTitle).hide();
-  s.chordBits &= ~kSpaceChord;
+  s.chordEntry.dots &= ~kSpaceChord;
   const bool practice = s.part == Part::kPractice;
-  if (s.chordBits == 0 && practice) paintAllDots(f, colours::kWhite);
+  if (s.chordEntry.dots == 0 && practice) paintAllDots(f, colours::kWhite);
   if (const int dot = dotBitOfKey(keyCode); dot != 0) {
-    s.chordBits |= dot;
+    s.chordEntry.dots |= dot;
     // Dot n is bit n - 1, so its number is the bit's width.
     if (practice)
       paintDot(f, static_cast<int>(std::bit_width(static_cast<unsigned>(dot))), colours::kRed);
   } else if (keyCode == vk::kSpace) {
-    s.chordBits = kSpaceChord;
+    s.chordEntry.dots = kSpaceChord;
   }
 }
 
 void chordKeyUp(Tutor& t, int keyCode, int /*modifiers*/) {
   TutorSession& s = t.session;
-  s.heldChordKeys &= ~heldBitOfKey(keyCode);
+  s.chordEntry.heldKeys &= ~heldBitOfKey(keyCode);
   // The window's dispatcher has already acted on the Pause key's key-down: it paused, or, when
   // the program was paused, resumed. Pausing again on the release would say "paused" twice for
   // one press and would make Pause unable ever to resume in this section.
@@ -84,7 +84,7 @@ void chordKeyUp(Tutor& t, int keyCode, int /*modifiers*/) {
   // dropped with it: kept, its dots would be added to the learner's next chord.
   if (s.paused()) {
     resumeStep(t);
-    s.chordBits = 0;
+    s.chordEntry.dots = 0;
     return;
   }
   s.idleTicks = 0;
@@ -99,7 +99,7 @@ void chordKeyUp(Tutor& t, int keyCode, int /*modifiers*/) {
   // The start itself presents the first item or word; the same release is not taken again as
   // input (in the exam it would end the first word at once and dictate the second).
   if (keyCode == vk::kSpace && s.phase == Phase::kWaiting) {
-    if (std::exchange(s.spaceDownWhileWaiting, false)) startOnRelease(t);
+    if (std::exchange(s.chordEntry.spaceDownWhileWaiting, false)) startOnRelease(t);
     return;
   }
   if (s.phase == Phase::kRunning) brailleLessonLoop(t, keyCode);
@@ -111,11 +111,11 @@ std::optional<CompletedChord> completeChord(Tutor& t, int keyCode) {
   const bool exam = s.part == Part::kExam;
   // No chord in progress: a further key of a chord already completed, or a key that is not a
   // dot key. Only a finished exam word takes such a release (as an empty letter).
-  if (s.chordBits == 0 && !(exam && s.currentItem == " ")) return std::nullopt;
+  if (s.chordEntry.dots == 0 && !(exam && s.currentItem == " ")) return std::nullopt;
   CompletedChord chord;
-  chord.cell = s.chordBits;
-  chord.text =
-      s.chordBits >= kSpaceChord ? std::string(" ") : std::string(t.braille.text(s.chordBits));
+  chord.cell = s.chordEntry.dots;
+  chord.text = s.chordEntry.dots >= kSpaceChord ? std::string(" ")
+                                                : std::string(t.braille.text(s.chordEntry.dots));
   // Outside the exam the space bar answers nothing; the chord stays a space until the next
   // key-down clears it.
   if (keyCode == vk::kSpace && !exam) return std::nullopt;

@@ -4,8 +4,8 @@
 // completes the cell. The keys arrive at the entry box `txtperkins`, which keeps the keyboard
 // focus for the whole section; the window's dispatcher has already seen each key-down.
 //
-// `chordBits` holds the chord being built: the dot bits (dot n = bit n - 1), 128 for the space
-// bar, 0 when no chord is in progress.
+// `chordEntry.dots` holds the chord being built: the dot bits (dot n = bit n - 1), 128 for the
+// space bar, 0 when no chord is in progress.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -352,7 +352,7 @@ std::vector<std::string> plausibleMisspellings(std::string_view word,
   for (const std::string& a : avoid) refused.insert(lowered(a));
   std::vector<std::string> out;
   for (std::string& c : candidates) {
-    if (c.size() < 1 || c.size() > kMaxSpellingLetters || refused.contains(c)) continue;
+    if (c.empty() || c.size() > kMaxSpellingLetters || refused.contains(c)) continue;
     refused.insert(c);
     // The word's own capital stays ("February" gives "Febuary").
     if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z') c[0] = static_cast<char>(c[0] - 32);

@@ -62,9 +62,51 @@ struct BrailleCellCount {
   int missed = 0;
 };
 
+// Each group below belongs to one room: only that room reads or writes it.
+
+// Chord entry in the Braille section (braille/).
+struct ChordEntryState {
+  int dots = 0;  // the chord being built: dot n is bit n - 1, the space bar 128
+  // The dot keys (bits 1..32) and the space bar (64) that are down now.
+  int heldKeys = 0;
+  // The space bar now down went down while a part waited to begin: only such a press may begin
+  // the part on its release. One held through the end of a run must not begin the next.
+  bool spaceDownWhileWaiting = false;
+};
+
+// The spelling tests (spelling/).
+struct SpellingState {
+  int question = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
+  int kind = 0;      // the kind of test, or 0 at the spelling menu
+  int row = 0;
+  int rightChoice = 0;
+  std::string typedWord;
+  std::string askedList;
+};
+
+// Who is learning: the tutor asks first when several learners share the computer (shell/).
+struct WhoIsLearningState {
+  bool asking = false;
+  bool typingName = false;         // "a new learner": the name being typed, in `typedName`
+  std::vector<std::string> names;  // UTF-8, as offered
+  std::string typedName;
+};
+
+// The desktop's answers about the shortcut keys (shell/).
+struct DesktopQuestionState {
+  // The desktop's question is shown in place of the part's instructions, which are kept here
+  // meanwhile.
+  bool questionShown = false;
+  std::string partTextBeforeQuestion;
+  // The learner has heard, once this start, that the desktop keeps its shortcuts.
+  bool refusalTold = false;
+  // When a close request was last taken as the drilled Alt+F4 (monotonic ms; -1 none).
+  int64_t closeAskedAtMs = -1;
+};
+
 struct TutorSession {
   Section section = Section::kMenu;
-  Part part = Part::kNone;  // the spelling section has its own test kind, `spellKind`
+  Part part = Part::kNone;  // the spelling section has its own test kind, `spelling.kind`
   Phase phase = Phase::kMenu;
   int menuIndex = 0;
   int itemPos = 0;
@@ -94,35 +136,12 @@ struct TutorSession {
   std::array<BrailleCellCount, kBrailleCells> brailleCellCounts{};
   bool runCompleted = false;  // a run of section 1 or 2 ended without Esc
   std::string remedialKeys;
-  int chordBits = 0;
-  // Chord entry: the dot keys (bits 1..32) and the space bar (64) that are down now.
-  int heldChordKeys = 0;
-  // The space bar now down went down while a part waited to begin: only such a press may begin
-  // the part on its release. One held through the end of a run must not begin the next.
-  bool spaceDownWhileWaiting = false;
+  ChordEntryState chordEntry;     // the Braille section's keys
   bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
 
-  // Spelling tests.
-  int spellQuestion = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
-  int spellKind = 0;
-  int spellRow = 0;
-  int rightChoice = 0;
-  std::string typedWord;
-  std::string askedList;
-
-  // Who is learning: the tutor asks first when several learners share the computer.
-  bool choosingLearner = false;
-  bool typingLearnerName = false;         // "a new learner": the name being typed, in `typedName`
-  std::vector<std::string> learnerNames;  // UTF-8, as offered
-  std::string typedName;
-  // The desktop's question about the shortcut keys is shown in place of the part's
-  // instructions, which are kept here meanwhile.
-  bool captureQuestionShown = false;
-  std::string partTextBeforeQuestion;
-  // The learner has heard, once this start, that the desktop keeps its shortcuts.
-  bool captureRefusalTold = false;
-  // When a close request was last taken as the drilled Alt+F4 (monotonic ms; -1 none).
-  int64_t closeAskedAtMs = -1;
+  SpellingState spelling;            // the spelling section's alone
+  WhoIsLearningState whoIsLearning;  // the first question, when learners share the computer
+  DesktopQuestionState desktop;      // the desktop's answers about the shortcut keys
 
   // Set when the program has been told to end; nothing runs after it.
   bool ending = false;

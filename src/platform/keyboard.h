@@ -24,7 +24,7 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
   // Whether the key is physically down now (32 space bar, 161 right Shift, ...).
-  virtual bool isKeyDown(int16_t keyCode) const = 0;
+  virtual bool isKeyDown(int keyCode) const = 0;
   virtual bool capsLockOn() const = 0;
   // Switches Caps Lock off where the platform can; elsewhere does nothing.
   virtual void switchCapsLockOff() = 0;
@@ -39,7 +39,7 @@ class Keyboard {
   // Whether the desktop grants the capture at this moment.
   bool grabbed() const { return captureState() == CaptureState::kGranted; }
   // Queues a key-down that reaches the tutor after the current event, like any other key.
-  virtual void postKeyDown(int16_t keyCode, int16_t modifiers) = 0;
+  virtual void postKeyDown(int keyCode, int modifiers) = 0;
   // "us" for a United States layout, anything else (usually "gb") for United Kingdom.
   virtual std::string layoutName() const = 0;
 };

@@ -25,8 +25,8 @@ bool inKeyboardSection(const Tutor& t) {
 void showQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Control& text = t.form(control::kPartText);
-  if (!s.captureQuestionShown) s.partTextBeforeQuestion = text.caption();
-  s.captureQuestionShown = true;
+  if (!s.desktop.questionShown) s.desktop.partTextBeforeQuestion = text.caption();
+  s.desktop.questionShown = true;
   text.setCaption(
       "Your desktop asks whether Tavrin may use the shortcut keys.\rPress Enter to "
       "allow it.");
@@ -36,9 +36,9 @@ void showQuestion(Tutor& t) {
 
 void hideQuestion(Tutor& t) {
   TutorSession& s = t.session;
-  if (!s.captureQuestionShown) return;
-  s.captureQuestionShown = false;
-  t.form(control::kPartText).setCaption(s.partTextBeforeQuestion);
+  if (!s.desktop.questionShown) return;
+  s.desktop.questionShown = false;
+  t.form(control::kPartText).setCaption(s.desktop.partTextBeforeQuestion);
   t.repaint();
 }
 
@@ -61,7 +61,7 @@ void onCaptureChanged(Tutor& t, CaptureState state) {
                      "it.");
       return;
     case CaptureState::kGranted:
-      if (!s.captureQuestionShown) return;
+      if (!s.desktop.questionShown) return;
       hideQuestion(t);
       t.cutSpeech();
       t.sayNoteAsync("capture_granted", "Thank you. Tavrin has the shortcut keys now.");
@@ -71,8 +71,8 @@ void onCaptureChanged(Tutor& t, CaptureState state) {
       return;
     case CaptureState::kRefused:
       hideQuestion(t);
-      if (s.captureRefusalTold) return;
-      s.captureRefusalTold = true;
+      if (s.desktop.refusalTold) return;
+      s.desktop.refusalTold = true;
       t.cutSpeech();
       t.sayNoteAsync("capture_refused",
                      std::string("Your desktop keeps its shortcut keys, so ") +
@@ -95,10 +95,10 @@ bool onCloseRequest(Tutor& t) {
   TutorSession& s = t.session;
   if (closeRequestIsAltF4(t)) {
     const int64_t now = t.platform.monotonicMs();
-    if (s.closeAskedAtMs < 0 || now - s.closeAskedAtMs > kCloseAgainMs) {
+    if (s.desktop.closeAskedAtMs < 0 || now - s.desktop.closeAskedAtMs > kCloseAgainMs) {
       // Alt+F4 is drilled here, and without the capture the desktop turned it into a close
       // request: the learner may only have been trying it.
-      s.closeAskedAtMs = now;
+      s.desktop.closeAskedAtMs = now;
       if (t.form(control::kKey, kF4Button).visible()) {
         clearKeys(t.form);
         lightKey(t.form, kAltButton);

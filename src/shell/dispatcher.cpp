@@ -83,7 +83,7 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
     return;
   }
   // The first question, who is learning, takes every other key but the pause.
-  if (s.choosingLearner && keyCode != vk::kPause) {
+  if (s.whoIsLearning.asking && keyCode != vk::kPause) {
     learnerChoiceKeyDown(t, keyCode, modifiers);
     return;
   }

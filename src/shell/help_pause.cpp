@@ -17,7 +17,7 @@ void giveHelp(Tutor& t) {
   std::string key;
   if (s.section == Section::kSpelling) {
     // The spelling menu (kind 0) and each kind of test have their own help.
-    key = "help" + std::to_string(number(s.section)) + std::to_string(s.spellKind);
+    key = "help" + std::to_string(number(s.section)) + std::to_string(s.spelling.kind);
   } else if (s.section != Section::kMenu) {
     key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
   } else if (s.menuIndex >= 0 && s.menuIndex <= 4) {
@@ -36,7 +36,7 @@ void onIdleTick(Tutor& t) {
   // Not while the desktop's question is up: the prompt says "press the escape key", which on
   // GNOME's dialog refuses the shortcut keys.
   if (s.idleTicks == kIdlePracticePromptAt && s.part == Part::kPractice &&
-      !s.captureQuestionShown &&
+      !s.desktop.questionShown &&
       (s.section == Section::kLetters || s.section == Section::kPunctuation))
     t.sayPromptAsync("pprompt");
   if (s.idleTicks == kIdleSnoreAt) {

@@ -35,12 +35,12 @@ std::string lowerCased(const std::string& s) {
 
 // Entries: the names, then "A new learner".
 int entryCount(const TutorSession& s) {
-  return static_cast<int>(s.learnerNames.size()) + 1;
+  return static_cast<int>(s.whoIsLearning.names.size()) + 1;
 }
 
 std::string entryText(const TutorSession& s, int i) {
-  return i < static_cast<int>(s.learnerNames.size())
-             ? shownTutorText(s.learnerNames[static_cast<std::size_t>(i)])
+  return i < static_cast<int>(s.whoIsLearning.names.size())
+             ? shownTutorText(s.whoIsLearning.names[static_cast<std::size_t>(i)])
              : std::string(kNewLearner);
 }
 
@@ -62,15 +62,15 @@ void showEntries(Tutor& t) {
 
 void showTypedName(Tutor& t) {
   Control& big = t.form(control::kItem);
-  big.setCaption(t.session.typedName).show();
+  big.setCaption(t.session.whoIsLearning.typedName).show();
   t.repaint();
 }
 
 void startTypingName(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  s.typingLearnerName = true;
-  s.typedName.clear();
+  s.whoIsLearning.typingName = true;
+  s.whoIsLearning.typedName.clear();
   for (Control* m : f.all(control::kMenuLine)) m->hide();
   f(control::kMenuHighlight).hide();
   f(control::kMenuPicture).hide();
@@ -84,7 +84,7 @@ void startTypingName(Tutor& t) {
 }
 
 void backToList(Tutor& t) {
-  t.session.typingLearnerName = false;
+  t.session.whoIsLearning.typingName = false;
   t.form(control::kItem).hide();
   showLearnerMenu(t);
   t.sayTextAsync(kQuestion);
@@ -96,22 +96,22 @@ void chooseLearner(Tutor& t, const std::string& name) {
     t.sayTextAsync("That learner could not be found.");
     return;
   }
-  s.choosingLearner = false;
-  s.typingLearnerName = false;
+  s.whoIsLearning.asking = false;
+  s.whoIsLearning.typingName = false;
   t.cutSpeech();
   learnerChosen(t, shownTutorText(name));
 }
 
 void keepTypedName(Tutor& t) {
   TutorSession& s = t.session;
-  std::string name = s.typedName;
+  std::string name = s.whoIsLearning.typedName;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) {
     t.sayTextAsync("Type your name first, then press the enter key.");
     return;
   }
   const std::string utf8 = utf8FromTutorText(name);
-  for (const std::string& known : s.learnerNames) {
+  for (const std::string& known : s.whoIsLearning.names) {
     if (lowerCased(known) == lowerCased(utf8)) {
       t.sayTextAsync("There is already a learner called " + name +
                      ". Type another name, or press Escape to choose it from the list.");
@@ -128,7 +128,7 @@ void keepTypedName(Tutor& t) {
 
 void typingKey(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
-  std::string& name = s.typedName;
+  std::string& name = s.whoIsLearning.typedName;
   if (keyCode >= 'A' && keyCode <= 'Z') {
     if (name.size() >= kLongestTypedName) {
       t.playitAsync("keybad");
@@ -173,8 +173,8 @@ void showLearnerMenu(Tutor& t) {
   TutorSession& s = t.session;
   settleAtMenu(t);
   showMainMenu(t.form);
-  s.choosingLearner = true;
-  s.learnerNames = t.learners ? t.learners->names() : std::vector<std::string>{};
+  s.whoIsLearning.asking = true;
+  s.whoIsLearning.names = t.learners ? t.learners->names() : std::vector<std::string>{};
   t.form(control::kTitle).setCaption("Who is learning?");
   t.form(control::kMessage).setCaption("Use the arrow keys to choose your name, then press enter");
   s.menuIndex = -1;
@@ -187,7 +187,7 @@ void askWhoIsLearning(Tutor& t) {
 
 void learnerChoiceKeyDown(Tutor& t, int keyCode, int modifiers) {
   TutorSession& s = t.session;
-  if (s.typingLearnerName) {
+  if (s.whoIsLearning.typingName) {
     typingKey(t, keyCode, modifiers);
     return;
   }
@@ -199,8 +199,8 @@ void learnerChoiceKeyDown(Tutor& t, int keyCode, int modifiers) {
   if (keyCode == vk::kEnter) {
     if (s.menuIndex < 0) {
       askWhoIsLearning(t);
-    } else if (s.menuIndex < static_cast<int>(s.learnerNames.size())) {
-      chooseLearner(t, s.learnerNames[static_cast<std::size_t>(s.menuIndex)]);
+    } else if (s.menuIndex < static_cast<int>(s.whoIsLearning.names.size())) {
+      chooseLearner(t, s.whoIsLearning.names[static_cast<std::size_t>(s.menuIndex)]);
     } else {
       startTypingName(t);
     }

@@ -120,7 +120,7 @@ void startTutor(Tutor& t) {
 void onWelcomeTick(Tutor& t) {
   if (!t.isActiveScreen()) return;
   t.timers().setEnabled(TimerId::kWelcome, false);
-  if (t.session.choosingLearner) {
+  if (t.session.whoIsLearning.asking) {
     askWhoIsLearning(t);
     return;
   }

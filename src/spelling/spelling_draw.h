@@ -9,7 +9,7 @@
 
 namespace tavrin {
 
-// The kinds of spelling test, as `spellKind` holds them in the spelling section.
+// The kinds of spelling test, as `spelling.kind` holds them in the spelling section.
 inline constexpr int kSpellNone = 0;
 inline constexpr int kSpellRightOrWrong = 1;
 inline constexpr int kSpellMultipleChoice = 2;

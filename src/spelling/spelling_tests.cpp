@@ -33,18 +33,18 @@ constexpr Colour kCrossOnDark = Colour::rgb(255, 80, 80);
 constexpr const char* kMenuLines[3] = {"   Right or wrong?", "   Multiple choice",
                                        "   Straight spelling test"};
 
-// `spellQuestion` while question 10 is on the screen; answering it ends the test.
+// `spelling.question` while question 10 is on the screen; answering it ends the test.
 constexpr int kAnsweringLastQuestion = 11;
 constexpr std::size_t kLongestTypedWord = 20;
 
 const SpellPair& pairOf(const Tutor& t) {
   static const SpellPair kNoPair;
-  const int row = t.session.spellRow;
+  const int row = t.session.spelling.row;
   return row >= 1 && row < static_cast<int>(t.spellPairs.size()) ? t.spellPairs[row] : kNoPair;
 }
 
 std::string wordOf(const Tutor& t) {
-  const int n = t.session.spellRow;
+  const int n = t.session.spelling.row;
   return n >= 1 && n <= static_cast<int>(t.spellWords.size()) ? t.spellWords[n - 1] : "";
 }
 
@@ -58,11 +58,11 @@ int questionCount(const Tutor& t, int kind) {
 // them, drawn afresh.
 DrawnQuestion drawRow(Tutor& t) {
   TutorSession& s = t.session;
-  const DrawnQuestion q =
-      drawQuestion(s.spellKind, s.askedList, t.random, questionCount(t, s.spellKind));
-  s.spellRow = q.row;
+  const DrawnQuestion q = drawQuestion(s.spelling.kind, s.spelling.askedList, t.random,
+                                       questionCount(t, s.spelling.kind));
+  s.spelling.row = q.row;
   const auto row = static_cast<std::size_t>(q.row);
-  if (s.spellKind != kSpellStraight && row < t.spellMisspellings.size() &&
+  if (s.spelling.kind != kSpellStraight && row < t.spellMisspellings.size() &&
       row < t.spellPairs.size() && t.spellMisspellings[row].size() > 1) {
     const std::vector<std::string>& all = t.spellMisspellings[row];
     t.spellPairs[row].misspelt =
@@ -74,7 +74,7 @@ DrawnQuestion drawRow(Tutor& t) {
 
 // Right or wrong: the spelling the question shows.
 const std::string& shownSpelling(const Tutor& t) {
-  return t.session.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
+  return t.session.spelling.rightChoice == 1 ? pairOf(t).correct : pairOf(t).misspelt;
 }
 
 // Spells the word out, heard to its end or queued. An empty word says nothing, yet the next
@@ -132,16 +132,16 @@ void announceQuestionNumber(Tutor& t, int n) {
   f(control::kMenuHighlight).hide();
 }
 
-// Presents question `spellQuestion` of the running test and moves `spellQuestion` on to wait
-// for its answer.
+// Presents question `spelling.question` of the running test and moves `spelling.question` on to
+// wait for its answer.
 void presentQuestion(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
-  const int n = s.spellQuestion;
-  switch (s.spellKind) {
+  const int n = s.spelling.question;
+  switch (s.spelling.kind) {
     case kSpellRightOrWrong: {
       DrawnQuestion q = drawRow(t);
-      s.rightChoice = q.choice;
+      s.spelling.rightChoice = q.choice;
       announceQuestionNumber(t, n);
       f(control::kMenuLine, 0).setCaption("Right");
       f(control::kMenuLine, 1).setCaption("Wrong");
@@ -170,13 +170,13 @@ void presentQuestion(Tutor& t) {
       f(control::kItem).setCaption("");
       t.repaint();
       t.sayTextAsync(wordOf(t));
-      s.typedWord.clear();
+      s.spelling.typedWord.clear();
       break;
     }
     default:
       return;
   }
-  ++s.spellQuestion;
+  ++s.spelling.question;
   s.menuIndex = -1;
   f(control::kMenuHighlight).hide();
 }
@@ -187,7 +187,7 @@ void skipQuestion(Tutor& t) {
   Form& f = t.form;
   // The learner has moved past the question: its spelling still queued gives way to the answer.
   t.cutSpeech();
-  if (s.spellKind == kSpellStraight) {
+  if (s.spelling.kind == kSpellStraight) {
     const std::string word = wordOf(t);
     f(control::kItem).setCaption(word);
     t.repaint();
@@ -195,18 +195,18 @@ void skipQuestion(Tutor& t) {
     t.sayTextSync(word);
   } else {
     const std::string& correct = pairOf(t).correct;
-    if (s.spellKind == kSpellRightOrWrong) {
-      if (s.rightChoice != 1) f(control::kItem).setCaption(correct);
-      highlightLine(t, s.rightChoice == 1 ? 0 : 1);
+    if (s.spelling.kind == kSpellRightOrWrong) {
+      if (s.spelling.rightChoice != 1) f(control::kItem).setCaption(correct);
+      highlightLine(t, s.spelling.rightChoice == 1 ? 0 : 1);
     } else {
-      s.rightChoice = f(control::kMenuLine, 0).caption() == correct ? 1 : 2;
-      highlightLine(t, s.rightChoice - 1);
+      s.spelling.rightChoice = f(control::kMenuLine, 0).caption() == correct ? 1 : 2;
+      highlightLine(t, s.spelling.rightChoice - 1);
     }
     t.sayPromptSync("passed");
     spellWith(t, correct, true);
     t.sayTextSync(correct);
   }
-  --s.spellQuestion;
+  --s.spelling.question;
   presentQuestion(t);
 }
 
@@ -231,7 +231,7 @@ void placeMark(Tutor& t, std::string_view picture) {
 void showScore(Tutor& t) {
   const TutorSession& s = t.session;
   setScoreCaption(t.form, "Score: " + std::to_string(s.correctCount) + " / " +
-                              std::to_string(s.spellQuestion - 1));
+                              std::to_string(s.spelling.question - 1));
 }
 
 void praise(Tutor& t) {
@@ -248,7 +248,8 @@ void sayCorrect(Tutor& t) {
 // wrong, the spelling shown and the verdict given.
 std::string chosenAnswer(Tutor& t) {
   const TutorSession& s = t.session;
-  if (s.spellKind == kSpellMultipleChoice) return t.form(control::kMenuLine, s.menuIndex).caption();
+  if (s.spelling.kind == kSpellMultipleChoice)
+    return t.form(control::kMenuLine, s.menuIndex).caption();
   return shownSpelling(t) + (s.menuIndex == 0 ? " (judged right)" : " (judged wrong)");
 }
 
@@ -256,11 +257,11 @@ void judgeAnswer(Tutor& t) {
   TutorSession& s = t.session;
   Form& f = t.form;
   f(control::kScore).show();
-  switch (s.spellKind) {
+  switch (s.spelling.kind) {
     case kSpellRightOrWrong:
     case kSpellMultipleChoice: {
-      const bool right = s.spellKind == kSpellRightOrWrong
-                             ? s.rightChoice == s.menuIndex + 1
+      const bool right = s.spelling.kind == kSpellRightOrWrong
+                             ? s.spelling.rightChoice == s.menuIndex + 1
                              : f(control::kMenuLine, s.menuIndex).caption() == pairOf(t).correct;
       if (right) {
         praise(t);
@@ -273,7 +274,7 @@ void judgeAnswer(Tutor& t) {
       showScore(t);
       placeMark(t, control::kCross);
       t.repaint();
-      if (s.spellKind == kSpellRightOrWrong) {
+      if (s.spelling.kind == kSpellRightOrWrong) {
         t.playitSync(judgementSound(t, "neg"));
         return;
       }
@@ -285,13 +286,13 @@ void judgeAnswer(Tutor& t) {
     case kSpellStraight: {
       s.menuIndex = 0;
       const std::string word = wordOf(t);
-      if (lowerCased(s.typedWord) == lowerCased(word)) {
+      if (lowerCased(s.spelling.typedWord) == lowerCased(word)) {
         praise(t);
         t.repaint();
         sayCorrect(t);
         return;
       }
-      t.history.noteMissedWord(word, lowerCased(s.typedWord));
+      t.history.noteMissedWord(word, lowerCased(s.spelling.typedWord));
       showScore(t);
       f(control::kItem).setCaption(word);
       t.repaint();
@@ -309,7 +310,7 @@ void endTest(Tutor& t) {
   TutorSession& s = t.session;
   // Kept before the score is spoken, when the history can take it at once.
   const bool notKept =
-      t.history.spellingTestEnded(s.spellKind, s.correctCount, t.listsInUse.spelling);
+      t.history.spellingTestEnded(s.spelling.kind, s.correctCount, t.listsInUse.spelling);
   if (s.correctCount == 10) {
     t.playitSync("hal");
   }
@@ -317,7 +318,7 @@ void endTest(Tutor& t) {
                 " out of 10, maybe you'd like to try again");
   if (notKept) t.sayPromptSync("notkept");
   s.menuIndex = -1;
-  s.spellQuestion = 1;
+  s.spelling.question = 1;
   s.correctCount = 0;
   showSpellingSection(t);
   t.form(control::kTitle).show();
@@ -329,14 +330,14 @@ void startTest(Tutor& t) {
   f(control::kPartText).hide();
   const int kind = static_cast<int>(s.menuIndex + 1);
   const bool chosen = kind >= kSpellRightOrWrong && kind <= kSpellStraight;
-  s.spellKind = chosen ? kind : kSpellNone;
+  s.spelling.kind = chosen ? kind : kSpellNone;
   s.correctCount = 0;
   t.history.spellingTestStarted();
   for (Control* m : f.all(control::kMenuLine)) m->hide();
   // The answers stand in the middle of their frames, clear of its sides.
   for (int i = 0; i < 2; ++i) f(control::kMenuLine, i).setAlign(Align::kCentre);
   f(control::kTitle).hide();
-  switch (s.spellKind) {
+  switch (s.spelling.kind) {
     case kSpellRightOrWrong:
       f(control::kMenuLine, 0).setCaption("Right").show();
       f(control::kMenuLine, 1).setCaption("Wrong").show();
@@ -386,22 +387,22 @@ void chooseAnswerLine(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   s.menuIndex = steppedIndex(s.menuIndex, keyCode, 1);
   highlightLine(t, s.menuIndex);
-  if (s.spellKind == kSpellRightOrWrong)
+  if (s.spelling.kind == kSpellRightOrWrong)
     t.sayPromptAsync(s.menuIndex == 0 ? "ch1" : "ch2");
   else
     spellWith(t, lowerCased(t.form(control::kMenuLine, s.menuIndex).caption()), false);
 }
 
 void showTyped(Tutor& t) {
-  t.form(control::kItem).setCaption(lowerCased(t.session.typedWord)).show();
+  t.form(control::kItem).setCaption(lowerCased(t.session.spelling.typedWord)).show();
   t.repaint();
 }
 
 void typingKey(Tutor& t, int keyCode) {
   TutorSession& s = t.session;
   if (keyCode >= 'A' && keyCode <= 'Z') {
-    s.typedWord += static_cast<char>(keyCode);
-    if (s.typedWord.size() > kLongestTypedWord) s.typedWord.clear();
+    s.spelling.typedWord += static_cast<char>(keyCode);
+    if (s.spelling.typedWord.size() > kLongestTypedWord) s.spelling.typedWord.clear();
     showTyped(t);
     t.sayPromptAsync("a_" + std::to_string(keyCode + 32));
   } else if (keyCode == vk::kSpace) {
@@ -411,11 +412,12 @@ void typingKey(Tutor& t, int keyCode) {
       t.sayPromptAsync("youhave");
       spellWith(t, typed, false);
     }
-  } else if (keyCode == vk::kBackspace && !s.typedWord.empty()) {
+  } else if (keyCode == vk::kBackspace && !s.spelling.typedWord.empty()) {
     t.sayPromptSync("k_delete");
-    const std::string removed = lowerCased(s.typedWord.substr(s.typedWord.size() - 1));
+    const std::string removed =
+        lowerCased(s.spelling.typedWord.substr(s.spelling.typedWord.size() - 1));
     t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(removed[0])));
-    s.typedWord.pop_back();
+    s.spelling.typedWord.pop_back();
     showTyped(t);
   }
 }
@@ -427,23 +429,23 @@ void testKey(Tutor& t, int keyCode) {
     return;
   }
   if (keyCode == vk::kEnter) {
-    if (s.spellKind == kSpellStraight) s.menuIndex = 0;
+    if (s.spelling.kind == kSpellStraight) s.menuIndex = 0;
     if (s.menuIndex == -1) {
       t.sayPromptAsync("spellprompt");
       return;
     }
     judgeAnswer(t);
-    if (s.spellQuestion == kAnsweringLastQuestion)
+    if (s.spelling.question == kAnsweringLastQuestion)
       endTest(t);
     else
       presentQuestion(t);
     return;
   }
-  if (s.spellKind == kSpellStraight) {
+  if (s.spelling.kind == kSpellStraight) {
     typingKey(t, keyCode);
     return;
   }
-  if (s.spellKind == kSpellRightOrWrong && keyCode == vk::kSpace) {
+  if (s.spelling.kind == kSpellRightOrWrong && keyCode == vk::kSpace) {
     spellWith(t, shownSpelling(t), false);
     return;
   }
@@ -487,13 +489,13 @@ void showSpellingSection(Tutor& t) {
   big.setFontSize(big.height() / 60).setCaption("").setAlign(Align::kCentre).hide();
   big.place(0, 0, f.screenWidth(), panel.height());
 
-  s.askedList = "\t";
+  s.spelling.askedList = "\t";
   t.sayPromptAsync("spellmenu");
   // The section has no parts (a keyboard section may have left one behind): its test kind is
   // its own, none at its menu.
   s.part = Part::kNone;
-  s.spellKind = kSpellNone;
-  s.spellQuestion = 1;
+  s.spelling.kind = kSpellNone;
+  s.spelling.question = 1;
   s.menuIndex = -1;
 }
 
@@ -508,7 +510,7 @@ void spellingKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
   // A skip asked for by the captured Esc of the keyboard sections stops the section too, until
   // F12 takes the learner back to the main menu.
   if (t.session.phase != Phase::kWaiting) return;
-  const int question = t.session.spellQuestion;
+  const int question = t.session.spelling.question;
   if (question == 1)
     menuKey(t, keyCode);
   else if (question >= 2 && question <= kAnsweringLastQuestion)

@@ -181,7 +181,7 @@ TEST(BrailleChordEntry, ThreeDotsInAnyOrderReleasedTogetherMakeOneL) {
     sim.up(released[1]);
     sim.up(released[2]);
     EXPECT_TRUE(sim.heard().empty()) << "the later releases do nothing";
-    EXPECT_EQ(sim.session().chordBits, 0);
+    EXPECT_EQ(sim.session().chordEntry.dots, 0);
   }
 }
 
@@ -197,7 +197,7 @@ TEST(BrailleChordEntry, TheSpaceBarTurnsAHeldChordIntoASpace) {
   Sim sim(kPractice);
   sim.down('F');
   sim.down(vk::kSpace);
-  EXPECT_EQ(sim.session().chordBits, kSpaceChord);
+  EXPECT_EQ(sim.session().chordEntry.dots, kSpaceChord);
   sim.up('F');
   EXPECT_EQ(sim.heard(), Heard{"a_32"});  // "Space bar": the dot is lost
   sim.up(vk::kSpace);
@@ -380,7 +380,7 @@ TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   EXPECT_NE(lines[0].find("cut main"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("say async main"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find(BrailleTable::promptKey(s.currentItem)), std::string::npos);
-  EXPECT_EQ(sim.session().chordBits, kSpaceChord);  // its release is ignored
+  EXPECT_EQ(sim.session().chordEntry.dots, kSpaceChord);  // its release is ignored
   EXPECT_EQ(s.currentItem, std::string(1, char(s.lastItemCode)));
 }
 

@@ -181,7 +181,7 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
   // Right or wrong: the spelling shown is the word or one of its wrong spellings.
   sim.presses("down down down down down enter down enter");
   for (int q = 1; q <= 10; ++q) {
-    const int row = sim.session().spellRow;
+    const int row = sim.session().spelling.row;
     const std::string right = sim.tutor().spellPairs[size_t(row)].correct;
     const std::string shown = sim.control("lblBC").caption();
     if (right == "receive") {
@@ -190,7 +190,7 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
       EXPECT_TRUE(shown == "because" || shown == "becuase") << shown;
     }
     EXPECT_TRUE(contains(plain, right) || right == "receive" || right == "because") << right;
-    sim.presses(sim.session().rightChoice == 1 ? "down enter" : "up enter");
+    sim.presses(sim.session().spelling.rightChoice == 1 ? "down enter" : "up enter");
   }
   ASSERT_EQ(sim.store.tests.size(), 1u);
   EXPECT_EQ(sim.store.tests[0].right, 10);
@@ -200,10 +200,10 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
   // on drawing (the asked words start again) instead of hanging.
   sim.run("wait 3000\n");
   sim.presses("up enter");
-  ASSERT_EQ(sim.session().spellKind, kSpellStraight);
+  ASSERT_EQ(sim.session().spelling.kind, kSpellStraight);
   for (int skip = 0; skip < 12; ++skip) sim.presses("esc");
-  EXPECT_EQ(sim.session().spellQuestion, 2) << "still question 1";
-  const std::string word = sim.tutor().spellWords[size_t(sim.session().spellRow - 1)];
+  EXPECT_EQ(sim.session().spelling.question, 2) << "still question 1";
+  const std::string word = sim.tutor().spellWords[size_t(sim.session().spelling.row - 1)];
   EXPECT_TRUE(contains(plain, word) || word == "receive" || word == "because") << word;
 }
 

@@ -156,7 +156,7 @@ TEST(DesktopQuestion, WhatWasAskedIsGivenBackWhateverTheAnswer) {
     // The desktop answers anew at the menu: the tutor hears nothing of it.
     sim.run("capture pending\nwait 500\ncapture granted\nwait 500\n");
     for (const auto& l : sim.fresh()) EXPECT_EQ(l.find("capture"), std::string::npos) << l;
-    EXPECT_FALSE(sim.tutor().session.captureQuestionShown) << answer;
+    EXPECT_FALSE(sim.tutor().session.desktop.questionShown) << answer;
   }
 }
 

@@ -69,7 +69,7 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
     journey::InProcessSim sim("learners " + pc.folder.path.string() + "\nwait 1000\n");
     const std::vector<std::string> said = texts(sim);
     EXPECT_TRUE(has(said, "welcome"));
-    EXPECT_FALSE(sim.session().choosingLearner);
+    EXPECT_FALSE(sim.session().whoIsLearning.asking);
     spellingTest(sim);
   }
   ASSERT_TRUE(fs::exists(pc.folder / "history.sqlite3")) << "where a single learner kept it";
@@ -86,7 +86,7 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
   {
     // Two learners: the first words ask who is learning.
     journey::InProcessSim sim("learners " + pc.folder.path.string() + "\nwait 1000\n");
-    EXPECT_TRUE(sim.session().choosingLearner);
+    EXPECT_TRUE(sim.session().whoIsLearning.asking);
     std::vector<std::string> said = texts(sim);
     EXPECT_TRUE(has(said,
                     "Who is learning? Use the up and down arrow keys to choose your name, "
@@ -102,7 +102,7 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
                                               "Learner", "A new learner", "Amira"}));
     // A new learner: the name typed letter by letter, each letter named.
     sim.run("key down\nkey enter\n");
-    EXPECT_TRUE(sim.session().typingLearnerName);
+    EXPECT_TRUE(sim.session().whoIsLearning.typingName);
     sim.heard();
     sim.run("key t\nkey o\nkey n\nkey back\nkey m\n");
     said = texts(sim);
@@ -113,7 +113,7 @@ TEST(LearnersJourney, FromTheFirstStartToTheClassReport) {
     said = texts(sim);
     EXPECT_TRUE(has(said, "Hello, Tom."));
     EXPECT_TRUE(has(said, "welcome"));
-    EXPECT_FALSE(sim.session().choosingLearner);
+    EXPECT_FALSE(sim.session().whoIsLearning.asking);
     EXPECT_EQ(sim.control("lblMenu", 0).caption(), "  1  Letter keys") << "the main menu";
     spellingTest(sim);
   }

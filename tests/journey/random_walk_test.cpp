@@ -40,8 +40,8 @@ std::string checkInvariants(const Tutor& t) {
   const bool phaseOk = s.phase == Phase::kMenu || s.phase == Phase::kWaiting ||
                        s.phase == Phase::kRunning || s.phase == Phase::kSkip;
   if (!phaseOk) why << "phase " << static_cast<int>(s.phase) << "; ";
-  if (s.spellQuestion < 0 || s.spellQuestion > 11)
-    why << "spellQuestion " << s.spellQuestion << "; ";
+  if (s.spelling.question < 0 || s.spelling.question > 11)
+    why << "spelling.question " << s.spelling.question << "; ";
   if (s.menuIndex < -1 || s.menuIndex > 6) why << "menuIndex " << s.menuIndex << "; ";
   for (int v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
                 s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
@@ -49,8 +49,8 @@ std::string checkInvariants(const Tutor& t) {
   if (s.attemptCount < -1) why << "attemptCount " << s.attemptCount << "; ";
   if (s.idleTicks < 0) why << "idleTicks " << s.idleTicks << "; ";
   if (s.currentItem.size() > 200) why << "currentItem grew to " << s.currentItem.size() << "; ";
-  if (s.typedWord.size() > 20) why << "typedWord " << s.typedWord.size() << "; ";
-  if (s.askedList.size() > 401) why << "askedList " << s.askedList.size() << "; ";
+  if (s.spelling.typedWord.size() > 20) why << "typedWord " << s.spelling.typedWord.size() << "; ";
+  if (s.spelling.askedList.size() > 401) why << "askedList " << s.spelling.askedList.size() << "; ";
   for (const auto& row : s.confusionCounts)
     for (int c : row)
       if (c < 0) {
@@ -63,10 +63,10 @@ std::string checkInvariants(const Tutor& t) {
   const bool keyboardSection =
       t.process.hookRedirect && s.section >= Section::kLetters && s.section <= Section::kShortcuts;
   const CaptureState capture = t.platform.keyboard().captureState();
-  if (s.captureQuestionShown && (!keyboardSection || capture != CaptureState::kPending))
+  if (s.desktop.questionShown && (!keyboardSection || capture != CaptureState::kPending))
     why << "the desktop's question shown with the capture " << captureStateName(capture)
         << (keyboardSection ? "" : " outside the keyboard sections") << "; ";
-  if (!s.captureQuestionShown &&
+  if (!s.desktop.questionShown &&
       t.form(control::kPartText).caption().find("Your desktop asks") != std::string::npos)
     why << "the desktop's question left in the part's text; ";
   return why.str();
@@ -82,7 +82,7 @@ struct BeforeEvent {
 
 BeforeEvent before(ScriptRunner& runner) {
   const Tutor& t = runner.window()->tutor();
-  return {closeRequestIsAltF4(t), t.session.closeAskedAtMs, runner.platform().now(),
+  return {closeRequestIsAltF4(t), t.session.desktop.closeAskedAtMs, runner.platform().now(),
           t.session.lastItemCode};
 }
 
@@ -96,7 +96,7 @@ std::string checkCloseRequest(ScriptRunner& runner, const BeforeEvent& b) {
                  : (second ? "a second close request within 5 s did not end the tutor"
                            : "a close request did not end the tutor");
   if (ended) return "the first close request in a keyboard section without the capture left";
-  if (runner.window()->tutor().session.closeAskedAtMs != b.now)
+  if (runner.window()->tutor().session.desktop.closeAskedAtMs != b.now)
     return "a close request taken as Alt+F4 was not remembered";
   return "";
 }

@@ -131,12 +131,12 @@ TEST_P(AtEachSize, TheTickAndTheCrossStandBesideTheAnswer) {
         Tutor& t = sim.tutor();
         const TutorSession& s = t.session;
         // The line that answers right, and the other.
-        int rightLine = s.rightChoice - 1;
-        if (s.spellKind == kSpellMultipleChoice)
-          rightLine =
-              t.form(control::kMenuLine, 0).caption() == t.spellPairs[size_t(s.spellRow)].correct
-                  ? 0
-                  : 1;
+        int rightLine = s.spelling.rightChoice - 1;
+        if (s.spelling.kind == kSpellMultipleChoice)
+          rightLine = t.form(control::kMenuLine, 0).caption() ==
+                              t.spellPairs[size_t(s.spelling.row)].correct
+                          ? 0
+                          : 1;
         const int chosen = right ? rightLine : 1 - rightLine;
         Canvas canvas(size.w, size.h);
         ASSERT_TRUE(canvas.ok());

@@ -41,7 +41,7 @@ class FakePlatform : public Platform, public Keyboard, public Timers, public Tex
   void quit() override {}
   int64_t monotonicMs() const override { return 0; }
 
-  bool isKeyDown(int16_t) const override { return false; }
+  bool isKeyDown(int) const override { return false; }
   bool capsLockOn() const override { return false; }
   void switchCapsLockOff() override {}
   bool grab() override {
@@ -54,7 +54,7 @@ class FakePlatform : public Platform, public Keyboard, public Timers, public Tex
     held = false;
   }
   CaptureState captureState() const override { return held ? answer : CaptureState::kOff; }
-  void postKeyDown(int16_t, int16_t) override {}
+  void postKeyDown(int, int) override {}
   std::string layoutName() const override { return "gb"; }
 
   void setEnabled(TimerId, bool) override {}

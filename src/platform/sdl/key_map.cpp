@@ -123,7 +123,7 @@ int16_t modifierBits(uint16_t sdlModifiers) {
   return bits;
 }
 
-int scancodesOfVirtualKey(int16_t keyCode, bool unitedStates, SDL_Scancode out[2]) {
+int scancodesOfVirtualKey(int keyCode, bool unitedStates, SDL_Scancode out[2]) {
   switch (keyCode) {
     case 16:
       out[0] = SDL_SCANCODE_LSHIFT, out[1] = SDL_SCANCODE_RSHIFT;

@@ -16,6 +16,6 @@ int16_t virtualKeyFromScancode(SDL_Scancode scancode, bool unitedStates);
 int16_t modifierBits(uint16_t sdlModifiers);
 // The scancodes that make a virtual key physically down (left and right variants both count,
 // 161 is the right Shift alone). Fills up to 2 and returns how many.
-int scancodesOfVirtualKey(int16_t keyCode, bool unitedStates, SDL_Scancode out[2]);
+int scancodesOfVirtualKey(int keyCode, bool unitedStates, SDL_Scancode out[2]);
 
 }  // namespace tavrin

@@ -315,7 +315,7 @@ Display* SdlPlatform::xDisplay() const {
   return display_;
 }
 
-bool SdlPlatform::isKeyDown(int16_t keyCode) const {
+bool SdlPlatform::isKeyDown(int keyCode) const {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   SDL_Scancode codes[2];
   int n = scancodesOfVirtualKey(keyCode, layoutName() == "us", codes);
@@ -373,7 +373,7 @@ void SdlPlatform::noticeCapture(Programme& window) {
   window.captureChanged(now);
 }
 
-void SdlPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
+void SdlPlatform::postKeyDown(int keyCode, int modifiers) {
   posted_.emplace_back(keyCode, modifiers);
 }
 

@@ -70,13 +70,13 @@ class SdlPlatform : public Platform, public Keyboard {
   int64_t monotonicMs() const override { return int64_t(SDL_GetTicks64()); }
 
   // Keyboard.
-  bool isKeyDown(int16_t keyCode) const override;
+  bool isKeyDown(int keyCode) const override;
   bool capsLockOn() const override;
   void switchCapsLockOff() override;
   bool grab() override;
   void release() override;
   CaptureState captureState() const override;
-  void postKeyDown(int16_t keyCode, int16_t modifiers) override;
+  void postKeyDown(int keyCode, int modifiers) override;
   std::string layoutName() const override;
 
   // Called after every frame presented.
@@ -138,7 +138,7 @@ class SdlPlatform : public Platform, public Keyboard {
   // handled at once.
   bool leaveKeyWaiting_ = false;
   Programme* programme_ = nullptr;
-  std::deque<std::pair<int16_t, int16_t>> posted_;
+  std::deque<std::pair<int, int>> posted_;
   // Events taken from SDL's queue while the event thread waited, in their order.
   std::deque<SDL_Event> keptBack_;
   bool waitTraced_ = false;

@@ -152,7 +152,7 @@ void SimPlatform::setCaptureAnswer(CaptureState answer) {
   answer_ = answer;
 }
 
-void SimPlatform::postKeyDown(int16_t keyCode, int16_t modifiers) {
+void SimPlatform::postKeyDown(int keyCode, int modifiers) {
   posted_.emplace_back(keyCode, modifiers);
 }
 

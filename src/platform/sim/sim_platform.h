@@ -97,13 +97,13 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   void play(std::string_view name, std::span<const uint8_t> wave, bool synchronous) override;
 
   // Keyboard.
-  bool isKeyDown(int16_t keyCode) const override { return held_.contains(keyCode); }
+  bool isKeyDown(int keyCode) const override { return held_.contains(keyCode); }
   bool capsLockOn() const override { return capsLock_; }
   void switchCapsLockOff() override { capsLock_ = false; }
   bool grab() override;
   void release() override;
   CaptureState captureState() const override { return grabbed_ ? answer_ : CaptureState::kOff; }
-  void postKeyDown(int16_t keyCode, int16_t modifiers) override;
+  void postKeyDown(int keyCode, int modifiers) override;
   std::string layoutName() const override { return layout_; }
 
   // TextMeasurer: measured with the real fonts when they can be opened.
@@ -112,8 +112,8 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   // The virtual clock and the script's keyboard.
   int64_t now() const { return now_; }
   void advanceBy(int64_t ms) { now_ += ms; }
-  void press(int16_t keyCode) { held_.insert(keyCode); }
-  void releaseKey(int16_t keyCode) { held_.erase(keyCode); }
+  void press(int keyCode) { held_.insert(keyCode); }
+  void releaseKey(int keyCode) { held_.erase(keyCode); }
   void toggleCapsLock() { capsLock_ = !capsLock_; }
   TimerSchedule& schedule() { return schedule_; }
 
@@ -146,7 +146,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   int width_ = 1920, height_ = 1080;
   int voices_ = 3;
   std::map<int, std::string> voiceNames_;
-  std::set<int16_t> held_;
+  std::set<int> held_;
   bool capsLock_ = false;
   bool grabbed_ = false;
   CaptureState answer_ = CaptureState::kGranted;
@@ -155,7 +155,7 @@ class SimPlatform : public Platform, public SoundOutput, public Keyboard, public
   bool quit_ = false;
   std::vector<bool> unaskedSays_;
   std::vector<int64_t> sayStarts_;
-  std::deque<std::pair<int16_t, int16_t>> posted_;
+  std::deque<std::pair<int, int>> posted_;
   std::unique_ptr<TextMeasurer> fonts_;
   MemorySettingsStorage storage_;
   SettingsStorage* realStorage_ = nullptr;
