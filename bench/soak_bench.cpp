@@ -156,7 +156,7 @@ class SoakPlatform : public Platform, public Keyboard {
   size_t cachedTexts() const { return painter_->cachedTexts(); }
   bool quitAsked() const { return quit_; }
   void restart() { quit_ = false; }
-  std::deque<std::pair<int16_t, int16_t>>& posted() { return posted_; }
+  std::deque<std::pair<int, int>>& posted() { return posted_; }
   void hold(int16_t key, bool down) {
     if (down) {
       held_.insert(key);
@@ -184,13 +184,13 @@ class SoakPlatform : public Platform, public Keyboard {
   int64_t monotonicMs() const override { return now(); }
   void quit() override { quit_ = true; }
 
-  bool isKeyDown(int16_t keyCode) const override { return held_.count(keyCode) > 0; }
+  bool isKeyDown(int keyCode) const override { return held_.count(keyCode) > 0; }
   bool capsLockOn() const override { return false; }
   void switchCapsLockOff() override {}
   bool grab() override { return true; }
   void release() override {}
   CaptureState captureState() const override { return CaptureState::kGranted; }
-  void postKeyDown(int16_t keyCode, int16_t modifiers) override {
+  void postKeyDown(int keyCode, int modifiers) override {
     posted_.emplace_back(keyCode, modifiers);
   }
   std::string layoutName() const override { return "gb"; }
@@ -221,8 +221,8 @@ class SoakPlatform : public Platform, public Keyboard {
   std::unique_ptr<FormRenderer> painter_;
   Form* shown_ = nullptr;
   MemorySettingsStorage storage_;
-  std::set<int16_t> held_;
-  std::deque<std::pair<int16_t, int16_t>> posted_;
+  std::set<int> held_;
+  std::deque<std::pair<int, int>> posted_;
   bool quit_ = false;
   std::atomic<bool> stop_{false};
   std::thread device_;
@@ -385,7 +385,7 @@ int main(int argc, char** argv) {
       if (now >= warmUpEnd) ++keysByPlace[std::min(int(place.section), 7)];
       (now < warmUpEnd ? placesWarmedUp : placesInHour)
           .emplace(int(place.section),
-                   place.section == Section::kSpelling ? int(place.spellKind) : int(place.part));
+                   place.section == Section::kSpelling ? place.spelling.kind : int(place.part));
       const int16_t key = stayInLesson(*window, next);
       const int16_t mods = learner.shifted() ? 1 : 0;
       platform.hold(key, true);
