@@ -23,6 +23,7 @@ mapfile -t histories <"$work/histories"
 
 # axe-core takes a while on a page this long: it checks the page on a phone only (the layout at
 # both widths is checked apart).
-/usr/bin/python3 "$here/report_browser.py" check "$here/vendor/axe-core/axe.min.js" "$work" \
+gzip -dc "$here/vendor/axe-core/axe.min.js.gz" >"$work/axe.min.js"
+/usr/bin/python3 "$here/report_browser.py" check "$work/axe.min.js" "$work" \
   "$work/class.html=layout,axe-phone,print,contrast"
 echo PASS
