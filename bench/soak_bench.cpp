@@ -384,8 +384,9 @@ int main(int argc, char** argv) {
       const TutorSession& place = window->tutor().session;
       if (now >= warmUpEnd) ++keysByPlace[std::min(int(place.section), 7)];
       (now < warmUpEnd ? placesWarmedUp : placesInHour)
-          .emplace(int(place.section),
-                   place.section == Section::kSpelling ? place.spelling.kind : int(place.part));
+          .emplace(int(place.section), place.section == Section::kSpelling
+                                           ? window->spelling().state().kind
+                                           : int(place.part));
       const int16_t key = stayInLesson(*window, next);
       const int16_t mods = learner.shifted() ? 1 : 0;
       platform.hold(key, true);

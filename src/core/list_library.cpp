@@ -75,29 +75,30 @@ void tellOnce(Tutor& t, ListKind kind, const std::string& fileName, const std::s
 bool hasMaterial(const Tutor& t, ListKind kind) {
   switch (kind) {
     case ListKind::kWords:
-      return t.wordCount > 0;
+      return t.material.wordCount > 0;
     case ListKind::kSentences:
-      return t.proverbCount > 0;
+      return t.material.proverbCount > 0;
     case ListKind::kSpelling:
       break;
   }
-  return !t.spellWords.empty();
+  return !t.material.spellWords.empty();
 }
 
 void useBuiltIn(Tutor& t, ListKind kind) {
   switch (kind) {
     case ListKind::kWords:
-      t.words = loadWordList(textResource("words"));
-      t.wordCount = std::min<int>(kBuiltInWords, static_cast<int>(t.words.size()));
+      t.material.words = loadWordList(textResource("words"));
+      t.material.wordCount =
+          std::min<int>(kBuiltInWords, static_cast<int>(t.material.words.size()));
       break;
     case ListKind::kSentences:
-      loadProverbs(textResource("proverbs"), t.proverbs);
-      t.proverbCount = kBuiltInProverbs;
+      loadProverbs(textResource("proverbs"), t.material.proverbs);
+      t.material.proverbCount = kBuiltInProverbs;
       break;
     case ListKind::kSpelling:
-      loadSpellPairs(textResource("spell1"), t.spellPairs);
-      t.spellMisspellings.clear();
-      t.spellWords = loadSpellWords(textResource("spell2"));
+      loadSpellPairs(textResource("spell1"), t.material.spellPairs);
+      t.material.spellMisspellings.clear();
+      t.material.spellWords = loadSpellWords(textResource("spell2"));
       break;
   }
 }
@@ -105,24 +106,25 @@ void useBuiltIn(Tutor& t, ListKind kind) {
 void useList(Tutor& t, const TeacherList& list) {
   switch (list.kind) {
     case ListKind::kWords:
-      t.words = list.items;
-      t.wordCount = static_cast<int>(list.items.size());
+      t.material.words = list.items;
+      t.material.wordCount = static_cast<int>(list.items.size());
       break;
     case ListKind::kSentences:
-      t.proverbs.assign(list.items.size() + 1, ProverbRow{});
-      for (std::size_t i = 0; i < list.items.size(); ++i) t.proverbs[i + 1].text = list.items[i];
-      t.proverbCount = static_cast<int>(list.items.size());
+      t.material.proverbs.assign(list.items.size() + 1, ProverbRow{});
+      for (std::size_t i = 0; i < list.items.size(); ++i)
+        t.material.proverbs[i + 1].text = list.items[i];
+      t.material.proverbCount = static_cast<int>(list.items.size());
       break;
     case ListKind::kSpelling:
-      t.spellPairs.assign(list.items.size() + 1, SpellPair{});
-      t.spellMisspellings.assign(list.items.size() + 1, {});
-      t.spellWords.clear();
+      t.material.spellPairs.assign(list.items.size() + 1, SpellPair{});
+      t.material.spellMisspellings.assign(list.items.size() + 1, {});
+      t.material.spellWords.clear();
       for (std::size_t i = 0; i < list.items.size(); ++i) {
-        SpellPair& pair = t.spellPairs[i + 1];
+        SpellPair& pair = t.material.spellPairs[i + 1];
         pair.correct = list.items[i];
-        t.spellMisspellings[i + 1] = list.misspellings[i];
+        t.material.spellMisspellings[i + 1] = list.misspellings[i];
         pair.misspelt = list.misspellings[i].front();
-        t.spellWords.push_back(lowered(list.items[i]));
+        t.material.spellWords.push_back(lowered(list.items[i]));
       }
       break;
   }
@@ -184,7 +186,7 @@ void useChosenLists(Tutor& t) {
   for (ListKind kind : kListKinds) {
     const std::string& chosen = chosenList(st, kind);
     const TeacherList* list = chosen.empty() ? nullptr : t.listLibrary.find(kind, chosen);
-    std::string& inUse = titleInUse(t.listsInUse, kind);
+    std::string& inUse = titleInUse(t.material.listsInUse, kind);
     // The choice stays in the settings: a list on a drive that is not plugged in is used again
     // once it is back.
     if (!chosen.empty() && !list)
@@ -204,8 +206,9 @@ void useChosenLists(Tutor& t) {
 std::string examListTitle(const Tutor& t) {
   const TutorSession& s = t.session;
   if (s.part != Part::kExam) return {};
-  if (s.section == Section::kPunctuation) return t.listsInUse.sentences;
-  if (s.section == Section::kLetters || s.section == Section::kBraille) return t.listsInUse.words;
+  if (s.section == Section::kPunctuation) return t.material.listsInUse.sentences;
+  if (s.section == Section::kLetters || s.section == Section::kBraille)
+    return t.material.listsInUse.words;
   return {};
 }
 

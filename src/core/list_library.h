@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/spelling_lists.h"
 #include "core/teacher_lists.h"
+#include "core/word_lists.h"
 #include "platform/list_files.h"
 #include "platform/settings_storage.h"
 
@@ -42,6 +44,21 @@ struct ListsInUse {
   std::string words;
   std::string sentences;
   std::string spelling;
+};
+
+// The exams' and spelling tests' material: the built-in lists, or the class's own lists the
+// settings choose (useChosenLists).
+struct LessonMaterial {
+  std::vector<std::string> words;
+  int wordCount = 0;  // an exam draws entries 1..wordCount of `words`
+  ProverbTable proverbs;
+  int proverbCount = 0;  // the sentence exam draws rows 1..proverbCount
+  SpellPairs spellPairs;
+  // A class's own list may give several misspellings of a row's word (by row; none for the
+  // built-in list): each question shows one of them.
+  std::vector<std::vector<std::string>> spellMisspellings;
+  std::vector<std::string> spellWords;
+  ListsInUse listsInUse;
 };
 
 // Finds the lists again (when the tutor has somewhere to look).

@@ -10,7 +10,7 @@ namespace tavrin {
 
 struct SpellPair {
   std::string correct;
-  std::string misspelt;  // the misspelling the current question shows
+  std::string misspelt;  // a wrong spelling of it (a class's list may give more, by row)
 };
 
 // Rows 1 to the number of pairs; row 0 is unused. The built-in list has rows 1 to 248.

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
+#include "core/activity.h"
 #include "core/braille_table.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
 #include "core/result_history.h"
+#include "core/services.h"
 #include "core/spelling_lists.h"
 #include "core/tutor_session.h"
 #include "core/word_lists.h"
@@ -35,18 +39,8 @@ struct Tutor {
   KeyCatalogue keys;
   BrailleTable braille;
   PromptCatalogue prompts;
-  // The exams' and spelling tests' material: the built-in lists, or the class's own lists the
-  // settings choose (useChosenLists).
-  std::vector<std::string> words;
-  int wordCount = 0;  // an exam draws entries 1..wordCount of `words`
-  ProverbTable proverbs;
-  int proverbCount = 0;  // the sentence exam draws rows 1..proverbCount
-  SpellPairs spellPairs;
-  // A class's own list may give several misspellings of a row's word (by row; none for the
-  // built-in list): each question shows one of them.
-  std::vector<std::vector<std::string>> spellMisspellings;
-  std::vector<std::string> spellWords;
-  ListsInUse listsInUse;
+  // What the exams and spelling tests draw from.
+  LessonMaterial material;
   // Where the class's own lists are found; without it only the built-in lists are used.
   ListFiles* listFiles = nullptr;
   ListLibrary listLibrary;
@@ -67,6 +61,16 @@ struct Tutor {
   // Brings the settings screen in front (the main menu's "Settings" line); set by the main
   // window, which owns that screen.
   std::function<void()> openSettings;
+
+  // The activities that own their state, by kind, for the shell to route to; set by the main
+  // window, which owns them. A kind not set yet is a room still working on this Tutor.
+  std::array<Activity*, kActivityKinds> activities{};
+  Activity* activity(ActivityKind kind) { return activities[static_cast<std::size_t>(kind)]; }
+  // What the activities share.
+  Services services() {
+    return {process.settings, platform.keyboard(), keys,    history,
+            random,           platform.timers(),   material};
+  }
 
   // Convenience: the services every room uses.
   Timers& timers() { return platform.timers(); }

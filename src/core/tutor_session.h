@@ -74,16 +74,6 @@ struct ChordEntryState {
   bool spaceDownWhileWaiting = false;
 };
 
-// The spelling tests (spelling/).
-struct SpellingState {
-  int question = 0;  // 1 at the spelling menu; n + 1 while question n waits (2 to 11)
-  int kind = 0;      // the kind of test, or 0 at the spelling menu
-  int row = 0;
-  int rightChoice = 0;
-  std::string typedWord;
-  std::string askedList;
-};
-
 // Who is learning: the tutor asks first when several learners share the computer (shell/).
 struct WhoIsLearningState {
   bool asking = false;
@@ -106,7 +96,7 @@ struct DesktopQuestionState {
 
 struct TutorSession {
   Section section = Section::kMenu;
-  Part part = Part::kNone;  // the spelling section has its own test kind, `spelling.kind`
+  Part part = Part::kNone;  // none in the spelling section, which has kinds of test of its own
   Phase phase = Phase::kMenu;
   int menuIndex = 0;
   int itemPos = 0;
@@ -139,7 +129,6 @@ struct TutorSession {
   ChordEntryState chordEntry;     // the Braille section's keys
   bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
 
-  SpellingState spelling;            // the spelling section's alone
   WhoIsLearningState whoIsLearning;  // the first question, when learners share the computer
   DesktopQuestionState desktop;      // the desktop's answers about the shortcut keys
 

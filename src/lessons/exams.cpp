@@ -41,8 +41,8 @@ std::string& wordIn(TutorSession& s, int block, int j) {
 }
 
 bool hasText(const Tutor& t, int g) {
-  return g >= 1 && g <= t.wordCount && static_cast<size_t>(g) <= t.words.size() &&
-         !t.words[static_cast<size_t>(g - 1)].empty();
+  return g >= 1 && g <= t.material.wordCount && static_cast<size_t>(g) <= t.material.words.size() &&
+         !t.material.words[static_cast<size_t>(g - 1)].empty();
 }
 
 char lowerCase(char c) {
@@ -55,7 +55,8 @@ std::string upperCase(std::string text) {
 }
 
 ProverbRow& proverbRow(Tutor& t, int n) {
-  return t.proverbs[static_cast<size_t>(std::clamp(n, 0, static_cast<int>(t.proverbs.size()) - 1))];
+  return t.material.proverbs[static_cast<size_t>(
+      std::clamp(n, 0, static_cast<int>(t.material.proverbs.size()) - 1))];
 }
 
 void lightCharacterKey(Tutor& t, char c) {
@@ -77,7 +78,7 @@ void presentWord(Tutor& t) {
 
 // A fresh proverb row 1..proverbCount.
 int drawProverb(Tutor& t) {
-  const int count = std::max(t.proverbCount, 1);
+  const int count = std::max(t.material.proverbCount, 1);
   return std::min(static_cast<int>(std::floor(count * t.random.next())) + 1, count);
 }
 
@@ -138,7 +139,7 @@ void nextProverb(Tutor& t) {
     ProverbRow& row = proverbRow(t, n);
     // The last rows are always free, so a draw always ends; an earlier answer to one of them
     // is scored before it is cleared, so nothing the learner typed goes unscored.
-    if (n > t.proverbCount - kAlwaysFreeProverbs && !row.answer.empty()) {
+    if (n > t.material.proverbCount - kAlwaysFreeProverbs && !row.answer.empty()) {
       scoreAnswerNow(t, row);
       row.answer.clear();
     }
@@ -198,17 +199,17 @@ void examSetUp(Tutor& t) {
   int previous = 0;
   for (int j = 1; j <= kExamWords; ++j) {
     int g = 0;
-    const int count = std::max(t.wordCount, 1);
+    const int count = std::max(t.material.wordCount, 1);
     for (int i = 0; i < kMaxRedraws; ++i) {
       // The built-in list keeps its own draw; a class's list gives every word the same chance.
       const double x = t.random.next();
-      g = t.listsInUse.words.empty() ? static_cast<int>(std::nearbyint(count * x + 1))
-                                     : static_cast<int>(std::floor(count * x)) + 1;
+      g = t.material.listsInUse.words.empty() ? static_cast<int>(std::nearbyint(count * x + 1))
+                                              : static_cast<int>(std::floor(count * x)) + 1;
       g = std::clamp(g, 1, count);
       if (g != previous && hasText(t, g)) break;
     }
     previous = g;
-    s.currentItem = hasText(t, g) ? t.words[static_cast<size_t>(g - 1)] : std::string();
+    s.currentItem = hasText(t, g) ? t.material.words[static_cast<size_t>(g - 1)] : std::string();
     wordIn(s, 1, j) = upperCase(s.currentItem);
     wordIn(s, kTypedWordsBlock, j).clear();
     // The Braille exam appends to its typed words too: a new exam must not inherit them.
@@ -225,7 +226,7 @@ void examStart(Tutor& t) {
     t.form(control::kItem).show();
     presentWord(t);
   } else if (s.section == Section::kPunctuation) {
-    for (int n = 1; n <= t.proverbCount; ++n) proverbRow(t, n).answer.clear();
+    for (int n = 1; n <= t.material.proverbCount; ++n) proverbRow(t, n).answer.clear();
     s.correctCount = 0;
     s.attemptCount = 0;
     presentProverb(t, drawProverb(t));
@@ -270,7 +271,7 @@ void scoreWords(Tutor& t) {
 void scoreProverbAnswers(Tutor& t) {
   // The run's counts start at 0 with the run and hold the answers already scored when their
   // proverb came up again; the answers still waiting are added to them.
-  for (int n = 1; n <= t.proverbCount; ++n) {
+  for (int n = 1; n <= t.material.proverbCount; ++n) {
     ProverbRow& row = proverbRow(t, n);
     if (row.answer.empty()) continue;
     scoreAnswerNow(t, row);

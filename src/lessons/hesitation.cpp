@@ -43,8 +43,8 @@ const std::string& examWord(const TutorSession& s) {
 const std::string& proverbText(const Tutor& t) {
   static const std::string kNone;
   const int n = t.session.proverbIndex;
-  if (n < 0 || static_cast<size_t>(n) >= t.proverbs.size()) return kNone;
-  return t.proverbs[static_cast<size_t>(n)].text;
+  if (n < 0 || static_cast<size_t>(n) >= t.material.proverbs.size()) return kNone;
+  return t.material.proverbs[static_cast<size_t>(n)].text;
 }
 
 // Braille: the item two seconds after the learner's last action, its dots two seconds later.

@@ -11,7 +11,7 @@
 #include "shell/learner_choice.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "spelling/spelling_tests.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 namespace {
@@ -117,9 +117,13 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
     return;
   }
   if (s.phase != Phase::kMenu) {
-    if (s.section == Section::kSpelling)
-      spellingKeyDown(t, keyCode, modifiers);
-    else if (s.section != Section::kBraille)
+    if (s.section == Section::kSpelling) {
+      // A skip asked for by the captured Esc of the keyboard sections stops the section too,
+      // until F12 takes the learner back to the main menu.
+      if (s.phase != Phase::kWaiting) return;
+      TutorEffects effects(t);
+      t.activity(ActivityKind::kSpelling)->keyDown(keyCode, modifiers, effects);
+    } else if (s.section != Section::kBraille)
       runKeyDown(t, keyCode, modifiers);
     return;
   }

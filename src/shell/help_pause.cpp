@@ -16,8 +16,7 @@ void giveHelp(Tutor& t) {
   s.idleTicks = 0;
   std::string key;
   if (s.section == Section::kSpelling) {
-    // The spelling menu (kind 0) and each kind of test have their own help.
-    key = "help" + std::to_string(number(s.section)) + std::to_string(s.spelling.kind);
+    key = t.activity(ActivityKind::kSpelling)->helpPrompt();
   } else if (s.section != Section::kMenu) {
     key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
   } else if (s.menuIndex >= 0 && s.menuIndex <= 4) {

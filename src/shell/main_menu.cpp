@@ -10,7 +10,7 @@
 #include "screens/section_screen.h"
 #include "shell/dispatcher.h"
 #include "shell/start_up.h"
-#include "spelling/spelling_tests.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 
@@ -27,38 +27,8 @@ void menuKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
     // The learner has chosen: what is still queued (the welcome, help, the lines passed over)
     // gives way to what the chosen line says.
     t.cutSpeech();
-    s.phase = Phase::kWaiting;
-    s.section = static_cast<Section>(s.menuIndex + 1);
-    t.process.hookRedirect = false;
-    if (s.section < Section::kBraille) {
-      t.process.hookRedirect = true;
-      installCapture(t);
-      s.part = Part::kPractice;
-      showSectionScreen(t.form, s.section, s.coloursSwapped);
-      t.sayPromptAsync("practice" + std::to_string(number(s.section)));
-      t.timers().setEnabled(TimerId::kRun, true);
-      s.ticksLeft = kPracticeClockTicks;
-    } else {
-      removeCapture(t);
-    }
-    switch (s.section) {
-      case Section::kSettings:
-        if (t.engine) t.engine->setPriority(2);
-        t.process.activeScreen = kSettingsScreenName;
-        if (t.openSettings) t.openSettings();
-        return;
-      case Section::kExit:
-        leaveByExitLine(t);
-        return;
-      case Section::kBraille:
-        showBrailleSection(t);
-        return;
-      case Section::kSpelling:
-        showSpellingSection(t);
-        return;
-      default:
-        return;
-    }
+    enterSection(t, static_cast<Section>(s.menuIndex + 1));
+    return;
   }
   switch (keyCode) {
     case vk::kSynUp:
@@ -88,6 +58,46 @@ void menuKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
     t.sayPromptAsync("exit");
   else
     t.sayPromptAsync("section" + std::to_string(s.menuIndex + 1));
+}
+
+void enterSection(Tutor& t, Section section) {
+  TutorSession& s = t.session;
+  s.phase = Phase::kWaiting;
+  s.section = section;
+  t.process.hookRedirect = false;
+  if (s.section < Section::kBraille) {
+    t.process.hookRedirect = true;
+    installCapture(t);
+    s.part = Part::kPractice;
+    showSectionScreen(t.form, s.section, s.coloursSwapped);
+    t.sayPromptAsync("practice" + std::to_string(number(s.section)));
+    t.timers().setEnabled(TimerId::kRun, true);
+    s.ticksLeft = kPracticeClockTicks;
+  } else {
+    removeCapture(t);
+  }
+  switch (s.section) {
+    case Section::kSettings:
+      if (t.engine) t.engine->setPriority(2);
+      t.process.activeScreen = kSettingsScreenName;
+      if (t.openSettings) t.openSettings();
+      return;
+    case Section::kExit:
+      leaveByExitLine(t);
+      return;
+    case Section::kBraille:
+      showBrailleSection(t);
+      return;
+    case Section::kSpelling: {
+      // The section has no parts (a keyboard section may have left one behind).
+      s.part = Part::kNone;
+      TutorEffects effects(t);
+      t.activity(ActivityKind::kSpelling)->enter(effects);
+      return;
+    }
+    default:
+      return;
+  }
 }
 
 void menuLineClicked(Tutor& t, int line) {

@@ -8,14 +8,18 @@
 #include "platform/programme.h"
 #include "settings/settings_screen.h"
 #include "shell/start_up.h"
+#include "spelling/spelling_activity.h"
 
 namespace tavrin {
 
 class MainWindow : public Programme {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
-      : tutor_(platform, process), settings_(tutor_, [this] { onWindowActivated(tutor_); }) {
+      : tutor_(platform, process),
+        settings_(tutor_, [this] { onWindowActivated(tutor_); }),
+        spelling_(tutor_.services()) {
     tutor_.openSettings = [this] { settings_.open(); };
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
   }
 
   void load();
@@ -33,10 +37,12 @@ class MainWindow : public Programme {
 
   Tutor& tutor() { return tutor_; }
   SettingsScreen& settingsScreen() { return settings_; }
+  const SpellingActivity& spelling() const { return spelling_; }
 
  private:
   Tutor tutor_;
   SettingsScreen settings_;
+  SpellingActivity spelling_;
 };
 
 }  // namespace tavrin

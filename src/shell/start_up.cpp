@@ -32,7 +32,7 @@ void applyVoiceSettings(Tutor& t) {
 void loadCatalogues(Tutor& t) {
   refreshListLibrary(t);
   useChosenLists(t);
-  t.session.wordPos = static_cast<int>(t.words.empty() ? 0 : t.words.size() - 1);
+  t.session.wordPos = static_cast<int>(t.material.words.empty() ? 0 : t.material.words.size() - 1);
   t.prompts.load(textResource("speech"));
 }
 
@@ -152,6 +152,16 @@ void onWindowActivated(Tutor& t) {
   sayListNotices(t);
 }
 
+void showMenuAgain(Tutor& t) {
+  TutorSession& s = t.session;
+  settleAtMenu(t);
+  showMainMenu(t.form);
+  t.repaint();
+  s.section = Section::kMenu;
+  s.part = Part::kNone;
+  t.sayPromptSync("menu");
+}
+
 void leaveToMenu(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
@@ -163,11 +173,7 @@ void leaveToMenu(Tutor& t) {
   // Leaving does not wait behind what is still queued: its own words are heard at once.
   t.cutSpeech();
   if (s.section != Section::kMenu) {
-    settleAtMenu(t);
-    showMainMenu(t.form);
-    t.repaint();
-    s.section = Section::kMenu;
-    t.sayPromptSync("menu");
+    showMenuAgain(t);
     return;
   }
   t.sayPromptSync("goodbye");

@@ -18,6 +18,9 @@ void followLayout(Tutor& tutor);
 void onWelcomeTick(Tutor& tutor);
 // The main window becomes active again; acts only on return from the settings screen.
 void onWindowActivated(Tutor& tutor);
+// Back at the main menu from a section: it is on the screen and said ("menu"), heard at once
+// after what was cut.
+void showMenuAgain(Tutor& tutor);
 // F12: resume a paused program, return from a section to the menu, or leave from the menu.
 void leaveToMenu(Tutor& tutor);
 // The Exit line of the main menu.

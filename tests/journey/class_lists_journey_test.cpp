@@ -152,10 +152,11 @@ TEST(ClassListsJourney, ASentenceListIsTypedAsTheLearnersKeyboardAllows) {
                  "Well done, Sam.\n"}},
                "layout us\nsettings Sentences=week.sentences\n");
   // On a United States keyboard the pound sign cannot be typed: three sentences are left.
-  EXPECT_EQ(sim.tutor().proverbCount, 3);
+  EXPECT_EQ(sim.tutor().material.proverbCount, 3);
   sim.run(toExam(2) + "key space\n");
   ASSERT_EQ(sim.session().part, Part::kExam);
-  const std::string proverb = sim.tutor().proverbs[size_t(sim.session().proverbIndex)].text;
+  const std::string proverb =
+      sim.tutor().material.proverbs[size_t(sim.session().proverbIndex)].text;
   EXPECT_TRUE(proverb == "Don't be late." || proverb == "Try again." ||
               proverb == "Well done, Sam.")
       << proverb;
@@ -176,13 +177,13 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
                                           "yacht",  "weird",  "separate", "necessary"};
   for (const std::string& w : plain) text += w + "\n";
   ListsSim sim({{"week5.spelling", text}}, "settings Spelling=week5.spelling\n");
-  ASSERT_EQ(sim.tutor().spellWords.size(), 10u) << "the line with accents is left out";
+  ASSERT_EQ(sim.tutor().material.spellWords.size(), 10u) << "the line with accents is left out";
 
   // Right or wrong: the spelling shown is the word or one of its wrong spellings.
   sim.presses("down down down down down enter down enter");
   for (int q = 1; q <= 10; ++q) {
-    const int row = sim.session().spelling.row;
-    const std::string right = sim.tutor().spellPairs[size_t(row)].correct;
+    const int row = sim.spelling().row;
+    const std::string right = sim.tutor().material.spellPairs[size_t(row)].correct;
     const std::string shown = sim.control("lblBC").caption();
     if (right == "receive") {
       EXPECT_TRUE(shown == "receive" || shown == "recieve" || shown == "receeve") << shown;
@@ -190,7 +191,7 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
       EXPECT_TRUE(shown == "because" || shown == "becuase") << shown;
     }
     EXPECT_TRUE(contains(plain, right) || right == "receive" || right == "because") << right;
-    sim.presses(sim.session().spelling.rightChoice == 1 ? "down enter" : "up enter");
+    sim.presses(sim.spelling().rightChoice == 1 ? "down enter" : "up enter");
   }
   ASSERT_EQ(sim.store.tests.size(), 1u);
   EXPECT_EQ(sim.store.tests[0].right, 10);
@@ -200,10 +201,10 @@ TEST(ClassListsJourney, ASpellingListAsksItsWordsAndItsWrongSpellingsAndSkipsNev
   // on drawing (the asked words start again) instead of hanging.
   sim.run("wait 3000\n");
   sim.presses("up enter");
-  ASSERT_EQ(sim.session().spelling.kind, kSpellStraight);
+  ASSERT_EQ(sim.spelling().kind, kSpellStraight);
   for (int skip = 0; skip < 12; ++skip) sim.presses("esc");
-  EXPECT_EQ(sim.session().spelling.question, 2) << "still question 1";
-  const std::string word = sim.tutor().spellWords[size_t(sim.session().spelling.row - 1)];
+  EXPECT_EQ(sim.spelling().question, 2) << "still question 1";
+  const std::string word = sim.tutor().material.spellWords[size_t(sim.spelling().row - 1)];
   EXPECT_TRUE(contains(plain, word) || word == "receive" || word == "because") << word;
 }
 

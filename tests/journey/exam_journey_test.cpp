@@ -89,7 +89,7 @@ TEST(ExamSetUp, FiveThousandWordsFromTheListNeverTheSameTwiceInARow) {
   EXPECT_EQ(s.wordPos, 0);
   EXPECT_EQ(s.firstUnscoredWord, 1);
   std::set<std::string> list;
-  for (size_t i = 0; i < 238; ++i) list.insert(sim.tutor().words[i]);
+  for (size_t i = 0; i < 238; ++i) list.insert(sim.tutor().material.words[i]);
   std::set<std::string> used;
   for (int j = 1; j <= 5000; ++j) {
     const std::string& w = s.wordTable.blocks[1][size_t(j)];
@@ -214,7 +214,7 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
   const int n = s.proverbIndex;
   ASSERT_GE(n, 1);
   ASSERT_LE(n, 121);
-  const std::string proverb = t.proverbs[size_t(n)].text;
+  const std::string proverb = t.material.proverbs[size_t(n)].text;
   char number[8];
   std::snprintf(number, sizeof number, "%03d", n);
   EXPECT_EQ(s.currentItem, number);
@@ -238,7 +238,7 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
     for (const std::string& l : literals(sim.heard())) said.push_back(l);
   }
   EXPECT_EQ(said, expected);
-  EXPECT_EQ(t.proverbs[size_t(n)].answer, proverb);
+  EXPECT_EQ(t.material.proverbs[size_t(n)].answer, proverb);
   EXPECT_FALSE(sim.control("lblBC").visible());
   EXPECT_TRUE(sim.litButtons().empty());
 
@@ -254,15 +254,15 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
   sim.run("key enter\n");
   const auto next = literals(sim.heard());
   ASSERT_EQ(next.size(), 1u);
-  EXPECT_EQ(next[0], "sync " + t.proverbs[size_t(s.proverbIndex)].text);
+  EXPECT_EQ(next[0], "sync " + t.material.proverbs[size_t(s.proverbIndex)].text);
   EXPECT_EQ(s.itemPos, 1);
-  EXPECT_EQ(t.proverbs[size_t(n)].answer, proverb);
+  EXPECT_EQ(t.material.proverbs[size_t(n)].answer, proverb);
 
   sim.runOut();
   const int length = int(proverb.size()) + 1;
   EXPECT_NE(sim.out.str().find(result(length, length, 60)), std::string::npos) << sim.out.str();
   EXPECT_FALSE(sim.control("lblPart").visible());
-  EXPECT_TRUE(t.proverbs[size_t(n)].answer.empty());
+  EXPECT_TRUE(t.material.proverbs[size_t(n)].answer.empty());
 }
 
 TEST(ProverbExam, ShiftGivesTheShiftedCharacterWhateverElseIsHeld) {
@@ -272,13 +272,13 @@ TEST(ProverbExam, ShiftGivesTheShiftedCharacterWhateverElseIsHeld) {
   // Shift+3 on a United Kingdom keyboard is the pound sign, with Ctrl held as well; Ctrl alone
   // leaves the plain character.
   sim.run("key 3 shift\nkey 3 shift ctrl\nkey 3\nkey a ctrl\n");
-  EXPECT_EQ(t.proverbs[size_t(n)].answer,
+  EXPECT_EQ(t.material.proverbs[size_t(n)].answer,
             "\xA3\xA3"
             "3a");
   // Tab (captured) types nothing but moves on; Backspace and the modifiers do nothing at all.
   sim.runner.window()->keyDown(vk::kSynTab, 0);
   sim.run("key back\nkey ctrl\n");
-  EXPECT_EQ(t.proverbs[size_t(n)].answer,
+  EXPECT_EQ(t.material.proverbs[size_t(n)].answer,
             "\xA3\xA3"
             "3a");
   EXPECT_EQ(sim.session().itemPos, 6);
@@ -287,7 +287,7 @@ TEST(ProverbExam, ShiftGivesTheShiftedCharacterWhateverElseIsHeld) {
 TEST(ProverbExam, ThePoundSignIsRecordedAgainstButtonZero) {
   Sim sim("seed 8\n" + toExam(2) + "key space\n");
   Tutor& t = sim.tutor();
-  const std::string proverb = t.proverbs[size_t(sim.session().proverbIndex)].text;
+  const std::string proverb = t.material.proverbs[size_t(sim.session().proverbIndex)].text;
   // The first letter typed as Shift+3: the first word keeps its length.
   sim.run("key 3 shift\n");
   sim.type(proverb.substr(1));
@@ -310,7 +310,7 @@ TEST(ProverbExam, AnAnswerToALastProverbDrawnAgainIsScoredBeforeItIsCleared) {
   ExamScore total;
   ConfusionCounts scratch{};
   for (int n = 1; n <= 121; ++n) {
-    ProverbRow& row = t.proverbs[size_t(n)];
+    ProverbRow& row = t.material.proverbs[size_t(n)];
     row.answer = n <= 110 ? std::string("x") : row.text;
     const ExamScore one = scoreProverb(t.keys, row.text, row.answer, scratch);
     total.correct += one.correct;
@@ -319,8 +319,8 @@ TEST(ProverbExam, AnAnswerToALastProverbDrawnAgainIsScoredBeforeItIsCleared) {
   sim.run("key enter\n");
   const int drawn = sim.session().proverbIndex;
   ASSERT_GT(drawn, 110);
-  const int length = int(t.proverbs[size_t(drawn)].text.size()) + 1;
-  EXPECT_TRUE(t.proverbs[size_t(drawn)].answer.empty());
+  const int length = int(t.material.proverbs[size_t(drawn)].text.size()) + 1;
+  EXPECT_TRUE(t.material.proverbs[size_t(drawn)].answer.empty());
   EXPECT_EQ(sim.session().correctCount, length);
   EXPECT_EQ(sim.session().attemptCount, length);
   // The run ends: the earlier answer is in the score with all the others.
@@ -341,7 +341,7 @@ TEST(ProverbExam, EnterWithNothingTypedMovesOn) {
   sim.heard();
   sim.run("key enter\n");
   EXPECT_EQ(literals(sim.heard()).size(), 1u);
-  EXPECT_TRUE(t.proverbs[size_t(first)].answer.empty());
+  EXPECT_TRUE(t.material.proverbs[size_t(first)].answer.empty());
   // The captured Ctrl+Esc moves on too.
   sim.runner.window()->keyDown(vk::kSynCtrlEscape, 0);
   EXPECT_EQ(literals(sim.heard()).size(), 1u);
@@ -404,7 +404,7 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
       sim.run("key space\n");
     }
   } else {
-    sim.type(sim.tutor().proverbs[size_t(sim.session().proverbIndex)].text);
+    sim.type(sim.tutor().material.proverbs[size_t(sim.session().proverbIndex)].text);
     sim.run("key enter\n");
   }
   sim.runOut();

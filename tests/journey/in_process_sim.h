@@ -49,6 +49,7 @@ struct InProcessSim {
   }
   Tutor& tutor() { return runner.window()->tutor(); }
   TutorSession& session() { return tutor().session; }
+  const SpellingState& spelling() { return runner.window()->spelling().state(); }
   Control& control(const char* name, int index = -1) { return tutor().form(name, index); }
   bool lit(int button) { return control("kbd", button).backColour() == colours::kRed; }
   std::vector<int> litButtons() {

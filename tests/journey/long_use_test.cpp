@@ -47,7 +47,7 @@ TEST(LongUse, AnEightHourDayKeepsTheRunClockExact) {
     // Back to the menu and idle for the rest of the hour.
     sim.run("key f12\nwait 3300000\nkey shift\n");
     EXPECT_EQ(sim.session().section, Section::kMenu);
-    EXPECT_LE(sim.session().spelling.askedList.size(), 401u);
+    EXPECT_LE(sim.spelling().askedList.size(), 401u);
     EXPECT_TRUE(sim.session().remedialKeys.empty());
   }
 }

@@ -31,7 +31,7 @@ struct NullBuffer : std::streambuf {
 };
 
 // Returns an empty string when every invariant holds, else what broke.
-std::string checkInvariants(const Tutor& t) {
+std::string checkInvariants(const Tutor& t, const SpellingState& spelling) {
   const TutorSession& s = t.session;
   std::ostringstream why;
   if (number(s.section) < 0 || number(s.section) > 7)
@@ -40,8 +40,10 @@ std::string checkInvariants(const Tutor& t) {
   const bool phaseOk = s.phase == Phase::kMenu || s.phase == Phase::kWaiting ||
                        s.phase == Phase::kRunning || s.phase == Phase::kSkip;
   if (!phaseOk) why << "phase " << static_cast<int>(s.phase) << "; ";
-  if (s.spelling.question < 0 || s.spelling.question > 11)
-    why << "spelling.question " << s.spelling.question << "; ";
+  if (spelling.question < 0 || spelling.question > 11)
+    why << "spelling.question " << spelling.question << "; ";
+  if (spelling.line < -1 || spelling.line > 2) why << "spelling.line " << spelling.line << "; ";
+  if (spelling.score < 0 || spelling.score > 10) why << "spelling.score " << spelling.score << "; ";
   if (s.menuIndex < -1 || s.menuIndex > 6) why << "menuIndex " << s.menuIndex << "; ";
   for (int v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
                 s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
@@ -49,8 +51,8 @@ std::string checkInvariants(const Tutor& t) {
   if (s.attemptCount < -1) why << "attemptCount " << s.attemptCount << "; ";
   if (s.idleTicks < 0) why << "idleTicks " << s.idleTicks << "; ";
   if (s.currentItem.size() > 200) why << "currentItem grew to " << s.currentItem.size() << "; ";
-  if (s.spelling.typedWord.size() > 20) why << "typedWord " << s.spelling.typedWord.size() << "; ";
-  if (s.spelling.askedList.size() > 401) why << "askedList " << s.spelling.askedList.size() << "; ";
+  if (spelling.typedWord.size() > 20) why << "typedWord " << spelling.typedWord.size() << "; ";
+  if (spelling.askedList.size() > 401) why << "askedList " << spelling.askedList.size() << "; ";
   for (const auto& row : s.confusionCounts)
     for (int c : row)
       if (c < 0) {
@@ -229,7 +231,7 @@ TEST_P(RandomWalk, InvariantsHoldUnderAnyInput) {
       if (!runner.window()) continue;
       std::string broken = event == "close" ? checkCloseRequest(runner, b) : "";
       if (broken.empty())
-        broken = checkInvariants(runner.window()->tutor()) +
+        broken = checkInvariants(runner.window()->tutor(), runner.window()->spelling().state()) +
                  checkDrawnShortcut(runner.window()->tutor(), b);
       if (!broken.empty())
         FAIL() << "seed " << seed << " event " << i << " (" << event << ", after " << last

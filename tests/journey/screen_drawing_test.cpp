@@ -83,7 +83,7 @@ TEST(SpellingHighlight, FramesTheChosenLineOnEverySide) {
                        kToSpelling + keys);
       Canvas canvas(w, h);
       drawn(canvas, sim);
-      const int chosen = sim.session().menuIndex;
+      const int chosen = sim.spelling().line;
       ASSERT_GE(chosen, 0);
       const Control& line = sim.control("lblMenu", chosen);
       const Control& frame = sim.control("Shape3");

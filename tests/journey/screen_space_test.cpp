@@ -129,12 +129,12 @@ TEST_P(AtEachSize, TheTickAndTheCrossStandBesideTheAnswer) {
         InProcessSim sim(sized(size) + kToSpelling + (swapped ? "key f4\n" : "") +
                          (multipleChoice ? "key down\nkey down\n" : "key down\n") + "key enter\n");
         Tutor& t = sim.tutor();
-        const TutorSession& s = t.session;
+        const SpellingState& spelling = sim.spelling();
         // The line that answers right, and the other.
-        int rightLine = s.spelling.rightChoice - 1;
-        if (s.spelling.kind == kSpellMultipleChoice)
+        int rightLine = spelling.rightChoice - 1;
+        if (spelling.kind == kSpellMultipleChoice)
           rightLine = t.form(control::kMenuLine, 0).caption() ==
-                              t.spellPairs[size_t(s.spelling.row)].correct
+                              t.material.spellPairs[size_t(spelling.row)].correct
                           ? 0
                           : 1;
         const int chosen = right ? rightLine : 1 - rightLine;

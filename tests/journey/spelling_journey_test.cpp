@@ -156,14 +156,15 @@ class Learner {
 
   Tutor& tutor() { return runner_.window()->tutor(); }
   TutorSession& session() { return tutor().session; }
+  const SpellingState& spelling() { return runner_.window()->spelling().state(); }
   Control& control(const std::string& name, int index = -1) { return tutor().form(name, index); }
-  const SpellPair& pair() { return tutor().spellPairs[session().spelling.row]; }
-  const std::string& word() { return tutor().spellWords[session().spelling.row - 1]; }
+  const SpellPair& pair() { return tutor().material.spellPairs[spelling().row]; }
+  const std::string& word() { return tutor().material.spellWords[spelling().row - 1]; }
   // Picks the right answer line of a right-or-wrong or multiple-choice question and presses
   // Enter: Down from a fresh question chooses line 0, Up line 1.
   void choosesRightLine() {
-    int line = session().spelling.kind == kSpellRightOrWrong
-                   ? session().spelling.rightChoice - 1
+    int line = spelling().kind == kSpellRightOrWrong
+                   ? spelling().rightChoice - 1
                    : (control("lblMenu", 0).caption() == pair().correct ? 0 : 1);
     presses(line == 0 ? "down" : "up");
   }
@@ -194,8 +195,8 @@ TEST(SpellingJourney, EnteringSectionFiveShowsThreeLinesWithNoneHighlighted) {
   for (int i = 3; i < 7; ++i) EXPECT_FALSE(l.control("lblMenu", i).visible());
   EXPECT_FALSE(l.control("Shape3").visible());
   EXPECT_EQ(l.control("lblTitle").caption(), "5: Spelling Tests");
-  EXPECT_EQ(l.session().menuIndex, -1);
-  EXPECT_EQ(l.session().spelling.askedList, "\t");
+  EXPECT_EQ(l.spelling().line, -1);
+  EXPECT_EQ(l.spelling().askedList, "\t");
 }
 
 TEST(SpellingJourney, MenuArrowsNameEachTestAndWrapRound) {
@@ -230,14 +231,14 @@ TEST(SpellingJourney, EnterBeforeChoosingHidesTheMenuAndStartsNothingUntilALineI
   EXPECT_TRUE(l.heard().empty());
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(l.control("lblMenu", i).visible());
   EXPECT_FALSE(l.control("lblTitle").visible());
-  EXPECT_EQ(l.session().spelling.question, 1);
-  EXPECT_EQ(l.session().spelling.kind, 0);
+  EXPECT_EQ(l.spelling().question, 1);
+  EXPECT_EQ(l.spelling().kind, 0);
   l.presses("down enter");
   auto heard = l.heard();
   EXPECT_TRUE(Learner::has(heard, "[spell1]"));
   EXPECT_TRUE(Learner::has(heard, "say sync main \"Question 1\" [q1]"));
-  EXPECT_EQ(l.session().spelling.kind, kSpellRightOrWrong);
-  EXPECT_EQ(l.session().spelling.question, 2);
+  EXPECT_EQ(l.spelling().kind, kSpellRightOrWrong);
+  EXPECT_EQ(l.spelling().question, 2);
 }
 
 TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
@@ -249,7 +250,7 @@ TEST(SpellingJourney, EnterWithNoAnswerChosenExplainsHowToChoose) {
   EXPECT_EQ(l.heard(), (std::vector<std::string>{
                            "say async main \"Use the arrow keys to choose your answer then press "
                            "the enter key.\" [spellprompt]"}));
-  EXPECT_EQ(l.session().spelling.question, 2);
+  EXPECT_EQ(l.spelling().question, 2);
   EXPECT_FALSE(l.control("lblScore").visible());
 }
 
@@ -261,7 +262,7 @@ TEST(SpellingJourney, RightOrWrongSpaceBarSpellsTheShownWordAgain) {
   l.heard();
   l.presses("space");
   EXPECT_EQ(l.heard(), (std::vector<std::string>{"say async main \"" + spelledOut(shown) + "\""}));
-  EXPECT_EQ(l.session().menuIndex, -1);
+  EXPECT_EQ(l.spelling().line, -1);
 }
 
 TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLine) {
@@ -277,7 +278,7 @@ TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLi
   std::vector<Seen> seen;
   l.tutor().form.setPainter([&](Form& f) {
     const Control& mark = f("imgTick").visible() ? f("imgTick") : f("imgCross");
-    const Control& line = f("lblMenu", std::max<int>(0, l.session().menuIndex));
+    const Control& line = f("lblMenu", std::max<int>(0, l.spelling().line));
     const double words = f.textWidth(line.caption(), line.font());
     seen.push_back({f("imgTick").visible(), f("imgCross").visible(), mark.left(), mark.top(),
                     mark.width(), mark.height(), line.top(), line.height(),
@@ -300,7 +301,7 @@ TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLi
   EXPECT_FALSE(l.control("imgTick").visible());
 
   seen.clear();
-  l.presses(l.session().spelling.rightChoice == 1 ? "up enter" : "down enter");
+  l.presses(l.spelling().rightChoice == 1 ? "up enter" : "down enter");
   marked = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.cross; });
   ASSERT_NE(marked, seen.end());
   EXPECT_FALSE(marked->tick);
@@ -312,7 +313,7 @@ TEST(SpellingJourney, MultipleChoiceArrowsOnAFreshQuestionSpellTheLine) {
   Learner l(6);
   l.opensSpelling();
   l.presses("down down enter");
-  ASSERT_EQ(l.session().spelling.kind, kSpellMultipleChoice);
+  ASSERT_EQ(l.spelling().kind, kSpellMultipleChoice);
   EXPECT_FALSE(l.control("lblBC").visible());
   const std::string line0 = l.control("lblMenu", 0).caption();
   const std::string line1 = l.control("lblMenu", 1).caption();
@@ -320,14 +321,14 @@ TEST(SpellingJourney, MultipleChoiceArrowsOnAFreshQuestionSpellTheLine) {
               (line0 == l.pair().misspelt && line1 == l.pair().correct));
   l.heard();
   l.presses("down");
-  EXPECT_EQ(l.session().menuIndex, 0);
+  EXPECT_EQ(l.spelling().line, 0);
   EXPECT_EQ(l.heard(), (std::vector<std::string>{"say async main \"" + spelledOut(line0) + "\""}));
 
   // A new question: skip this one, then Up chooses line 1.
   l.presses("esc");
   l.heard();
   l.presses("up");
-  EXPECT_EQ(l.session().menuIndex, 1);
+  EXPECT_EQ(l.spelling().line, 1);
   EXPECT_EQ(l.heard(),
             (std::vector<std::string>{"say async main \"" +
                                       spelledOut(l.control("lblMenu", 1).caption()) + "\""}));
@@ -358,8 +359,8 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   l.presses("down enter");
   l.answersRight();
   l.answersRight();
-  ASSERT_EQ(l.session().spelling.question, 4);
-  const int skipped = l.session().spelling.row;
+  ASSERT_EQ(l.spelling().question, 4);
+  const int skipped = l.spelling().row;
   const SpellPair skippedPair = l.pair();
   l.heard();
   // Watch the screen when the answer is given away.
@@ -379,9 +380,9 @@ TEST(SpellingJourney, EscapeOnQuestionThreeGivesANewQuestionThreeAndKeepsTheScor
   EXPECT_EQ(heard[3], "say sync main \"Question 3\" [q3]");
   EXPECT_TRUE(framed);
   EXPECT_EQ(shownAtSkip, skippedPair.correct);
-  EXPECT_NE(l.session().spelling.row, skipped);
-  EXPECT_EQ(l.session().spelling.question, 4);
-  EXPECT_EQ(l.session().correctCount, 2);
+  EXPECT_NE(l.spelling().row, skipped);
+  EXPECT_EQ(l.spelling().question, 4);
+  EXPECT_EQ(l.spelling().score, 2);
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 2 / 2");
   EXPECT_EQ(l.control("lblTime").caption(), "Q. 3");
 }
@@ -392,7 +393,7 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
   l.presses("down enter");
   std::set<int> rows;
   for (int q = 1; q <= 10; ++q) {
-    rows.insert(l.session().spelling.row);
+    rows.insert(l.spelling().row);
     l.choosesRightLine();
     if (q == 10) l.heard();
     l.presses("enter");
@@ -407,11 +408,11 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
             "say sync main \"That's the end of the test. You scored 10 out of 10, maybe you'd "
             "like to try again\"");
   EXPECT_NE(heard[4].find("[spellmenu]"), std::string::npos);
-  EXPECT_EQ(l.session().spelling.question, 1);
-  EXPECT_EQ(l.session().spelling.kind, kSpellNone);
-  EXPECT_EQ(l.session().menuIndex, -1);
-  EXPECT_EQ(l.session().correctCount, 0);
-  EXPECT_EQ(l.session().spelling.askedList, "\t");
+  EXPECT_EQ(l.spelling().question, 1);
+  EXPECT_EQ(l.spelling().kind, kSpellNone);
+  EXPECT_EQ(l.spelling().line, -1);
+  EXPECT_EQ(l.spelling().score, 0);
+  EXPECT_EQ(l.spelling().askedList, "\t");
   EXPECT_FALSE(l.control("Shape3").visible());
   EXPECT_TRUE(l.control("lblTitle").visible());
   EXPECT_EQ(l.control("lblMenu", 0).caption(), "   Right or wrong?");
@@ -419,15 +420,15 @@ TEST(SpellingJourney, TenRightAnswersPlayHalAndReturnToTheSpellingMenu) {
   EXPECT_FALSE(l.control("lblTime").visible());
   // A new test can begin at once.
   l.presses("down down enter");
-  EXPECT_EQ(l.session().spelling.kind, kSpellMultipleChoice);
-  EXPECT_EQ(l.session().spelling.question, 2);
+  EXPECT_EQ(l.spelling().kind, kSpellMultipleChoice);
+  EXPECT_EQ(l.spelling().question, 2);
 }
 
 TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
   Learner l(10);
   l.opensSpelling();
   l.presses("up enter");
-  ASSERT_EQ(l.session().spelling.kind, kSpellStraight);
+  ASSERT_EQ(l.spelling().kind, kSpellStraight);
   for (int q = 1; q <= 10; ++q) {
     std::string answer = l.word();
     // Typed in capitals or not, a right word is right; every word is longer than "x".
@@ -443,7 +444,7 @@ TEST(SpellingJourney, StraightSpellingSevenOutOfTenIsSpokenWithoutHal) {
   EXPECT_TRUE(Learner::has(heard,
                            "say sync main \"That's the end of the test. You scored 7 out "
                            "of 10, maybe you'd like to try again\""));
-  EXPECT_EQ(l.session().spelling.question, 1);
+  EXPECT_EQ(l.spelling().question, 1);
   EXPECT_EQ(l.control("Label5").caption(),
             "Use the arrow keys to choose, then press the enter key");
 }
@@ -469,7 +470,7 @@ TEST(SpellingJourney, StraightSpellingEditing) {
   EXPECT_EQ(l.heard(), (std::vector<std::string>{"say sync main \"delete\" [k_delete]",
                                                  "say async main \"C\" [a_99]"}));
   EXPECT_EQ(l.control("lblBC").caption(), "ab");
-  EXPECT_EQ(l.session().spelling.typedWord, "AB");
+  EXPECT_EQ(l.spelling().typedWord, "AB");
 
   // Space repeats the word and spells what has been typed.
   l.presses("space");
@@ -490,7 +491,7 @@ TEST(SpellingJourney, StraightSpellingEditing) {
   EXPECT_EQ(l.control("lblBC").caption(), "abcdefghijklmnopqrst");
   l.heard();
   l.types("u");
-  EXPECT_EQ(l.session().spelling.typedWord, "");
+  EXPECT_EQ(l.spelling().typedWord, "");
   EXPECT_EQ(l.control("lblBC").caption(), "");
   EXPECT_EQ(l.heard(), (std::vector<std::string>{"say async main \"U\" [a_117]"}));
 
@@ -507,7 +508,7 @@ TEST(SpellingJourney, StraightSpellingEditing) {
   EXPECT_EQ(heard[1], "say sync main \"No that's wrong. The correct spelling is \" [wrong]");
   EXPECT_EQ(heard[2], "say sync main \"" + spelledOut(word) + "\"");
   EXPECT_EQ(l.control("lblScore").caption(), "Score: 0 / 1");
-  EXPECT_EQ(l.session().spelling.question, 3);
+  EXPECT_EQ(l.spelling().question, 3);
 }
 
 TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
@@ -523,8 +524,8 @@ TEST(SpellingJourney, StraightSpellingEscapeSpellsAndSaysTheWord) {
   EXPECT_EQ(heard[0], "say sync main \"" + spelledOut(word) + "\"");
   EXPECT_EQ(heard[1], "say sync main \"" + word + "\"");
   EXPECT_EQ(heard[2], "say sync main \"Question 1\" [q1]");
-  EXPECT_EQ(l.session().spelling.typedWord, "");
-  EXPECT_EQ(l.session().spelling.question, 2);
+  EXPECT_EQ(l.spelling().typedWord, "");
+  EXPECT_EQ(l.spelling().question, 2);
   EXPECT_NE(l.word(), word);
 }
 

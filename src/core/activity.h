@@ -1,0 +1,29 @@
+#pragma once
+// An activity is one thing the learner can be doing: the main menu, a keyboard section,
+// Braille, spelling, the settings. It owns its state, reaches what every activity shares only
+// through the services handed to it, takes the learner's keys, clicks and its timers' ticks,
+// and answers through effects. The shell routes each event to the activity in front.
+#include <string>
+#include <string_view>
+
+#include "core/effects.h"
+#include "platform/timers.h"
+
+namespace tavrin {
+
+class Activity {
+ public:
+  virtual ~Activity() = default;
+
+  // Comes in front: draws its screen, sets itself up afresh and says what it is.
+  virtual void enter(Effects& effects) = 0;
+  virtual void keyDown(int keyCode, int modifiers, Effects& effects) = 0;
+  virtual void keyUp(int /*keyCode*/, int /*modifiers*/, Effects& /*effects*/) {}
+  virtual void tick(TimerId /*timer*/, Effects& /*effects*/) {}
+  // A control marked clickable, by its name and index.
+  virtual void click(std::string_view /*control*/, int /*index*/, Effects& /*effects*/) {}
+  // The prompt F1 says here, by its key.
+  virtual std::string helpPrompt() const = 0;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,42 @@
+#pragma once
+// What an activity answers with: speech, sounds, what the screen shows, and the activity that
+// comes in front next. The shell carries each out as it is asked for, in order, so that a
+// screen drawn before something synchronous is said is seen while it is heard. A test carries
+// them out into a record instead, and needs no window.
+#include <cstddef>
+#include <string_view>
+
+#include "platform/ui/form.h"
+
+namespace tavrin {
+
+// Whether speech, or a sound, holds the tutor until it has been heard: keys pressed meanwhile
+// wait. `kAsSet` follows the last that asked (after a sound that waited, the next speech waits
+// too). Speech that answers a key and speech said unasked (on a tick) are told apart by the
+// shell, from the event it is carrying.
+enum class Wait { kAsSet, kYes, kNo };
+
+// The activities the learner moves between.
+enum class ActivityKind { kMainMenu, kKeyboardSection, kBraille, kSpelling, kSettings };
+inline constexpr std::size_t kActivityKinds = 5;
+
+class Effects {
+ public:
+  virtual ~Effects() = default;
+
+  // A prompt of the catalogue by its key (a key the catalogue lacks is silence), or a literal
+  // text of the tutor's own.
+  virtual void sayPrompt(std::string_view key, Wait wait) = 0;
+  virtual void sayText(std::string_view text, Wait wait) = 0;
+  // A built-in sound by name.
+  virtual void play(std::string_view sound, Wait wait) = 0;
+  // What is being said and what is queued stop, so that the next words are heard at once.
+  virtual void cutSpeech() = 0;
+  // The screen the activity draws on, and drawing it at once.
+  virtual Form& screen() = 0;
+  virtual void repaint() = 0;
+  // The activity that comes in front; it does so at once, and says what it is.
+  virtual void moveTo(ActivityKind next) = 0;
+};
+
+}  // namespace tavrin
