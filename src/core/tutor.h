@@ -58,9 +58,6 @@ struct Tutor {
   std::function<std::string()> takeNotice;
   // The learners sharing this computer; none: one learner, as always.
   LearnerRoster* learners = nullptr;
-  // Brings the settings screen in front (the main menu's "Settings" line); set by the main
-  // window, which owns that screen.
-  std::function<void()> openSettings;
 
   // The activities that own their state, by kind, for the shell to route to; set by the main
   // window, which owns them. A kind not set yet is a room still working on this Tutor.

@@ -6,7 +6,7 @@
 
 #include "core/tutor.h"
 #include "platform/programme.h"
-#include "settings/settings_screen.h"
+#include "settings/settings_activity.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_activity.h"
 
@@ -16,10 +16,10 @@ class MainWindow : public Programme {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
       : tutor_(platform, process),
-        settings_(tutor_, [this] { onWindowActivated(tutor_); }),
+        settings_(tutor_.services(), settingsDoors()),
         spelling_(tutor_.services()) {
-    tutor_.openSettings = [this] { settings_.open(); };
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kSettings)] = &settings_;
   }
 
   void load();
@@ -36,12 +36,15 @@ class MainWindow : public Programme {
   bool ending() const override { return tutor_.session.ending; }
 
   Tutor& tutor() { return tutor_; }
-  SettingsScreen& settingsScreen() { return settings_; }
+  SettingsActivity& settings() { return settings_; }
   const SpellingActivity& spelling() const { return spelling_; }
 
  private:
+  // What only the settings take from the machine and the main window.
+  SettingsDoors settingsDoors();
+
   Tutor tutor_;
-  SettingsScreen settings_;
+  SettingsActivity settings_;
   SpellingActivity spelling_;
 };
 

@@ -27,7 +27,10 @@ void TutorEffects::play(std::string_view sound, Wait wait) {
 void TutorEffects::moveTo(ActivityKind next) {
   switch (next) {
     case ActivityKind::kMainMenu:
-      showMenuAgain(tutor_);
+      if (tutor_.session.section == Section::kSettings)
+        returnFromSettings(tutor_);
+      else
+        showMenuAgain(tutor_);
       return;
     case ActivityKind::kKeyboardSection:
       // The first of the keyboard sections; each of them is entered from its menu line.
