@@ -233,8 +233,7 @@ void SettingsActivity::engineTick(Effects& effects) {
   if (!inFront_) return;
   handlePendingKeyAndSpeak(effects);
   // Leaving turned the timer off; otherwise it runs only while there is work.
-  if (inFront_)
-    services_.timers.setEnabled(TimerId::kSettingsEngine, pending_ || !queue_.empty());
+  if (inFront_) services_.timers.setEnabled(TimerId::kSettingsEngine, pending_ || !queue_.empty());
 }
 
 void SettingsActivity::handlePendingKeyAndSpeak(Effects& effects) {

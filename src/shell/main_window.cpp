@@ -25,7 +25,10 @@ SettingsDoors MainWindow::settingsDoors() {
       .makeVoice = [&p] { return p.createSpeechEngine("settings"); },
       .sound = p.sound(),
       .save = [&p](const Settings& settings) { return p.settingsStorage().save(settings); },
-      .screenSize = [&p] { return ScreenPixels{p.screenWidthPixels(), p.screenHeightPixels()}; },
+      .screenSize =
+          [&p] {
+            return ScreenPixels{p.screenWidthPixels(), p.screenHeightPixels()};
+          },
       .paint = [&p](Form& form) { p.paint(form); },
       .measurer = p.textMeasurer(),
       .findLists = [this]() -> const ListLibrary& {

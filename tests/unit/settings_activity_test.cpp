@@ -105,26 +105,28 @@ struct SettingsByEar : ::testing::Test {
   int syncSpeech = 0;
   Settings settings;
   SettingsVoice* voice = nullptr;  // the latest made
-  SettingsActivity activity{
-      Services{settings, platform, keys, history, random, timers, material},
-      SettingsDoors{
-          .makeVoice =
-              [this] {
-                auto made = std::make_unique<SettingsVoice>();
-                voice = made.get();
-                return made;
-              },
-          .sound = clicks,
-          .save = [this](const Settings& s) { return store.save(s); },
-          .screenSize = [] { return ScreenPixels{1280, 720}; },
-          .paint = [](Form&) {},
-          .measurer = platform,
-          .findLists = [this]() -> const ListLibrary& {
-            ++findings;
-            return lists;
-          },
-          .syncSpeech = syncSpeech,
-      }};
+  SettingsActivity activity{Services{settings, platform, keys, history, random, timers, material},
+                            SettingsDoors{
+                                .makeVoice =
+                                    [this] {
+                                      auto made = std::make_unique<SettingsVoice>();
+                                      voice = made.get();
+                                      return made;
+                                    },
+                                .sound = clicks,
+                                .save = [this](const Settings& s) { return store.save(s); },
+                                .screenSize =
+                                    [] {
+                                      return ScreenPixels{1280, 720};
+                                    },
+                                .paint = [](Form&) {},
+                                .measurer = platform,
+                                .findLists = [this]() -> const ListLibrary& {
+                                  ++findings;
+                                  return lists;
+                                },
+                                .syncSpeech = syncSpeech,
+                            }};
   MainWindowEffects effects;
 
   void tick() { activity.tick(TimerId::kSettingsEngine, effects); }
@@ -152,14 +154,12 @@ TEST_F(SettingsByEar, ChangesAreSaidInTheirOwnVoiceAndSavedOnLeaving) {
   EXPECT_TRUE(timerOn()) << "the instructions wait to be said";
   tick();
   EXPECT_FALSE(timerOn()) << "nothing left to handle or say";
-  for (int key : {vk::kDown, vk::kRight, vk::kDown, vk::kRight, vk::kDown, vk::kRight})
-    press(key);
-  EXPECT_EQ(voice->heard,
-            (std::vector<std::string>{"async Use the up and down arrow keys to choose an option, "
-                                      "then use the right and left arrow keys to change the value",
-                                      "async Key click, On", "async Key click, Off",
-                                      "async Voice, English", "async Welsh", "async Speed, Normal",
-                                      "async Fast"}));
+  for (int key : {vk::kDown, vk::kRight, vk::kDown, vk::kRight, vk::kDown, vk::kRight}) press(key);
+  EXPECT_EQ(voice->heard, (std::vector<std::string>{
+                              "async Use the up and down arrow keys to choose an option, "
+                              "then use the right and left arrow keys to change the value",
+                              "async Key click, On", "async Key click, Off", "async Voice, English",
+                              "async Welsh", "async Speed, Normal", "async Fast"}));
   // The key that turned the click off was the last to click.
   EXPECT_EQ(clicks.heard, (std::vector<std::string>{"keyok async", "keyok async"}));
   EXPECT_EQ(voice->voice, 1);
@@ -264,13 +264,12 @@ TEST_F(SettingsByEar, ListRowsOfferTheListsFound) {
   for (int key : {vk::kUp, vk::kUp, vk::kRight, vk::kRight, vk::kRight, vk::kDown, vk::kRight,
                   vk::kDown, vk::kLeft})
     press(key);
-  EXPECT_EQ(voice->heard,
-            (std::vector<std::string>{
-                "async Save the settings and exit", "async Spelling, gone.spelling",
-                "async Week 5", "async Built-in", "async Week 5",
-                // Right on the save row changes nothing and says nothing.
-                "async Save the settings and exit", "async Key click, On",
-                "async Key click, Off"}));
+  EXPECT_EQ(voice->heard, (std::vector<std::string>{
+                              "async Save the settings and exit", "async Spelling, gone.spelling",
+                              "async Week 5", "async Built-in", "async Week 5",
+                              // Right on the save row changes nothing and says nothing.
+                              "async Save the settings and exit", "async Key click, On",
+                              "async Key click, Off"}));
   press(vk::kUp);
   press(vk::kUp);
   press(vk::kUp);
