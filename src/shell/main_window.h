@@ -7,6 +7,7 @@
 #include "core/tutor.h"
 #include "platform/programme.h"
 #include "settings/settings_screen.h"
+#include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_activity.h"
 
@@ -17,8 +18,16 @@ class MainWindow : public Programme {
   MainWindow(Platform& platform, ProcessValues& process)
       : tutor_(platform, process),
         settings_(tutor_, [this] { onWindowActivated(tutor_); }),
+        mainMenu_(tutor_.services()),
         spelling_(tutor_.services()) {
     tutor_.openSettings = [this] { settings_.open(); };
+    tutor_.moveTo = [this](Section next) {
+      if (next == Section::kMenu)
+        showMenuAgain(tutor_);
+      else
+        enterSection(tutor_, next);
+    };
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kMainMenu)] = &mainMenu_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
   }
 
@@ -37,11 +46,13 @@ class MainWindow : public Programme {
 
   Tutor& tutor() { return tutor_; }
   SettingsScreen& settingsScreen() { return settings_; }
+  const MainMenuActivity& mainMenu() const { return mainMenu_; }
   const SpellingActivity& spelling() const { return spelling_; }
 
  private:
   Tutor tutor_;
   SettingsScreen settings_;
+  MainMenuActivity mainMenu_;
   SpellingActivity spelling_;
 };
 
