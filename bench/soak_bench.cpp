@@ -300,7 +300,7 @@ int16_t stayInLesson(MainWindow& window, int16_t key) {
   const TutorSession& s = window.tutor().session;
   if (!window.tutor().isActiveScreen() || s.section != Section::kMenu) return key;
   const bool leaves =
-      key == vk::kF12 || key == vk::kSynF12 || (key == vk::kEnter && s.menuIndex == 6);
+      key == vk::kF12 || key == vk::kSynF12 || (key == vk::kEnter && window.mainMenu().line() == 6);
   return leaves ? vk::kDown : key;
 }
 
@@ -371,7 +371,8 @@ int main(int argc, char** argv) {
         const TutorSession& s = window->tutor().session;
         for (int i = 0; i < 3 && s.section != Section::kMenu && !window->ending(); ++i)
           window->keyDown(stayInLesson(*window, vk::kF12), 0);  // back to the menu
-        for (int i = 0; i < 8 && s.menuIndex != tourStop % 6 && !window->ending(); ++i)
+        for (int i = 0; i < 8 && window->mainMenu().line() != tourStop % 6 && !window->ending();
+             ++i)
           window->keyDown(vk::kDown, 0);
         next = vk::kEnter;
         skip = now / kSkipEveryMs;

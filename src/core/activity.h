@@ -3,6 +3,7 @@
 // Braille, spelling, the settings. It owns its state, reaches what every activity shares only
 // through the services handed to it, takes the learner's keys, clicks and its timers' ticks,
 // and answers through effects. The shell routes each event to the activity in front.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@
 #include "platform/timers.h"
 
 namespace tavrin {
+
+// The activities the learner moves between; one keyboard section serves the three sections of
+// keys, given each one's content.
+enum class ActivityKind { kMainMenu, kKeyboardSection, kBraille, kSpelling, kSettings };
+inline constexpr std::size_t kActivityKinds = 5;
 
 class Activity {
  public:

@@ -1,11 +1,11 @@
 #pragma once
-// What an activity answers with: speech, sounds, what the screen shows, and the activity that
-// comes in front next. The shell carries each out as it is asked for, in order, so that a
+// What an activity answers with: speech, sounds, what the screen shows, and where the learner
+// goes next. The shell carries each out as it is asked for, in order, so that a
 // screen drawn before something synchronous is said is seen while it is heard. A test carries
 // them out into a record instead, and needs no window.
-#include <cstddef>
 #include <string_view>
 
+#include "core/place.h"
 #include "platform/ui/form.h"
 
 namespace tavrin {
@@ -15,10 +15,6 @@ namespace tavrin {
 // too). Speech that answers a key and speech said unasked (on a tick) are told apart by the
 // shell, from the event it is carrying.
 enum class Wait { kAsSet, kYes, kNo };
-
-// The activities the learner moves between.
-enum class ActivityKind { kMainMenu, kKeyboardSection, kBraille, kSpelling, kSettings };
-inline constexpr std::size_t kActivityKinds = 5;
 
 class Effects {
  public:
@@ -35,8 +31,10 @@ class Effects {
   // The screen the activity draws on, and drawing it at once.
   virtual Form& screen() = 0;
   virtual void repaint() = 0;
-  // The activity that comes in front; it does so at once, and says what it is.
-  virtual void moveTo(ActivityKind next) = 0;
+  // Where the learner goes next: the main menu, a section (its activity given that section's
+  // content) or out by the Exit line. The activity there comes in front at once and says what
+  // it is.
+  virtual void moveTo(Section next) = 0;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include "core/key_capture.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 
 namespace tavrin {
 
@@ -10,11 +11,14 @@ void settleAtMenu(Tutor& t) {
   removeCapture(t);
   s.remedialKeys.clear();
   s.phase = Phase::kMenu;
-  s.menuIndex = -1;
   if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();
   // Practice's own idea of Caps Lock follows: back in practice, letters are named and shown as
   // the keyboard now types them.
   s.practiceCapsLock = false;
+  if (Activity* menu = t.activity(ActivityKind::kMainMenu)) {
+    TutorEffects effects(t);
+    menu->enter(effects);
+  }
 }
 
 }  // namespace tavrin

@@ -6,8 +6,8 @@ namespace tavrin {
 struct Tutor;
 
 // The keyboard goes back to the desktop, Caps Lock off (and practice's idea of it with it), no
-// remedial keys left over, nothing running and no menu line chosen. Leaves `section` and
-// speech to the caller.
+// remedial keys left over and nothing running; then the main menu comes in front with no line
+// chosen, drawn (not yet painted). Leaves `section` and speech to the caller.
 void settleAtMenu(Tutor& tutor);
 
 }  // namespace tavrin

@@ -59,6 +59,9 @@ struct Tutor {
   // The learners sharing this computer; none: one learner, as always.
   LearnerRoster* learners = nullptr;
 
+  // Moves the learner to the main menu, a section or out (the effect `moveTo`); set by the main
+  // window, which knows the way to each.
+  std::function<void(Section)> moveTo;
   // The activities that own their state, by kind, for the shell to route to; set by the main
   // window, which owns them. A kind not set yet is a room still working on this Tutor.
   std::array<Activity*, kActivityKinds> activities{};

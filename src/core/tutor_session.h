@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/place.h"
 #include "core/tick_durations.h"
 #include "platform/settings_storage.h"
 
@@ -14,43 +15,6 @@ namespace tavrin {
 inline constexpr int kConfusionButtons = 88;
 inline constexpr int kWordTableSize = 5001;  // words 1..5000; index 0 unused
 inline constexpr int kBrailleCells = 64;
-
-// Where the learner is. A section's number is its menu line plus one.
-enum class Section : int {
-  kMenu = 0,
-  kLetters = 1,
-  kPunctuation = 2,  // letters and punctuation
-  kShortcuts = 3,
-  kBraille = 4,
-  kSpelling = 5,
-  kSettings = 6,  // the settings screen is in front
-  kExit = 7       // the Exit line was chosen
-};
-
-// The parts of the keyboard and Braille sections, in their order.
-enum class Part : int {
-  kNone = 0,
-  kPractice = 1,
-  kExercise = 2,
-  kTest = 3,
-  kExam = 4,
-  kRemedial = 5
-};
-
-enum class Phase : int {
-  kMenu = 0,     // nothing running: at the main menu
-  kWaiting = 1,  // a part waits for the space bar; the spelling section takes its keys
-  kRunning = 2,
-  kSkip = 99  // the learner asked to skip to the next part; the run timer hands over
-};
-
-// The number a section or part goes by in prompt keys and captions ("help23", "practice1").
-constexpr int number(Section section) {
-  return static_cast<int>(section);
-}
-constexpr int number(Part part) {
-  return static_cast<int>(part);
-}
 
 struct WordTable {
   // Block 1 target words (upper case), block 2 typed in section 1, block 3 typed in Braille.
@@ -78,6 +42,7 @@ struct ChordEntryState {
 struct WhoIsLearningState {
   bool asking = false;
   bool typingName = false;         // "a new learner": the name being typed, in `typedName`
+  int line = -1;                   // the name chosen (or "a new learner" after the names); -1 none
   std::vector<std::string> names;  // UTF-8, as offered
   std::string typedName;
 };
@@ -98,7 +63,6 @@ struct TutorSession {
   Section section = Section::kMenu;
   Part part = Part::kNone;  // none in the spelling section, which has kinds of test of its own
   Phase phase = Phase::kMenu;
-  int menuIndex = 0;
   int itemPos = 0;
   int keyCount = 0;  // saturates at 32767
   int shortcutPending = 0;

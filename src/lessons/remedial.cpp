@@ -9,7 +9,6 @@
 #include "core/menu_state.h"
 #include "core/tutor.h"
 #include "lessons/exam_scoring.h"
-#include "screens/menu_screen.h"
 #include "screens/section_screen.h"
 
 namespace tavrin {
@@ -142,7 +141,6 @@ void findWeakKeys(Tutor& t) {
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
   settleAtMenu(t);
-  showMainMenu(t.form);
   s.remedialKeys.clear();
 }
 

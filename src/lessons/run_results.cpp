@@ -7,7 +7,6 @@
 #include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
-#include "screens/menu_screen.h"
 #include "screens/section_screen.h"
 
 namespace tavrin {
@@ -59,7 +58,6 @@ void setUpExercise(Tutor& t) {
 
 void returnToMenu(Tutor& t) {
   settleAtMenu(t);
-  showMainMenu(t.form);
   t.repaint();
   t.session.section = Section::kMenu;
   t.session.part = Part::kNone;
@@ -106,7 +104,6 @@ bool setUpRemedial(Tutor& t) {
   if (s.remedialKeys.empty()) {
     s.section = Section::kMenu;
     settleAtMenu(t);
-    showMainMenu(t.form);
     return false;
   }
   showPartBar(t);

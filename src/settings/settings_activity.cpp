@@ -357,7 +357,7 @@ void SettingsActivity::saveAndLeave(Effects& effects) {
   services_.timers.setEnabled(TimerId::kSettingsEngine, false);
   pending_.reset();
   engine_.reset();
-  effects.moveTo(ActivityKind::kMainMenu);
+  effects.moveTo(Section::kMenu);
   if (!saved) effects.sayPrompt("saveerror", Wait::kNo);
 }
 

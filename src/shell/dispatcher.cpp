@@ -3,6 +3,7 @@
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
@@ -11,7 +12,6 @@
 #include "shell/learner_choice.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "shell/tutor_effects.h"
 
 namespace tavrin {
 namespace {
@@ -127,11 +127,26 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
       runKeyDown(t, keyCode, modifiers);
     return;
   }
-  menuKeyDown(t, keyCode, modifiers);
+  TutorEffects effects(t);
+  t.activity(ActivityKind::kMainMenu)->keyDown(keyCode, modifiers, effects);
 }
 
 void beginPart(Tutor& t) {
   waitingKeyDown(t, vk::kSpace, 0);
+}
+
+void menuLineClicked(Tutor& t, int line) {
+  if (line < 0 || line >= MainMenuActivity::kLines) return;
+  TutorSession& s = t.session;
+  TutorEffects effects(t);
+  if (s.whoIsLearning.asking)
+    learnerLineClicked(t, line);
+  else if (s.section == Section::kSpelling)
+    t.activity(ActivityKind::kSpelling)->click(control::kMenuLine, line, effects);
+  else
+    t.activity(ActivityKind::kMainMenu)->click(control::kMenuLine, line, effects);
+  int enter = vk::kEnter;
+  routeKeyDown(t, enter, 0);
 }
 
 void onScreenKeyClicked(Tutor& t, int button) {

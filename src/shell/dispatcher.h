@@ -12,6 +12,9 @@ struct Tutor;
 void routeKeyDown(Tutor& tutor, int& keyCode, int modifiers);
 // The begin button clicked (or the space bar while it is shown).
 void beginPart(Tutor& tutor);
+// A menu line clicked: it is chosen by whatever is in front (the main menu, the spelling
+// section, the question of who is learning), then Enter follows as from the keyboard.
+void menuLineClicked(Tutor& tutor, int line);
 // An on-screen keyboard button clicked: fed in as the key it shows.
 void onScreenKeyClicked(Tutor& tutor, int button);
 

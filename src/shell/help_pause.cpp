@@ -19,11 +19,8 @@ void giveHelp(Tutor& t) {
     key = t.activity(ActivityKind::kSpelling)->helpPrompt();
   } else if (s.section != Section::kMenu) {
     key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
-  } else if (s.menuIndex >= 0 && s.menuIndex <= 4) {
-    key = "help" + std::to_string(s.menuIndex + 1) + "0";
   } else {
-    // Nothing, Settings or Exit highlighted: describe the opening menu.
-    key = "help0";
+    key = t.activity(ActivityKind::kMainMenu)->helpPrompt();
   }
   t.sayPromptAsync(key);
 }

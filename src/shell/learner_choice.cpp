@@ -49,14 +49,14 @@ void showEntries(Tutor& t) {
   Form& f = t.form;
   const TutorSession& s = t.session;
   const int count = entryCount(s);
-  const int chosen = std::max<int>(s.menuIndex, 0);
+  const int chosen = std::max<int>(s.whoIsLearning.line, 0);
   const int first = std::clamp(chosen - kLinesShown / 2, 0, std::max(count - kLinesShown, 0));
   for (int line = 0; line < kLinesShown; ++line) {
     Control& l = f(control::kMenuLine, line);
     const int entry = first + line;
     l.setVisible(entry < count).setCaption(entry < count ? "  " + entryText(s, entry) : "");
   }
-  if (s.menuIndex >= 0) highlightMenuLine(t.form, s.menuIndex - first);
+  if (s.whoIsLearning.line >= 0) highlightMenuLine(t.form, s.whoIsLearning.line - first);
   t.repaint();
 }
 
@@ -172,13 +172,18 @@ bool severalLearners(Tutor& t) {
 void showLearnerMenu(Tutor& t) {
   TutorSession& s = t.session;
   settleAtMenu(t);
-  showMainMenu(t.form);
   s.whoIsLearning.asking = true;
   s.whoIsLearning.names = t.learners ? t.learners->names() : std::vector<std::string>{};
   t.form(control::kTitle).setCaption("Who is learning?");
   t.form(control::kMessage).setCaption("Use the arrow keys to choose your name, then press enter");
-  s.menuIndex = -1;
+  s.whoIsLearning.line = -1;
   showEntries(t);
+}
+
+void learnerLineClicked(Tutor& t, int line) {
+  t.session.whoIsLearning.line = line;
+  highlightMenuLine(t.form, line);
+  t.repaint();
 }
 
 void askWhoIsLearning(Tutor& t) {
@@ -197,10 +202,10 @@ void learnerChoiceKeyDown(Tutor& t, int keyCode, int modifiers) {
     return;
   }
   if (keyCode == vk::kEnter) {
-    if (s.menuIndex < 0) {
+    if (s.whoIsLearning.line < 0) {
       askWhoIsLearning(t);
-    } else if (s.menuIndex < static_cast<int>(s.whoIsLearning.names.size())) {
-      chooseLearner(t, s.whoIsLearning.names[static_cast<std::size_t>(s.menuIndex)]);
+    } else if (s.whoIsLearning.line < static_cast<int>(s.whoIsLearning.names.size())) {
+      chooseLearner(t, s.whoIsLearning.names[static_cast<std::size_t>(s.whoIsLearning.line)]);
     } else {
       startTypingName(t);
     }
@@ -208,14 +213,14 @@ void learnerChoiceKeyDown(Tutor& t, int keyCode, int modifiers) {
   }
   if (keyCode < vk::kSpace || keyCode > vk::kDown) return;
   const int count = entryCount(s);
-  int index = s.menuIndex;
+  int index = s.whoIsLearning.line;
   if (keyCode == vk::kSpace || keyCode == vk::kRight || keyCode == vk::kDown) ++index;
   if (keyCode == vk::kLeft || keyCode == vk::kUp) --index;
   if (keyCode == vk::kHome) index = 0;
   if (keyCode == vk::kEnd) index = count - 1;
   if (index >= count) index = 0;
   if (index < 0) index = count - 1;
-  s.menuIndex = index;
+  s.whoIsLearning.line = index;
   showEntries(t);
   t.sayTextAsync(entryText(s, index));
 }

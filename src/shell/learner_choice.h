@@ -17,5 +17,7 @@ void showLearnerMenu(Tutor& tutor);
 void askWhoIsLearning(Tutor& tutor);
 // Every key while the question waits (after F12 and the pause have had their turn).
 void learnerChoiceKeyDown(Tutor& tutor, int keyCode, int modifiers);
+// A click on line `line` chooses it (the shell follows it with Enter).
+void learnerLineClicked(Tutor& tutor, int line);
 
 }  // namespace tavrin

@@ -3,31 +3,30 @@
 #include <string>
 
 #include "braille/braille_lessons.h"
+#include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
 #include "screens/section_screen.h"
-#include "shell/dispatcher.h"
 #include "shell/start_up.h"
-#include "shell/tutor_effects.h"
 
 namespace tavrin {
 
-void menuKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
-  TutorSession& s = t.session;
-  if (t.keyClickOn()) t.playit("keyok");
-  if (keyCode == vk::kSynF12) {
-    s.section = Section::kMenu;
-    leaveToMenu(t);
-    return;
-  }
-  if (keyCode == vk::kEnter && s.menuIndex == -1) return;
+void MainMenuActivity::enter(Effects& effects) {
+  line_ = -1;
+  showMainMenu(effects.screen());
+}
+
+void MainMenuActivity::keyDown(int keyCode, int /*modifiers*/, Effects& effects) {
+  if (services_.settings.keyClick == "On") effects.play("keyok", Wait::kAsSet);
   if (keyCode == vk::kEnter) {
+    if (line_ == -1) return;
     // The learner has chosen: what is still queued (the welcome, help, the lines passed over)
     // gives way to what the chosen line says.
-    t.cutSpeech();
-    enterSection(t, static_cast<Section>(s.menuIndex + 1));
+    effects.cutSpeech();
+    effects.moveTo(static_cast<Section>(line_ + 1));
     return;
   }
   switch (keyCode) {
@@ -47,17 +46,30 @@ void menuKeyDown(Tutor& t, int keyCode, int /*modifiers*/) {
       break;
   }
   if (keyCode < vk::kSpace || keyCode > vk::kDown) return;
-  if (keyCode == vk::kSpace || keyCode == vk::kRight || keyCode == vk::kDown) ++s.menuIndex;
-  if (keyCode == vk::kLeft || keyCode == vk::kUp) --s.menuIndex;
-  if (s.menuIndex > 6) s.menuIndex = 0;
-  if (s.menuIndex < 0) s.menuIndex = 6;
-  highlightMenuLine(t.form, s.menuIndex);
-  if (s.menuIndex == 5)
-    t.sayTextAsync("Settings");
-  else if (s.menuIndex == 6)
-    t.sayPromptAsync("exit");
+  if (keyCode == vk::kSpace || keyCode == vk::kRight || keyCode == vk::kDown) ++line_;
+  if (keyCode == vk::kLeft || keyCode == vk::kUp) --line_;
+  if (line_ >= kLines) line_ = 0;
+  if (line_ < 0) line_ = kLines - 1;
+  highlightMenuLine(effects.screen(), line_);
+  if (line_ == 5)
+    effects.sayText("Settings", Wait::kNo);
+  else if (line_ == 6)
+    effects.sayPrompt("exit", Wait::kNo);
   else
-    t.sayPromptAsync("section" + std::to_string(s.menuIndex + 1));
+    effects.sayPrompt("section" + std::to_string(line_ + 1), Wait::kNo);
+}
+
+void MainMenuActivity::click(std::string_view control, int index, Effects& effects) {
+  if (control != control::kMenuLine || index < 0 || index >= kLines) return;
+  line_ = index;
+  highlightMenuLine(effects.screen(), index);
+  effects.repaint();
+}
+
+std::string MainMenuActivity::helpPrompt() const {
+  // Nothing, Settings or Exit chosen: the opening menu is described.
+  if (line_ >= 0 && line_ <= 4) return "help" + std::to_string(line_ + 1) + "0";
+  return "help0";
 }
 
 void enterSection(Tutor& t, Section section) {
@@ -101,15 +113,6 @@ void enterSection(Tutor& t, Section section) {
     default:
       return;
   }
-}
-
-void menuLineClicked(Tutor& t, int line) {
-  if (line < 0 || line > 6) return;
-  t.session.menuIndex = line;
-  highlightMenuLine(t.form, line);
-  t.repaint();
-  int enter = vk::kEnter;
-  routeKeyDown(t, enter, 0);
 }
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/list_library.h"
+#include "core/tutor_effects.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/desktop_capture.h"
@@ -11,7 +12,6 @@
 #include "shell/help_pause.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "shell/tutor_effects.h"
 
 namespace tavrin {
 

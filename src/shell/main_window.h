@@ -7,6 +7,7 @@
 #include "core/tutor.h"
 #include "platform/programme.h"
 #include "settings/settings_activity.h"
+#include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_activity.h"
 
@@ -17,7 +18,17 @@ class MainWindow : public Programme {
   MainWindow(Platform& platform, ProcessValues& process)
       : tutor_(platform, process),
         settings_(tutor_.services(), settingsDoors()),
+        mainMenu_(tutor_.services()),
         spelling_(tutor_.services()) {
+    tutor_.moveTo = [this](Section next) {
+      if (next != Section::kMenu)
+        enterSection(tutor_, next);
+      else if (tutor_.session.section == Section::kSettings)
+        returnFromSettings(tutor_);
+      else
+        showMenuAgain(tutor_);
+    };
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kMainMenu)] = &mainMenu_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSettings)] = &settings_;
   }
@@ -37,6 +48,7 @@ class MainWindow : public Programme {
 
   Tutor& tutor() { return tutor_; }
   SettingsActivity& settings() { return settings_; }
+  const MainMenuActivity& mainMenu() const { return mainMenu_; }
   const SpellingActivity& spelling() const { return spelling_; }
 
  private:
@@ -45,6 +57,7 @@ class MainWindow : public Programme {
 
   Tutor tutor_;
   SettingsActivity settings_;
+  MainMenuActivity mainMenu_;
   SpellingActivity spelling_;
 };
 

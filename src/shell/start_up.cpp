@@ -10,7 +10,6 @@
 #include "platform/resources.h"
 #include "platform/settings_files.h"
 #include "screens/layout.h"
-#include "screens/menu_screen.h"
 #include "screens/pause_screen.h"
 #include "screens/section_screen.h"
 #include "shell/learner_choice.h"
@@ -110,7 +109,6 @@ void startTutor(Tutor& t) {
     showLearnerMenu(t);
   } else {
     settleAtMenu(t);
-    showMainMenu(t.form);
   }
   t.braille.build();
   t.timers().setEnabled(TimerId::kWelcome, true);
@@ -132,7 +130,6 @@ void learnerChosen(Tutor& t, const std::string& shownName) {
   // Their own lists, which may differ from the last learner's.
   useChosenLists(t);
   settleAtMenu(t);
-  showMainMenu(t.form);
   t.sayTextAsync("Hello, " + shownName + ".");
   welcome(t);
 }
@@ -143,7 +140,6 @@ void returnFromSettings(Tutor& t) {
   // Back from the settings: the menu is on the screen, and said, at once.
   t.cutSpeech();
   settleAtMenu(t);
-  showMainMenu(t.form);
   t.repaint();
   applyVoiceSettings(t);
   // The settings may have chosen other lists.
@@ -155,7 +151,6 @@ void returnFromSettings(Tutor& t) {
 void showMenuAgain(Tutor& t) {
   TutorSession& s = t.session;
   settleAtMenu(t);
-  showMainMenu(t.form);
   t.repaint();
   s.section = Section::kMenu;
   s.part = Part::kNone;

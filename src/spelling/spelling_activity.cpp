@@ -354,7 +354,7 @@ void SpellingActivity::menuKey(int keyCode, Effects& effects) {
   if (keyCode == vk::kEscape) {
     // As F12 does: the menu is on the screen, and said, at once.
     effects.cutSpeech();
-    effects.moveTo(ActivityKind::kMainMenu);
+    effects.moveTo(Section::kMenu);
     return;
   }
   if (keyCode == vk::kEnter) {
@@ -481,6 +481,13 @@ void SpellingActivity::keyDown(int keyCode, int /*modifiers*/, Effects& effects)
     menuKey(keyCode, effects);
   else if (question >= 2 && question <= kAnsweringLastQuestion)
     testKey(keyCode, effects);
+}
+
+void SpellingActivity::click(std::string_view control, int index, Effects& effects) {
+  if (control != control::kMenuLine) return;
+  state_.line = index;
+  highlightMenuLine(effects.screen(), index);
+  effects.repaint();
 }
 
 std::string SpellingActivity::helpPrompt() const {

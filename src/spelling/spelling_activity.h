@@ -33,6 +33,9 @@ class SpellingActivity : public Activity {
   // The menu keys, then during a test the answer keys, Enter, Esc and the straight spelling
   // test's typing. Esc at the menu goes back to the main menu.
   void keyDown(int keyCode, int modifiers, Effects& effects) override;
+  // A click on a menu or answer line chooses it; the shell follows it with Enter, as the
+  // keyboard would.
+  void click(std::string_view control, int index, Effects& effects) override;
   // The spelling menu (kind 0) and each kind of test have their own help.
   std::string helpPrompt() const override;
 

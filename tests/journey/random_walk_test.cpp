@@ -31,7 +31,7 @@ struct NullBuffer : std::streambuf {
 };
 
 // Returns an empty string when every invariant holds, else what broke.
-std::string checkInvariants(const Tutor& t, const SpellingState& spelling) {
+std::string checkInvariants(const Tutor& t, int menuLine, const SpellingState& spelling) {
   const TutorSession& s = t.session;
   std::ostringstream why;
   if (number(s.section) < 0 || number(s.section) > 7)
@@ -44,7 +44,8 @@ std::string checkInvariants(const Tutor& t, const SpellingState& spelling) {
     why << "spelling.question " << spelling.question << "; ";
   if (spelling.line < -1 || spelling.line > 2) why << "spelling.line " << spelling.line << "; ";
   if (spelling.score < 0 || spelling.score > 10) why << "spelling.score " << spelling.score << "; ";
-  if (s.menuIndex < -1 || s.menuIndex > 6) why << "menuIndex " << s.menuIndex << "; ";
+  if (menuLine < -1 || menuLine > 6) why << "menu line " << menuLine << "; ";
+  if (s.whoIsLearning.line < -1) why << "learner line " << s.whoIsLearning.line << "; ";
   for (int v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
                 s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
     if (v < 0) why << "a count went negative (" << v << "); ";
@@ -231,7 +232,8 @@ TEST_P(RandomWalk, InvariantsHoldUnderAnyInput) {
       if (!runner.window()) continue;
       std::string broken = event == "close" ? checkCloseRequest(runner, b) : "";
       if (broken.empty())
-        broken = checkInvariants(runner.window()->tutor(), runner.window()->spelling().state()) +
+        broken = checkInvariants(runner.window()->tutor(), runner.window()->mainMenu().line(),
+                                 runner.window()->spelling().state()) +
                  checkDrawnShortcut(runner.window()->tutor(), b);
       if (!broken.empty())
         FAIL() << "seed " << seed << " event " << i << " (" << event << ", after " << last

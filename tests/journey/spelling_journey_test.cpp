@@ -309,6 +309,19 @@ TEST(SpellingJourney, RightAndWrongAnswersShowTheTickOrTheCrossBesideTheChosenLi
   EXPECT_TRUE(l.control("lblScore").visible());
 }
 
+// A line clicked is chosen and taken as Enter, at the spelling menu and on a question.
+TEST(SpellingJourney, AClickedLineBeginsATestAndAnswersAQuestion) {
+  Learner l(8);
+  l.opensSpelling();
+  l.line("click lblMenu(1)");
+  ASSERT_EQ(l.spelling().kind, kSpellMultipleChoice);
+  EXPECT_EQ(l.spelling().question, 2);
+  const int right = l.control("lblMenu", 0).caption() == l.pair().correct ? 0 : 1;
+  l.line("click lblMenu(" + std::to_string(right) + ")");
+  EXPECT_EQ(l.spelling().score, 1);
+  EXPECT_EQ(l.spelling().question, 3);
+}
+
 TEST(SpellingJourney, MultipleChoiceArrowsOnAFreshQuestionSpellTheLine) {
   Learner l(6);
   l.opensSpelling();

@@ -9,6 +9,7 @@
 
 #include "core/tutor.h"
 #include "fake_platform.h"
+#include "shell/main_menu.h"
 #include "shell/start_up.h"
 
 namespace tavrin {
@@ -21,9 +22,12 @@ struct Analysis : ::testing::Test {
   FakePlatform platform;
   ProcessValues process;
   Tutor tutor{platform, process};
+  // The menu the tutor comes back to, as the main window registers it.
+  MainMenuActivity mainMenu{tutor.services()};
   TutorSession& s = tutor.session;
 
   void SetUp() override {
+    tutor.activities[static_cast<size_t>(ActivityKind::kMainMenu)] = &mainMenu;
     startTutor(tutor);
     reset();
   }

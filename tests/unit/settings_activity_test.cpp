@@ -10,44 +10,22 @@
 #include "core/control_names.h"
 #include "fake_platform.h"
 #include "platform/key_codes.h"
+#include "recording_effects.h"
 #include "settings/settings_activity.h"
 
 namespace tavrin {
 namespace {
 
-std::string waitName(Wait wait) {
-  return wait == Wait::kYes ? " wait" : wait == Wait::kNo ? " nowait" : "";
-}
+const std::string kMoveToMenu = "move to " + std::to_string(number(Section::kMenu));
 
-const std::string kMoveToMenu =
-    "move to " + std::to_string(static_cast<int>(ActivityKind::kMainMenu));
-
-// What the activity asks of the main window, as lines in order. The settings draw on a screen
-// of their own: reaching for the main window's screen is noted too.
-class MainWindowEffects : public Effects {
+// What the activity asks of the main window. The settings draw on a screen of their own:
+// reaching for the main window's screen is noted too.
+class MainWindowEffects : public RecordingEffects {
  public:
-  void sayPrompt(std::string_view key, Wait wait) override {
-    said.push_back("prompt " + std::string(key) + waitName(wait));
-  }
-  void sayText(std::string_view text, Wait wait) override {
-    said.push_back("text " + std::string(text) + waitName(wait));
-  }
-  void play(std::string_view sound, Wait wait) override {
-    said.push_back("sound " + std::string(sound) + waitName(wait));
-  }
-  void cutSpeech() override { said.emplace_back("cut"); }
   Form& screen() override {
     said.emplace_back("main screen");
-    return main_;
+    return RecordingEffects::screen();
   }
-  void repaint() override { said.emplace_back("repaint"); }
-  void moveTo(ActivityKind next) override {
-    said.push_back("move to " + std::to_string(static_cast<int>(next)));
-  }
-  std::vector<std::string> said;
-
- private:
-  Form main_{"Quorvel"};
 };
 
 // The settings' own voice: two installed voices, and busy while the test says so.

@@ -8,44 +8,11 @@
 
 #include "fake_platform.h"
 #include "platform/key_codes.h"
-#include "screens/layout.h"
+#include "recording_effects.h"
 #include "spelling/spelling_activity.h"
 
 namespace tavrin {
 namespace {
-
-std::string waitName(Wait wait) {
-  return wait == Wait::kYes ? " wait" : wait == Wait::kNo ? " nowait" : "";
-}
-
-// Keeps every effect as a line, in the order asked for, on a screen laid out as the tutor's.
-class RecordingEffects : public Effects {
- public:
-  RecordingEffects() { buildMainWindow(form_); }
-  void sayPrompt(std::string_view key, Wait wait) override {
-    said.push_back("prompt " + std::string(key) + waitName(wait));
-  }
-  void sayText(std::string_view text, Wait wait) override {
-    said.push_back("text " + std::string(text) + waitName(wait));
-  }
-  void play(std::string_view sound, Wait wait) override {
-    said.push_back("sound " + std::string(sound) + waitName(wait));
-  }
-  void cutSpeech() override { said.emplace_back("cut"); }
-  Form& screen() override { return form_; }
-  void repaint() override { said.emplace_back("repaint"); }
-  void moveTo(ActivityKind next) override {
-    said.push_back("move to " + std::to_string(static_cast<int>(next)));
-  }
-
-  bool has(const std::string& line) const {
-    return std::find(said.begin(), said.end(), line) != said.end();
-  }
-  std::vector<std::string> said;
-
- private:
-  Form form_{"Quorvel"};
-};
 
 struct MissedWords : HistoryStorage {
   bool keepRun(const RunRecord&) override { return true; }
@@ -137,9 +104,7 @@ TEST_F(Spelling, EscapeAtItsMenuCutsAndGoesBackToTheMainMenu) {
   activity.enter(effects);
   effects.said.clear();
   press(vk::kEscape);
-  EXPECT_EQ(effects.said,
-            (std::vector<std::string>{
-                "cut", "move to " + std::to_string(static_cast<int>(ActivityKind::kMainMenu))}));
+  EXPECT_EQ(effects.said, (std::vector<std::string>{"cut", "move to 0"}));
 }
 
 TEST_F(Spelling, AWrongSpellingIsOneOfTheListsAndTheListIsLeftAsItWas) {

@@ -1,6 +1,6 @@
 #pragma once
 // Effects carried out at once on the main window: speech through its speaker, sounds, its
-// screen, and the activity brought in front.
+// screen; the place the learner moves to is the shell's (Tutor::moveTo).
 #include "core/effects.h"
 #include "core/tutor.h"
 
@@ -16,7 +16,7 @@ class TutorEffects final : public Effects {
   void cutSpeech() override { tutor_.cutSpeech(); }
   Form& screen() override { return tutor_.form; }
   void repaint() override { tutor_.repaint(); }
-  void moveTo(ActivityKind next) override;
+  void moveTo(Section next) override;
 
  private:
   void setWait(Wait wait);
