@@ -67,7 +67,6 @@ struct TutorSession {
   int keyCount = 0;  // saturates at 32767
   int shortcutPending = 0;
   int32_t idleTicks = 0;
-  bool hookHandle = false;  // the keyboard capture is asked for (granted or not)
   int exitKeyDelay = 0;
   int exitKeySpeed = 0;
 

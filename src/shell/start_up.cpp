@@ -172,14 +172,14 @@ void leaveToMenu(Tutor& t) {
     return;
   }
   t.sayPromptSync("goodbye");
-  removeCapture(t);
+  t.capture.giveBack();
   // The desktop's keyboard delay and repeat rate are the learner's own: left untouched.
   s.ending = true;
   t.platform.quit();
 }
 
 void leaveOnCloseRequest(Tutor& t) {
-  removeCapture(t);
+  t.capture.giveBack();
   t.cutSpeech();
   // The short farewell: the desktop gives a closing window only a moment.
   t.sayPromptSync("quit");
@@ -189,7 +189,7 @@ void leaveOnCloseRequest(Tutor& t) {
 
 void leaveByExitLine(Tutor& t) {
   t.session.section = Section::kExit;
-  removeCapture(t);
+  t.capture.giveBack();
   t.cutSpeech();
   t.sayPromptSync("goodbye");
   t.session.ending = true;
