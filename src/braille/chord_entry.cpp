@@ -5,10 +5,11 @@
 
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
+#include "core/pause_steps.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 #include "platform/key_codes.h"
 #include "screens/braille_cell.h"
-#include "screens/pause_screen.h"
 
 namespace tavrin {
 namespace {
@@ -83,7 +84,8 @@ void chordKeyUp(Tutor& t, int keyCode, int /*modifiers*/) {
   // A key held down before the pause and let go during it. The chord it belonged to is
   // dropped with it: kept, its dots would be added to the learner's next chord.
   if (s.paused()) {
-    resumeStep(t);
+    TutorEffects effects(t);
+    resumeStep(effects, s.idleTicks);
     s.chordEntry.dots = 0;
     return;
   }

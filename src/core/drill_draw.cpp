@@ -42,7 +42,7 @@ int sectionCandidate(Tutor& t) {
       // The keyboard is asked for again with every draw, so that one the desktop took back is
       // the tutor's again while its own shortcuts are drilled. One still held is not let go: a
       // desktop that asks the learner (GNOME) would ask again at every item.
-      installCapture(t);
+      t.capture.ask();
       // Without the capture, what the desktop keeps for itself is not asked for.
       const bool held = t.keyboard().grabbed();
       int c = 33;

@@ -1,6 +1,5 @@
 #include "core/key_capture.h"
 
-#include "core/tutor.h"
 #include "platform/key_codes.h"
 
 namespace tavrin {
@@ -53,26 +52,26 @@ bool desktopKeeps(int syntheticCode) {
   }
 }
 
-void installCapture(Tutor& t) {
+void KeyCapture::ask() {
   // Asked is asked, whatever the answer: a desktop may grant later what it could not grant at
   // once (SDL grabs when the window gets the focus; another program lets the keyboard go), so
   // what was asked is always given back on leaving.
-  t.keyboard().grab();
-  t.session.hookHandle = true;
+  keyboard_.grab();
+  asked_ = true;
 }
 
-void removeCapture(Tutor& t) {
-  if (!t.session.hookHandle) return;
-  t.keyboard().release();
-  t.session.hookHandle = false;
+void KeyCapture::giveBack() {
+  if (!asked_) return;
+  keyboard_.release();
+  asked_ = false;
 }
 
-bool captureKeyDown(Tutor& t, int keyCode, int modifiers) {
+bool KeyCapture::takeKeyDown(int keyCode, int modifiers, bool redirect) {
   // The desktop may hold back (or take back) what it granted: keys then arrive unconverted.
-  if (!t.session.hookHandle || !t.keyboard().grabbed()) return false;
+  if (!asked_ || !keyboard_.grabbed()) return false;
   auto synthetic = capturedKeyCode(keyCode, modifiers);
-  if (!synthetic || !t.process.hookRedirect) return false;
-  t.keyboard().postKeyDown(*synthetic, modifiers);
+  if (!synthetic || !redirect) return false;
+  keyboard_.postKeyDown(*synthetic, modifiers);
   return true;
 }
 

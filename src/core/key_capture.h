@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace tavrin {
+#include "platform/keyboard.h"
 
-struct Tutor;
+namespace tavrin {
 
 // The synthetic code for a key-down, or nothing when the key passes unchanged. Alt decides
 // when Ctrl and Alt are both held.
@@ -22,14 +22,27 @@ bool desktopKeeps(int syntheticCode);
 inline constexpr const char* kKeptShortcutsSpoken =
     "Alt+Tab, Alt+Escape, Control+Escape, Alt+F4 and the Windows key";
 
-// Asks for the keyboard (asking again while asked is harmless) and remembers in `hookHandle`
-// that it was asked, whatever the desktop answered.
-void installCapture(Tutor& tutor);
-// Gives the keyboard back to the desktop if the tutor asked for it.
-void removeCapture(Tutor& tutor);
+// The capture itself, one for the tutor and shared by the activities: asked for in the keyboard
+// sections, given back everywhere else.
+class KeyCapture {
+ public:
+  explicit KeyCapture(Keyboard& keyboard) : keyboard_(keyboard) {}
 
-// Every key-down from the platform passes here first. Returns true when the key was captured
-// (swallowed and re-sent as its synthetic code).
-bool captureKeyDown(Tutor& tutor, int keyCode, int modifiers);
+  // Asks for the keyboard (asking again while asked is harmless) and remembers that it was
+  // asked, whatever the desktop answered.
+  void ask();
+  // Gives the keyboard back to the desktop if the tutor asked for it.
+  void giveBack();
+  bool asked() const { return asked_; }
+
+  // Every key-down from the platform passes here first. While `redirect` (a keyboard section
+  // entered from the menu is open) and the desktop grants the capture, a captured key is
+  // swallowed and re-sent as its synthetic code: true.
+  bool takeKeyDown(int keyCode, int modifiers, bool redirect);
+
+ private:
+  Keyboard& keyboard_;
+  bool asked_ = false;
+};
 
 }  // namespace tavrin

@@ -8,7 +8,7 @@ namespace tavrin {
 
 void settleAtMenu(Tutor& t) {
   TutorSession& s = t.session;
-  removeCapture(t);
+  t.capture.giveBack();
   s.remedialKeys.clear();
   s.phase = Phase::kMenu;
   if (t.keyboard().capsLockOn()) t.keyboard().switchCapsLockOff();

@@ -2,6 +2,7 @@
 // What the activities share: the learner's settings, the keyboard and its layout, the result
 // history, the random source, the timers and the lists to draw from. Everything else an
 // activity holds is its own.
+#include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
 #include "core/result_history.h"
@@ -14,7 +15,8 @@ namespace tavrin {
 
 struct Services {
   Settings& settings;
-  Keyboard& keyboard;  // the capture, Caps Lock, the layout's name
+  Keyboard& keyboard;  // Caps Lock, the layout's name, the capture's answer
+  KeyCapture& capture;
   const KeyCatalogue& keys;
   ResultHistory& history;
   RandomSource& random;

@@ -12,6 +12,7 @@
 
 #include "core/activity.h"
 #include "core/braille_table.h"
+#include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
 #include "core/result_history.h"
@@ -52,6 +53,7 @@ struct Tutor {
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;
   RandomSource random;
+  KeyCapture capture{platform.keyboard()};
   ResultHistory history;  // keeps nothing until a store is attached
   // Words for the learner from outside the tutor's own rooms (the class folder that cannot be
   // reached), asked for on the idle timer; empty when there are none.
@@ -68,8 +70,14 @@ struct Tutor {
   Activity* activity(ActivityKind kind) { return activities[static_cast<std::size_t>(kind)]; }
   // What the activities share.
   Services services() {
-    return {process.settings, platform.keyboard(), keys,    history,
-            random,           platform.timers(),   material};
+    return Services{.settings = process.settings,
+                    .keyboard = platform.keyboard(),
+                    .capture = capture,
+                    .keys = keys,
+                    .history = history,
+                    .random = random,
+                    .timers = platform.timers(),
+                    .material = material};
   }
 
   // Convenience: the services every room uses.

@@ -66,8 +66,7 @@ struct TutorSession {
   int itemPos = 0;
   int keyCount = 0;  // saturates at 32767
   int shortcutPending = 0;
-  int32_t idleTicks = 0;
-  bool hookHandle = false;  // the keyboard capture is asked for (granted or not)
+  int idleTicks = 0;
   int exitKeyDelay = 0;
   int exitKeySpeed = 0;
 

@@ -66,8 +66,11 @@ void presentItem(Tutor& t) {
     bc.setCaption(sc.label);
     sayShortcut(t, sc);
   } else if (s.section == Section::kBraille) {
-    // Section 4 presents its items as the Braille lessons do (dots, display text, prompt).
-    presentBrailleItem(t);
+    // Section 4 presents its items as the Braille lessons do: dots and display text, then the
+    // prompt, queued (the learner may answer while hearing it).
+    showBrailleItem(t.form, t.braille, s.currentItem);
+    t.repaint();
+    t.sayPromptAsync(BrailleTable::promptKey(s.currentItem));
   }
 }
 

@@ -6,12 +6,13 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
+#include "core/pause_steps.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 #include "lessons/answer_notes.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
 #include "platform/key_codes.h"
-#include "screens/pause_screen.h"
 #include "screens/section_screen.h"
 
 namespace tavrin {
@@ -231,7 +232,10 @@ void waitingKeyDown(Tutor& t, int keyCode, int modifiers) {
   if (keyCode == vk::kPause) return;
   TutorSession& s = t.session;
   s.keyCount = 0;
-  if (s.paused()) resumeStep(t);
+  if (s.paused()) {
+    TutorEffects effects(t);
+    resumeStep(effects, s.idleTicks);
+  }
   t.timers().setEnabled(TimerId::kRun, true);
   if (isPlainEscape(keyCode, modifiers)) {
     s.phase = Phase::kSkip;

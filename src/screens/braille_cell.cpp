@@ -2,7 +2,7 @@
 
 #include "core/braille_table.h"
 #include "core/control_names.h"
-#include "core/tutor.h"
+#include "platform/ui/form.h"
 
 namespace tavrin {
 
@@ -37,12 +37,9 @@ void showBrailleDots(Form& f, int cell) {
     paintDot(f, dot, (cell >> (dot - 1)) & 1 ? colours::kBlack : colours::kWhite);
 }
 
-void presentBrailleItem(Tutor& t) {
-  TutorSession& s = t.session;
-  showBrailleDots(t.form, t.braille.cellOf(s.currentItem));
-  t.form(control::kItem).setCaption(BrailleTable::displayText(s.currentItem));
-  t.repaint();
-  t.sayPromptAsync(BrailleTable::promptKey(s.currentItem));
+void showBrailleItem(Form& form, const BrailleTable& braille, const std::string& item) {
+  showBrailleDots(form, braille.cellOf(item));
+  form(control::kItem).setCaption(BrailleTable::displayText(item));
 }
 
 }  // namespace tavrin

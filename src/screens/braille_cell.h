@@ -1,9 +1,11 @@
 #pragma once
 // The drawn Braille cell of the Braille section: a white block with its six dots, painted with
 // the cell of the current item or with the chord being made.
+#include <string>
+
 namespace tavrin {
 
-struct Tutor;
+class BrailleTable;
 class Form;
 struct Colour;
 
@@ -16,8 +18,7 @@ void paintAllDots(Form& form, Colour colour);
 // Paints the six dots with `cell`: black for its dots, white for the others (all white for
 // cell 0, which no item makes).
 void showBrailleDots(Form& form, int cell);
-// The run start's presentation of a drill item: its dots, its display text, and its prompt,
-// queued (the learner may answer while hearing it).
-void presentBrailleItem(Tutor& tutor);
+// A drill item drawn: its cell's dots and its display text in the big label.
+void showBrailleItem(Form& form, const BrailleTable& braille, const std::string& item);
 
 }  // namespace tavrin

@@ -2,12 +2,12 @@
 
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
+#include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "core/tutor_effects.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
-#include "screens/pause_screen.h"
 #include "shell/help_pause.h"
 #include "shell/learner_choice.h"
 #include "shell/main_menu.h"
@@ -79,7 +79,8 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
     if (s.ending) return;
   }
   if (s.paused()) {
-    resumeStep(t);
+    TutorEffects effects(t);
+    resumeStep(effects, s.idleTicks);
     return;
   }
   // The first question, who is learning, takes every other key but the pause.
@@ -88,7 +89,8 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
     return;
   }
   if (keyCode == vk::kPause) {
-    pauseStep(t);
+    TutorEffects effects(t);
+    pauseStep(effects, s.idleTicks);
     return;
   }
   if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {

@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "core/pause_steps.h"
 #include "core/tutor.h"
-#include "screens/pause_screen.h"
+#include "core/tutor_effects.h"
 
 namespace tavrin {
 
 void giveHelp(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
-    resumeStep(t);
+    TutorEffects effects(t);
+    resumeStep(effects, s.idleTicks);
     return;
   }
   s.idleTicks = 0;
@@ -40,7 +42,10 @@ void onIdleTick(Tutor& t) {
     t.playitSync("snore");
     t.sayPromptSync("wakey");
   }
-  if (s.idleTicks == kIdlePauseAt) pauseStep(t);
+  if (s.idleTicks == kIdlePauseAt) {
+    TutorEffects effects(t);
+    pauseStep(effects, s.idleTicks);
+  }
 }
 
 }  // namespace tavrin

@@ -79,14 +79,14 @@ void enterSection(Tutor& t, Section section) {
   t.process.hookRedirect = false;
   if (s.section < Section::kBraille) {
     t.process.hookRedirect = true;
-    installCapture(t);
+    t.capture.ask();
     s.part = Part::kPractice;
     showSectionScreen(t.form, s.section, s.coloursSwapped);
     t.sayPromptAsync("practice" + std::to_string(number(s.section)));
     t.timers().setEnabled(TimerId::kRun, true);
     s.ticksLeft = kPracticeClockTicks;
   } else {
-    removeCapture(t);
+    t.capture.giveBack();
   }
   switch (s.section) {
     case Section::kSettings: {

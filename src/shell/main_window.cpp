@@ -49,7 +49,7 @@ void MainWindow::keyDown(int keyCode, int modifiers) {
   if (!tutor_.isActiveScreen()) return;
   followLayout(tutor_);
   int code = keyCode;
-  if (captureKeyDown(tutor_, code, modifiers)) return;
+  if (tutor_.capture.takeKeyDown(code, modifiers, tutor_.process.hookRedirect)) return;
   // The key goes to the control that had the focus when it was pressed, after the window's
   // preview has run.
   Control* focus = tutor_.form.focus();

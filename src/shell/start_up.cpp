@@ -6,11 +6,12 @@
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
 #include "core/menu_state.h"
+#include "core/pause_steps.h"
 #include "core/tutor.h"
+#include "core/tutor_effects.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
 #include "screens/layout.h"
-#include "screens/pause_screen.h"
 #include "screens/section_screen.h"
 #include "shell/learner_choice.h"
 
@@ -160,7 +161,8 @@ void showMenuAgain(Tutor& t) {
 void leaveToMenu(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
-    resumeStep(t);
+    TutorEffects effects(t);
+    resumeStep(effects, s.idleTicks);
     return;
   }
   t.timers().setEnabled(TimerId::kRun, false);
@@ -172,14 +174,14 @@ void leaveToMenu(Tutor& t) {
     return;
   }
   t.sayPromptSync("goodbye");
-  removeCapture(t);
+  t.capture.giveBack();
   // The desktop's keyboard delay and repeat rate are the learner's own: left untouched.
   s.ending = true;
   t.platform.quit();
 }
 
 void leaveOnCloseRequest(Tutor& t) {
-  removeCapture(t);
+  t.capture.giveBack();
   t.cutSpeech();
   // The short farewell: the desktop gives a closing window only a moment.
   t.sayPromptSync("quit");
@@ -189,7 +191,7 @@ void leaveOnCloseRequest(Tutor& t) {
 
 void leaveByExitLine(Tutor& t) {
   t.session.section = Section::kExit;
-  removeCapture(t);
+  t.capture.giveBack();
   t.cutSpeech();
   t.sayPromptSync("goodbye");
   t.session.ending = true;

@@ -448,7 +448,7 @@ TEST(ItemPresentation, SectionThreeItemsKeepTheKeyboard) {
   sim.fresh();
   sim.run("key space\nkey 77\nkey 77\nkey 77\nkey 77\nkey 77\nkey 77\n");
   for (const auto& line : sim.fresh()) EXPECT_EQ(line.find("grab off"), std::string::npos) << line;
-  EXPECT_TRUE(sim.session().hookHandle);
+  EXPECT_TRUE(sim.tutor().capture.asked());
   EXPECT_TRUE(sim.tutor().keyboard().grabbed());
 }
 
@@ -593,7 +593,7 @@ TEST(PartOrder, SectionThreeEndsAfterItsTest) {
       << text;
   EXPECT_NE(text.find("say sync main \"Returning to the main menu\" [menu]"), std::string::npos);
   EXPECT_EQ(sim.session().section, Section::kMenu);
-  EXPECT_FALSE(sim.session().hookHandle);
+  EXPECT_FALSE(sim.tutor().capture.asked());
 
   // Esc twice at the test's begin prompt goes back to the menu at once.
   Sim esc(toExercise(3) + "key x\nkey esc\nkey esc\nwait 400\nkey esc\nkey esc\nwait 400\n");

@@ -157,12 +157,12 @@ TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
 // Each section 3 item asks for the keyboard again (taking back one lost meanwhile), but never
 // lets it go between items: a desktop that asks the learner would ask at every item.
 TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboardWithoutLettingItGo) {
-  s.hookHandle = true;
+  tutor.capture.ask();
   platform.held = true;
   run(3, 50);
   EXPECT_GE(platform.grabs, 50);
   EXPECT_EQ(platform.releases, 0);
-  EXPECT_TRUE(s.hookHandle);
+  EXPECT_TRUE(tutor.capture.asked());
   run(1, 50);
   EXPECT_EQ(platform.releases, 0);
 }
@@ -170,7 +170,7 @@ TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboardWithoutLettingItGo) {
 // Without the capture the desktop keeps Alt+Tab, Alt+Esc, Ctrl+Esc, Alt+F4 and the Windows key
 // (entries 43, 42, 30, 48 and 11): they are not asked for. With it, every entry comes up.
 TEST_F(Draws, SectionThreeLeavesOutWhatTheDesktopKeepsWithoutTheCapture) {
-  s.hookHandle = true;
+  tutor.capture.ask();
   platform.held = true;
   for (CaptureState answer : {CaptureState::kPending, CaptureState::kRefused,
                               CaptureState::kUnavailable, CaptureState::kGranted}) {

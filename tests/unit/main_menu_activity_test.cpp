@@ -15,12 +15,14 @@ namespace {
 
 struct MainMenu : ::testing::Test {
   FakePlatform platform;
+  KeyCapture capture{platform};
   KeyCatalogue keys;
   ResultHistory history;
   RandomSource random;
   LessonMaterial material;
   Settings settings;
-  MainMenuActivity menu{Services{settings, platform, keys, history, random, platform, material}};
+  MainMenuActivity menu{
+      Services{settings, platform, capture, keys, history, random, platform, material}};
   RecordingEffects effects;
 
   MainMenu() {

@@ -41,6 +41,7 @@ LessonMaterial threeWords() {
 
 struct Spelling : ::testing::Test {
   FakePlatform platform;
+  KeyCapture capture{platform};
   KeyCatalogue keys;
   MissedWords store;
   ResultHistory history;
@@ -48,7 +49,7 @@ struct Spelling : ::testing::Test {
   LessonMaterial material = threeWords();
   Settings settings;
   SpellingActivity activity{
-      Services{settings, platform, keys, history, random, platform, material}};
+      Services{settings, platform, capture, keys, history, random, platform, material}};
   RecordingEffects effects;
 
   Spelling() {
