@@ -71,6 +71,7 @@ TeacherList teacherList(ListKind kind, std::string fileName, std::string title, 
 
 struct SettingsByEar : ::testing::Test {
   FakePlatform platform;
+  KeyCapture capture{platform};
   KeyCatalogue keys;
   ResultHistory history;
   RandomSource random{7};
@@ -83,28 +84,29 @@ struct SettingsByEar : ::testing::Test {
   int syncSpeech = 0;
   Settings settings;
   SettingsVoice* voice = nullptr;  // the latest made
-  SettingsActivity activity{Services{settings, platform, keys, history, random, timers, material},
-                            SettingsDoors{
-                                .makeVoice =
-                                    [this] {
-                                      auto made = std::make_unique<SettingsVoice>();
-                                      voice = made.get();
-                                      return made;
-                                    },
-                                .sound = clicks,
-                                .save = [this](const Settings& s) { return store.save(s); },
-                                .screenSize =
-                                    [] {
-                                      return ScreenPixels{1280, 720};
-                                    },
-                                .paint = [](Form&) {},
-                                .measurer = platform,
-                                .findLists = [this]() -> const ListLibrary& {
-                                  ++findings;
-                                  return lists;
-                                },
-                                .syncSpeech = syncSpeech,
-                            }};
+  SettingsActivity activity{
+      Services{settings, platform, capture, keys, history, random, timers, material},
+      SettingsDoors{
+          .makeVoice =
+              [this] {
+                auto made = std::make_unique<SettingsVoice>();
+                voice = made.get();
+                return made;
+              },
+          .sound = clicks,
+          .save = [this](const Settings& s) { return store.save(s); },
+          .screenSize =
+              [] {
+                return ScreenPixels{1280, 720};
+              },
+          .paint = [](Form&) {},
+          .measurer = platform,
+          .findLists = [this]() -> const ListLibrary& {
+            ++findings;
+            return lists;
+          },
+          .syncSpeech = syncSpeech,
+      }};
   MainWindowEffects effects;
 
   void tick() { activity.tick(TimerId::kSettingsEngine, effects); }
