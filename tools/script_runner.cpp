@@ -291,7 +291,7 @@ void ScriptRunner::dump(std::string_view names) {
     // "Settings.NAME" names a control of the settings screen.
     Form* formPtr = &window_->tutor().form;
     if (name.rfind("Settings.", 0) == 0) {
-      formPtr = &window_->settingsScreen().form();
+      formPtr = &window_->settings().form();
       name = name.substr(9);
     }
     Form& form = *formPtr;

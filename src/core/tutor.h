@@ -60,9 +60,6 @@ struct Tutor {
   std::function<std::string()> takeNotice;
   // The learners sharing this computer; none: one learner, as always.
   LearnerRoster* learners = nullptr;
-  // Brings the settings screen in front (the main menu's "Settings" line); set by the main
-  // window, which owns that screen.
-  std::function<void()> openSettings;
 
   // Moves the learner to the main menu, a section or out (the effect `moveTo`); set by the main
   // window, which knows the way to each.

@@ -89,11 +89,14 @@ void enterSection(Tutor& t, Section section) {
     t.capture.giveBack();
   }
   switch (s.section) {
-    case Section::kSettings:
+    case Section::kSettings: {
       if (t.engine) t.engine->setPriority(2);
+      // The settings' own screen comes in front of the main window's.
       t.process.activeScreen = kSettingsScreenName;
-      if (t.openSettings) t.openSettings();
+      TutorEffects effects(t);
+      t.activity(ActivityKind::kSettings)->enter(effects);
       return;
+    }
     case Section::kExit:
       leaveByExitLine(t);
       return;

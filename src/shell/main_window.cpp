@@ -3,6 +3,8 @@
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/key_capture.h"
+#include "core/list_library.h"
+#include "core/tutor_effects.h"
 #include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/desktop_capture.h"
@@ -17,10 +19,31 @@ void MainWindow::load() {
   startTutor(tutor_);
 }
 
+SettingsDoors MainWindow::settingsDoors() {
+  Platform& p = tutor_.platform;
+  return {
+      .makeVoice = [&p] { return p.createSpeechEngine("settings"); },
+      .sound = p.sound(),
+      .save = [&p](const Settings& settings) { return p.settingsStorage().save(settings); },
+      .screenSize =
+          [&p] {
+            return ScreenPixels{p.screenWidthPixels(), p.screenHeightPixels()};
+          },
+      .paint = [&p](Form& form) { p.paint(form); },
+      .measurer = p.textMeasurer(),
+      .findLists = [this]() -> const ListLibrary& {
+        refreshListLibrary(tutor_);
+        return tutor_.listLibrary;
+      },
+      .syncSpeech = tutor_.process.syncSpeech,
+  };
+}
+
 void MainWindow::keyDown(int keyCode, int modifiers) {
   if (!isValidKeyCode(keyCode) || ending()) return;
   if (tutor_.process.activeScreen == kSettingsScreenName) {
-    settings_.keyDown(keyCode, modifiers);
+    TutorEffects effects(tutor_);
+    settings_.keyDown(keyCode, modifiers, effects);
     return;
   }
   if (!tutor_.isActiveScreen()) return;
@@ -92,9 +115,11 @@ void MainWindow::timer(TimerId id) {
           tutor_.sayTextAsync(notice);
       break;
     }
-    case TimerId::kSettingsEngine:
-      settings_.engineTick();
+    case TimerId::kSettingsEngine: {
+      TutorEffects effects(tutor_);
+      settings_.tick(id, effects);
       break;
+    }
     default:
       break;
   }

@@ -6,7 +6,7 @@
 
 #include "core/tutor.h"
 #include "platform/programme.h"
-#include "settings/settings_screen.h"
+#include "settings/settings_activity.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "spelling/spelling_activity.h"
@@ -17,18 +17,20 @@ class MainWindow : public Programme {
  public:
   MainWindow(Platform& platform, ProcessValues& process)
       : tutor_(platform, process),
-        settings_(tutor_, [this] { onWindowActivated(tutor_); }),
+        settings_(tutor_.services(), settingsDoors()),
         mainMenu_(tutor_.services()),
         spelling_(tutor_.services()) {
-    tutor_.openSettings = [this] { settings_.open(); };
     tutor_.moveTo = [this](Section next) {
-      if (next == Section::kMenu)
-        showMenuAgain(tutor_);
-      else
+      if (next != Section::kMenu)
         enterSection(tutor_, next);
+      else if (tutor_.session.section == Section::kSettings)
+        returnFromSettings(tutor_);
+      else
+        showMenuAgain(tutor_);
     };
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kMainMenu)] = &mainMenu_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kSettings)] = &settings_;
   }
 
   void load();
@@ -45,13 +47,16 @@ class MainWindow : public Programme {
   bool ending() const override { return tutor_.session.ending; }
 
   Tutor& tutor() { return tutor_; }
-  SettingsScreen& settingsScreen() { return settings_; }
+  SettingsActivity& settings() { return settings_; }
   const MainMenuActivity& mainMenu() const { return mainMenu_; }
   const SpellingActivity& spelling() const { return spelling_; }
 
  private:
+  // What only the settings take from the machine and the main window.
+  SettingsDoors settingsDoors();
+
   Tutor tutor_;
-  SettingsScreen settings_;
+  SettingsActivity settings_;
   MainMenuActivity mainMenu_;
   SpellingActivity spelling_;
 };

@@ -135,8 +135,8 @@ void learnerChosen(Tutor& t, const std::string& shownName) {
   welcome(t);
 }
 
-void onWindowActivated(Tutor& t) {
-  if (t.session.section != Section::kSettings) return;
+void returnFromSettings(Tutor& t) {
+  t.process.activeScreen = kMainScreenName;
   t.session.section = Section::kMenu;
   // Back from the settings: the menu is on the screen, and said, at once.
   t.cutSpeech();

@@ -1,5 +1,5 @@
 #pragma once
-// Bringing the main window up, the welcome, the return from the settings screen, and the ways
+// Bringing the main window up, the welcome, the return from the settings, and the ways
 // out: F12 (`leaveToMenu`) and the Exit line.
 #include <string>
 
@@ -16,8 +16,9 @@ void learnerChosen(Tutor& tutor, const std::string& shownName);
 void followLayout(Tutor& tutor);
 // The one-shot welcome half a second after start-up.
 void onWelcomeTick(Tutor& tutor);
-// The main window becomes active again; acts only on return from the settings screen.
-void onWindowActivated(Tutor& tutor);
+// Back from the settings: the main window's screen in front again, the menu settled, shown and
+// said at once, and the voice and lists the settings chose taken up.
+void returnFromSettings(Tutor& tutor);
 // Back at the main menu from a section: it is on the screen and said ("menu"), heard at once
 // after what was cut.
 void showMenuAgain(Tutor& tutor);

@@ -116,11 +116,11 @@ TEST(ClassListsJourney, AWordListChosenByEarGivesTheWordExamItsWords) {
   sim.presses("down down down down");
   sim.run("wait 3000\n");
   EXPECT_TRUE(contains(sim.saidTexts(), "Words, Built-in"));
-  EXPECT_EQ(sim.runner.window()->settingsScreen().exitRow(), 5) << "one list row, then save";
+  EXPECT_EQ(sim.runner.window()->settings().exitRow(), 5) << "one list row, then save";
   sim.presses("right");
   sim.run("wait 3000\n");
   EXPECT_TRUE(contains(sim.saidTexts(), "Animals")) << "the broken list is not offered";
-  EXPECT_EQ(sim.runner.window()->settingsScreen().form()("lblList", 0).caption(), "Animals");
+  EXPECT_EQ(sim.runner.window()->settings().form()("lblList", 0).caption(), "Animals");
   sim.presses("esc");
   sim.run("wait 3000\n");
   EXPECT_EQ(sim.runner.platform().memoryStorage().stored.wordsList, "animals.words");

@@ -9,7 +9,7 @@
 
 #include "in_process_sim.h"
 #include "platform/posix/posix_settings_storage.h"
-#include "settings/settings_screen.h"
+#include "settings/settings_activity.h"
 #include "sim_session.h"
 #include "tools/script_runner.h"
 
@@ -154,7 +154,7 @@ TEST(SettingsJourney, EscapeReturnsToTheMainMenuWhichSaysMainMenu) {
 
 // State checks through the simulator in-process.
 struct InProcess : journey::InProcessSim {
-  SettingsScreen& screen() { return runner.window()->settingsScreen(); }
+  SettingsActivity& screen() { return runner.window()->settings(); }
   MemorySettingsStorage& store() { return runner.platform().memoryStorage(); }
   bool settingsInFront() { return tutor().process.activeScreen == kSettingsScreenName; }
 };

@@ -1,4 +1,4 @@
-#include "settings/settings_screen.h"
+#include "settings/settings_activity.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,6 @@
 
 #include "core/control_names.h"
 #include "core/list_library.h"
-#include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
 #include "voice/sound_effects.h"
@@ -86,16 +85,17 @@ Control& addShape(Form& f, std::string_view name, int index, double l, double t,
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(Tutor& main, std::function<void()> onLeave)
-    : main_(main), onLeave_(std::move(onLeave)) {
-  Platform& p = main.platform;
-  form_.setPainter([&p](Form& f) { p.paint(f); });
-  form_.setTextMeasurer(&p.textMeasurer());
+SettingsActivity::SettingsActivity(Services services, SettingsDoors doors)
+    : services_(services), doors_(std::move(doors)) {
+  static const ListLibrary kNoLists;
+  lists_ = &kNoLists;
+  form_.setPainter(doors_.paint);
+  form_.setTextMeasurer(&doors_.measurer);
 }
 
-SettingsScreen::~SettingsScreen() = default;
+SettingsActivity::~SettingsActivity() = default;
 
-void SettingsScreen::build(int listRows) {
+void SettingsActivity::build(int listRows) {
   using namespace colours;
   Form& f = form_;
   f.controls().clear();
@@ -155,8 +155,8 @@ void SettingsScreen::build(int listRows) {
       .setCaption(kKeyHintText);
 
   // Scaled to the screen as the main window is; the picture box then covers the whole screen.
-  f.setScreenSize(main_.platform.screenWidthPixels() * kTwipsPerPixel,
-                  main_.platform.screenHeightPixels() * kTwipsPerPixel);
+  const ScreenPixels screen = doors_.screenSize();
+  f.setScreenSize(screen.width * kTwipsPerPixel, screen.height * kTwipsPerPixel);
   resizescreen(f, f.screenWidth() / kSettingsDesignWidth, f.screenHeight() / kSettingsDesignHeight);
   f(control::settings::kBackground).place(0, 0, f.screenWidth(), f.screenHeight());
   // The values take all the row from just after the longest option name to the right arrow, so
@@ -181,25 +181,24 @@ void SettingsScreen::build(int listRows) {
   built_ = true;
 }
 
-void SettingsScreen::open() {
-  ProcessValues& pv = main_.process;
-  Settings& st = pv.settings;
+void SettingsActivity::enter(Effects& /*effects*/) {
+  Settings& st = services_.settings;
+  inFront_ = true;
   row_ = kRowNone;
   pending_.reset();
 
-  engine_ = main_.platform.createSpeechEngine("settings");
+  engine_ = doors_.makeVoice ? doors_.makeVoice() : nullptr;
   if (engine_) {
     engine_->setRate((st.speed - 2) * 2);
     engine_->setVolume(100);
     if (st.voiceIndex >= 0) engine_->setVoice(st.voiceIndex);
     engine_->setPriority(2);
   }
-  engineState_ = kRunningStateDone;
   // A list a teacher has just dropped in a folder is offered at once.
-  refreshListLibrary(main_);
+  lists_ = &doors_.findLists();
   std::vector<ListKind> listRows;
   for (ListKind kind : kListKinds)
-    if (!main_.listLibrary.usable(kind).empty()) listRows.push_back(kind);
+    if (!lists_->usable(kind).empty()) listRows.push_back(kind);
   if (!built_ || listRows != listRows_) {
     listRows_ = std::move(listRows);
     build(static_cast<int>(listRows_.size()));
@@ -213,41 +212,41 @@ void SettingsScreen::open() {
   showValues(true);
   paintRows();
   queue_ += kInstructions;
-  main_.timers().setEnabled(TimerId::kSettingsEngine, true);
+  services_.timers.setEnabled(TimerId::kSettingsEngine, true);
   form_.repaint();
 }
 
-void SettingsScreen::keyDown(int keyCode, int modifiers) {
-  ProcessValues& pv = main_.process;
-  if (pv.activeScreen != kSettingsScreenName) return;
-  if (pv.syncSpeech == 0) engineState_ = 0;
+void SettingsActivity::keyDown(int keyCode, int modifiers, Effects& effects) {
+  if (!inFront_) return;
   pending_ = PendingKey{keyCode, modifiers};
   // The timer sleeps while there is nothing to handle or say; a key after such a quiet spell is
   // handled at once, as the tick that was not needed would have done. Keys that follow it
   // within a tick wait for the timer, one per tick, as before.
-  if (!main_.timers().isEnabled(TimerId::kSettingsEngine)) engineTick();
+  if (!services_.timers.isEnabled(TimerId::kSettingsEngine)) engineTick(effects);
 }
 
-void SettingsScreen::engineTick() {
-  if (main_.process.activeScreen != kSettingsScreenName) return;
-  handlePendingKeyAndSpeak();
-  // Leaving the screen turned the timer off; otherwise it runs only while there is work.
-  if (main_.process.activeScreen == kSettingsScreenName)
-    main_.timers().setEnabled(TimerId::kSettingsEngine, pending_ || !queue_.empty());
+void SettingsActivity::tick(TimerId timer, Effects& effects) {
+  if (timer == TimerId::kSettingsEngine) engineTick(effects);
 }
 
-void SettingsScreen::handlePendingKeyAndSpeak() {
-  ProcessValues& pv = main_.process;
+void SettingsActivity::engineTick(Effects& effects) {
+  if (!inFront_) return;
+  handlePendingKeyAndSpeak(effects);
+  // Leaving turned the timer off; otherwise it runs only while there is work.
+  if (inFront_) services_.timers.setEnabled(TimerId::kSettingsEngine, pending_ || !queue_.empty());
+}
+
+void SettingsActivity::handlePendingKeyAndSpeak(Effects& effects) {
   if (pending_) {
     if (engine_) engine_->setPriority(2);
     int key = pending_->keyCode;
     pending_.reset();
-    if (pv.settings.keyClick == "On")
-      playit("keyok", main_.platform.sound(), engine_.get(), pv.syncSpeech);
+    if (services_.settings.keyClick == "On")
+      playit("keyok", doors_.sound, engine_.get(), doors_.syncSpeech);
     if (key == vk::kDown || key == vk::kUp) moveRow(key);
     if ((key == vk::kRight || key == vk::kLeft) && row_ >= kRowKeyClick && row_ < exitRow()) {
       if (row_ == kRowKeyClick) {
-        Settings& st = pv.settings;
+        Settings& st = services_.settings;
         st.keyClick = st.keyClick == "On" ? "Off" : "On";
         form_(control::settings::kKeyClickValue).setCaption(st.keyClick);
         // The option's name first: "Key click, Off" is clearer than a bare "Off".
@@ -258,20 +257,20 @@ void SettingsScreen::handlePendingKeyAndSpeak() {
     }
     if (key == vk::kEnter && row_ == exitRow()) key = vk::kEscape;
     if (key == vk::kEscape) {
-      saveAndLeave();
+      saveAndLeave(effects);
       return;
     }
   }
   speakNext();
 }
 
-void SettingsScreen::moveRow(int keyCode) {
+void SettingsActivity::moveRow(int keyCode) {
   if (keyCode == vk::kDown)
     row_ = row_ >= exitRow() ? kRowKeyClick : row_ + 1;
   else
     row_ = row_ <= kRowKeyClick ? exitRow() : row_ - 1;
   paintRows();
-  const Settings& st = main_.process.settings;
+  const Settings& st = services_.settings;
   if (auto kind = listKindOfRow(row_)) {
     queue_ = std::string(listKindCaption(*kind)) + ", " + listValue(*kind);
     return;
@@ -292,8 +291,8 @@ void SettingsScreen::moveRow(int keyCode) {
   }
 }
 
-void SettingsScreen::changeValue(int keyCode) {
-  Settings& st = main_.process.settings;
+void SettingsActivity::changeValue(int keyCode) {
+  Settings& st = services_.settings;
   const bool right = keyCode == vk::kRight;
   if (auto kind = listKindOfRow(row_)) {
     changeList(*kind, keyCode);
@@ -318,26 +317,26 @@ void SettingsScreen::changeValue(int keyCode) {
   }
 }
 
-std::optional<ListKind> SettingsScreen::listKindOfRow(int row) const {
+std::optional<ListKind> SettingsActivity::listKindOfRow(int row) const {
   const int i = row - (kRowSpeed + 1);
   if (i < 0 || i >= static_cast<int>(listRows_.size())) return std::nullopt;
   return listRows_[static_cast<size_t>(i)];
 }
 
-std::string SettingsScreen::listValue(ListKind kind) const {
-  const std::string& chosen = chosenList(main_.process.settings, kind);
+std::string SettingsActivity::listValue(ListKind kind) const {
+  const std::string& chosen = chosenList(services_.settings, kind);
   if (chosen.empty()) return "Built-in";
-  const TeacherList* list = main_.listLibrary.find(kind, chosen);
+  const TeacherList* list = lists_->find(kind, chosen);
   // A list chosen before that is not there now (a drive not plugged in) keeps its place.
   if (!list) return chosen;
   return list->shownTitle + (list->usable ? "" : " (cannot be used)");
 }
 
-void SettingsScreen::changeList(ListKind kind, int keyCode) {
+void SettingsActivity::changeList(ListKind kind, int keyCode) {
   // Built-in first, then the lists found by title; Left and Right go round.
   std::vector<std::string> choices{std::string()};
-  for (const TeacherList* l : main_.listLibrary.usable(kind)) choices.push_back(l->fileName);
-  std::string& chosen = chosenList(main_.process.settings, kind);
+  for (const TeacherList* l : lists_->usable(kind)) choices.push_back(l->fileName);
+  std::string& chosen = chosenList(services_.settings, kind);
   auto at = std::find(choices.begin(), choices.end(), chosen);
   long i = at == choices.end() ? 0 : at - choices.begin();
   const long n = static_cast<long>(choices.size());
@@ -347,23 +346,23 @@ void SettingsScreen::changeList(ListKind kind, int keyCode) {
   queue_ = listValue(kind);
 }
 
-void SettingsScreen::saveAndLeave() {
-  ProcessValues& pv = main_.process;
-  // A store that cannot be written keeps the settings for this run; the learner is told.
-  const bool saved = main_.platform.settingsStorage().save(pv.settings);
-  main_.setNextSpeechSync(false);
+void SettingsActivity::saveAndLeave(Effects& effects) {
+  // A store that cannot be written keeps the settings for this run; the learner is told, in
+  // the main voice, once the main menu is back.
+  const bool saved = doors_.save(services_.settings);
+  doors_.syncSpeech = 0;
   queue_.clear();
   if (engine_) engine_->setPriority(2);
-  pv.activeScreen = kMainScreenName;
-  main_.timers().setEnabled(TimerId::kSettingsEngine, false);
+  inFront_ = false;
+  services_.timers.setEnabled(TimerId::kSettingsEngine, false);
   pending_.reset();
   engine_.reset();
-  onLeave_();
-  if (!saved) main_.sayPromptAsync("saveerror");
+  effects.moveTo(Section::kMenu);
+  if (!saved) effects.sayPrompt("saveerror", Wait::kNo);
 }
 
-void SettingsScreen::showValues(bool opening) {
-  const Settings& st = main_.process.settings;
+void SettingsActivity::showValues(bool opening) {
+  const Settings& st = services_.settings;
   std::string voice;
   if (st.voiceIndex < 0)
     voice = opening ? "Built-in voice" : "Built-in";
@@ -387,7 +386,7 @@ void SettingsScreen::showValues(bool opening) {
   }
 }
 
-void SettingsScreen::paintRows() {
+void SettingsActivity::paintRows() {
   for (int i = 0; i < exitRow() - 1; ++i) {
     const bool selected = row_ == i + 1;
     form_(control::settings::kRowFrame, i)
@@ -398,32 +397,31 @@ void SettingsScreen::paintRows() {
       .setBackColour(row_ == exitRow() ? kSelectedFrame : colours::kWhite);
 }
 
-std::string SettingsScreen::voiceDescription(int index) const {
+std::string SettingsActivity::voiceDescription(int index) const {
   if (index >= 0 && index < int(voiceNames_.size()) && !voiceNames_[size_t(index)].empty())
     return voiceNames_[size_t(index)];
   // No installed voice there: the engine speaks with its own built-in voice.
   return "Built-in";
 }
 
-void SettingsScreen::speakAsync(std::string_view text) {
-  ProcessValues& pv = main_.process;
-  if (pv.activeScreen != kSettingsScreenName) return;
+void SettingsActivity::speakAsync(std::string_view text) {
+  if (!inFront_) return;
   if (engine_) {
     engine_->setPriority(2);
     engine_->speak("<XML>" + std::string(text) + "</XML>", kSpeakAsync);
   }
-  if (pv.syncSpeech > 0) --pv.syncSpeech;
+  if (doors_.syncSpeech > 0) --doors_.syncSpeech;
 }
 
-void SettingsScreen::speakSync(std::string_view text) {
-  if (main_.process.activeScreen != kSettingsScreenName || !engine_) return;
+void SettingsActivity::speakSync(std::string_view text) {
+  if (!inFront_ || !engine_) return;
   engine_->setPriority(2);
   engine_->speak("<XML>" + std::string(text) + "</XML>", kSpeakSync);
 }
 
-void SettingsScreen::speakNext() {
-  engineState_ = engine_ ? engine_->runningState() : kRunningStateDone;
-  if (queue_.empty() || engineState_ != kRunningStateDone) return;
+void SettingsActivity::speakNext() {
+  const int engineState = engine_ ? engine_->runningState() : kRunningStateDone;
+  if (queue_.empty() || engineState != kRunningStateDone) return;
   if (queue_.front() == '\t') queue_.erase(0, 1);
   std::string text;
   if (size_t tab = queue_.find('\t'); tab != std::string::npos) {
@@ -433,7 +431,7 @@ void SettingsScreen::speakNext() {
     text = std::move(queue_);
     queue_.clear();
   }
-  if (main_.process.syncSpeech < 1)
+  if (doors_.syncSpeech < 1)
     speakAsync(text);
   else
     speakSync(text);
