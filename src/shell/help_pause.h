@@ -1,6 +1,6 @@
 #pragma once
 // F1 help for wherever the learner is, and the idle timer that reminds, snores and finally
-// pauses (the pause itself is in screens/pause_screen.h).
+// pauses (the pause steps themselves are in core/pause_steps.h).
 namespace tavrin {
 
 struct Tutor;

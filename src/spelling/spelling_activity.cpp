@@ -212,7 +212,7 @@ void SpellingActivity::skipQuestion(Effects& effects) {
 // Puts the tick or the cross on the chosen line, beside the answer and half its own size clear
 // of it, as tall as the line: never over the answer or the frame round the line. Its colour
 // stands out from the line's ground in either colour scheme.
-void SpellingActivity::placeMark(std::string_view picture, Effects& effects) {
+void SpellingActivity::placeMark(std::string_view picture, Effects& effects) const {
   Form& f = effects.screen();
   const Control& line = f(control::kMenuLine, state_.line);
   const double size = line.height();
@@ -227,7 +227,7 @@ void SpellingActivity::placeMark(std::string_view picture, Effects& effects) {
   f(picture).place(left, line.top(), size, size).setForeColour(colour).show();
 }
 
-void SpellingActivity::showScore(Effects& effects) {
+void SpellingActivity::showScore(Effects& effects) const {
   setScoreCaption(effects.screen(), "Score: " + std::to_string(state_.score) + " / " +
                                         std::to_string(state_.question - 1));
 }
@@ -377,7 +377,7 @@ void SpellingActivity::chooseAnswerLine(int keyCode, Effects& effects) {
           effects);
 }
 
-void SpellingActivity::showTyped(Effects& effects) {
+void SpellingActivity::showTyped(Effects& effects) const {
   effects.screen()(control::kItem).setCaption(lowerCased(state_.typedWord)).show();
   effects.repaint();
 }

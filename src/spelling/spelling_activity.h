@@ -55,8 +55,8 @@ class SpellingActivity : public Activity {
   void announceQuestionNumber(int n, Effects& effects);
   void presentQuestion(Effects& effects);
   void skipQuestion(Effects& effects);
-  void placeMark(std::string_view picture, Effects& effects);
-  void showScore(Effects& effects);
+  void placeMark(std::string_view picture, Effects& effects) const;
+  void showScore(Effects& effects) const;
   void praise(Effects& effects);
   void sayCorrect(Effects& effects);
   std::string chosenAnswer(Effects& effects) const;
@@ -65,7 +65,7 @@ class SpellingActivity : public Activity {
   void startTest(Effects& effects);
   void menuKey(int keyCode, Effects& effects);
   void chooseAnswerLine(int keyCode, Effects& effects);
-  void showTyped(Effects& effects);
+  void showTyped(Effects& effects) const;
   void typingKey(int keyCode, Effects& effects);
   void testKey(int keyCode, Effects& effects);
 
