@@ -32,13 +32,14 @@ int main() {
                            "wait 400", "key space"})
     runner.handleLine(line);
   MainWindow& window = *runner.window();
-  TutorSession& session = window.tutor().session;
+  const TutorSession& session = window.tutor().session;
+  const DrillState& drill = window.keyboardSection().state();
   SimPlatform& platform = runner.platform();
 
   // Virtual time stands still, so the run never ends; every fourth item is missed once first.
   std::vector<double> keys;
   for (int i = 0; i < 8000; ++i) {
-    const int right = keyFor(session.currentItem);
+    const int right = keyFor(drill.currentItem);
     const int code = i % 4 == 0 ? (right == 'Q' ? 'W' : 'Q') : right;
     if (code == vk::kSpace) platform.press(vk::kSpace);
     double start = nowMicros();
@@ -48,7 +49,7 @@ int main() {
     platform.releaseKey(static_cast<int16_t>(code));
     // A missed item is answered right at once (not measured), so that attempts stay in step.
     if (i % 4 == 0) {
-      const int answer = keyFor(session.currentItem);
+      const int answer = keyFor(drill.currentItem);
       if (answer == vk::kSpace) platform.press(vk::kSpace);
       window.keyDown(answer, 0);
       window.keyUp(answer, 0);

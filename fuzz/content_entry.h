@@ -63,13 +63,12 @@ inline const char* textListsInput(std::string_view bytes) {
     return "the word list is not the text split at CR LF";
 
   auto proverbs = std::make_unique<ProverbTable>();
-  (*proverbs)[0].answer = "stale";
+  (*proverbs)[0].text = "stale";
   loadProverbs(bytes, *proverbs);
   for (std::size_t row = 0; row < proverbs->size(); ++row) {
     const ProverbRow& p = (*proverbs)[row];
     const std::string expected = row >= 1 && row <= pieces.size() ? pieces[row - 1] : "";
-    if (p.text != expected || !p.answer.empty())
-      return "a proverb row is not the piece it should be";
+    if (p.text != expected) return "a proverb row is not the piece it should be";
   }
 
   auto pairs = std::make_unique<SpellPairs>();

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/drill.h"
 #include "core/drill_draw.h"
-#include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/braille_cell.h"
 #include "screens/section_screen.h"
@@ -30,19 +30,19 @@ char lowerCase(char c) {
 }
 
 // The target word or the typed word `wordPos` of the exam (block 1 or 3 of the word table).
-std::string& examWord(TutorSession& s, int block) {
+std::string& examWord(DrillState& s, int block) {
   const int j = std::clamp<int>(s.wordPos, 0, kWordTableSize - 1);
   return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(j)];
 }
 
 // Statistics for the remedial analysis: the cell asked for and, when the chord made another
 // cell, a miss. The exercise counts first tries only; the remedial drill counts nothing.
-void recordCell(Tutor& t, int cell) {
-  TutorSession& s = t.session;
-  const bool counted = (s.part == Part::kExercise && s.tryNumber == 1) || s.part == Part::kTest ||
-                       s.part == Part::kExam;
+void recordCell(Drill& d, int cell) {
+  DrillState& s = d.state;
+  const bool counted = (d.place.part == Part::kExercise && s.tryNumber == 1) ||
+                       d.place.part == Part::kTest || d.place.part == Part::kExam;
   if (!counted || cell < 0 || cell >= kBrailleCells) return;
-  setExpectedBrailleCell(t);
+  setExpectedBrailleCell(d);
   if (s.expectedCell < 0 || s.expectedCell >= kBrailleCells) return;
   BrailleCellCount& row = s.brailleCellCounts[static_cast<size_t>(s.expectedCell)];
   bump(row.asked);
@@ -50,29 +50,29 @@ void recordCell(Tutor& t, int cell) {
 }
 
 // The next run-timer tick is a full 200 ms away.
-void restartRunTimer(Tutor& t) {
-  t.timers().setEnabled(TimerId::kRun, false);
-  t.timers().setEnabled(TimerId::kRun, true);
+void restartRunTimer(Drill& d) {
+  d.services.timers.setEnabled(TimerId::kRun, false);
+  d.services.timers.setEnabled(TimerId::kRun, true);
 }
 
-void presentDrillItem(Tutor& t) {
-  TutorSession& s = t.session;
-  s.currentItem = drawBrailleLetter(t);
+void presentDrillItem(Drill& d) {
+  DrillState& s = d.state;
+  s.currentItem = drawBrailleLetter(d);
   bump(s.attemptCount);
   // While the new item is announced the screen shows all of it: its dots (not the last item's)
   // and the score that counts the answer just given.
-  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
-  if (t.form(control::kScore).visible()) showRunScore(t.form, s.correctCount, s.attemptCount);
-  announceBraille(t, s.currentItem);
-  t.history.itemAsked();
+  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
+  if (d.form()(control::kScore).visible()) showRunScore(d.form(), s.correctCount, s.attemptCount);
+  announceBraille(d, s.currentItem);
+  d.services.history.itemAsked();
   s.tryNumber = 1;
   s.hesitationTicks = 0;
   s.itemPos = 1;
 }
 
-void presentExamWord(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void presentExamWord(Drill& d) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   s.wordPos = s.wordPos >= kExamWords || s.wordPos < 0 ? 1 : s.wordPos + 1;
   const std::string word = examWord(s, 1);
   s.itemPos = 1;
@@ -84,74 +84,76 @@ void presentExamWord(Tutor& t) {
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
   // The word and the dots of its first letter are on the screen while the word is said.
-  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
-  t.repaint();
-  t.sayTextSync(word);
-  t.history.itemAsked();
+  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
+  d.effects.repaint();
+  d.effects.sayText(word, Wait::kYes);
+  d.services.history.itemAsked();
 }
 
 // Steps 1 and 2 of the loop: the label is shown and, when nothing is waiting for an answer,
 // the next item or word is presented. Practice has nothing to present.
-void presentDue(Tutor& t) {
-  TutorSession& s = t.session;
-  t.form(control::kItem).show();
+void presentDue(Drill& d) {
+  DrillState& s = d.state;
+  d.form()(control::kItem).show();
   if (s.itemPos != 0) return;
-  if (s.part == Part::kExam)
-    presentExamWord(t);
-  else if (s.part == Part::kExercise || s.part == Part::kTest || s.part == Part::kRemedial)
-    presentDrillItem(t);
+  if (d.place.part == Part::kExam)
+    presentExamWord(d);
+  else if (d.place.part == Part::kExercise || d.place.part == Part::kTest ||
+           d.place.part == Part::kRemedial)
+    presentDrillItem(d);
 }
 
 // Practice names each chord as a key name: a chord made while the name of an earlier one has
 // not begun drops that stale name.
-void echo(Tutor& t, const std::string& text) {
+void echo(Drill& d, const std::string& text) {
   if (text.empty()) {
     // A cell with no character shows none: the letter of an earlier chord would read as this
     // one's. Its red dots show what was typed.
-    t.form(control::kItem).setCaption("");
-    t.sayKeyName("notdefined");
+    d.form()(control::kItem).setCaption("");
+    d.effects.sayKeyName("notdefined");
     return;
   }
-  t.form(control::kItem).setCaption(BrailleTable::displayText(text));
-  t.repaint();
-  t.sayKeyName(BrailleTable::promptKey(text));
+  d.form()(control::kItem).setCaption(BrailleTable::displayText(text));
+  d.effects.repaint();
+  d.effects.sayKeyName(BrailleTable::promptKey(text));
 }
 
 // The learner's history hears of every judged chord (first tries in the exercise).
-void noteChord(Tutor& t, const std::string& text) {
-  const TutorSession& s = t.session;
-  t.history.noteAnswer(BrailleTable::displayText(s.currentItem), BrailleTable::displayText(text),
-                       text == s.currentItem, t.braille.cellOf(s.currentItem));
+void noteChord(Drill& d, const std::string& text) {
+  const DrillState& s = d.state;
+  d.services.history.noteAnswer(BrailleTable::displayText(s.currentItem),
+                                BrailleTable::displayText(text), text == s.currentItem,
+                                d.braille.cellOf(s.currentItem));
 }
 
-void judgeExercise(Tutor& t, const std::string& text) {
-  TutorSession& s = t.session;
-  if (s.tryNumber == 1) noteChord(t, text);
+void judgeExercise(Drill& d, const std::string& text) {
+  DrillState& s = d.state;
+  if (s.tryNumber == 1) noteChord(d, text);
   // Exact: an indicator is met only by its own cell, never by the letter whose text is its
   // lower-case code letter.
   if (text == s.currentItem) {
-    if (t.keyClickOn()) t.playit("keyok");
+    if (d.keyClickOn()) d.effects.play("keyok", Wait::kAsSet);
     if (s.tryNumber == 1) bump(s.correctCount);
     s.tryNumber = 1;
-    restartRunTimer(t);
+    restartRunTimer(d);
     s.itemPos = 0;
-    presentDue(t);
+    presentDue(d);
     return;
   }
-  t.playitSync("keybad");
+  d.effects.play("keybad", Wait::kYes);
   s.hesitationTicks = braille_hint::kAfterWrongChord;
   bump(s.tryNumber);
 }
 
 // The test moves on after every answer and does not tell right from wrong.
-void judgeTest(Tutor& t, const std::string& text) {
-  TutorSession& s = t.session;
-  noteChord(t, text);
-  if (t.keyClickOn()) t.playit("keyok");
+void judgeTest(Drill& d, const std::string& text) {
+  DrillState& s = d.state;
+  noteChord(d, text);
+  if (d.keyClickOn()) d.effects.play("keyok", Wait::kAsSet);
   if (text == s.currentItem) bump(s.correctCount);
-  restartRunTimer(t);
+  restartRunTimer(d);
   s.itemPos = 0;
-  presentDue(t);
+  presentDue(d);
 }
 
 // What an exam letter adds to the typed word: the text in upper case, as the target words are
@@ -164,24 +166,24 @@ std::string typedExamText(const std::string& text) {
   return BrailleTable::displayText(text);
 }
 
-void examLetter(Tutor& t, int keyCode, const std::string& text) {
-  TutorSession& s = t.session;
+void examLetter(Drill& d, int keyCode, const std::string& text) {
+  DrillState& s = d.state;
   if (keyCode == vk::kSpace) {
     s.itemPos = 0;
-    presentDue(t);
+    presentDue(d);
     return;
   }
   // The time the chord took, against the letter due; judged when the run's end scores the word.
   if (!s.currentItem.empty() && s.currentItem != " ")
-    t.history.noteExamKey(BrailleTable::displayText(s.currentItem),
-                          t.braille.cellOf(s.currentItem));
+    d.services.history.noteExamKey(BrailleTable::displayText(s.currentItem),
+                                   d.braille.cellOf(s.currentItem));
   examWord(s, 3) += typedExamText(text);
   bump(s.itemPos);
   const std::string& target = examWord(s, 1);
   s.currentItem = s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size()
                       ? std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)]))
                       : std::string(" ");
-  showBrailleDots(t.form, t.braille.cellOf(t.session.currentItem));
+  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
 }
 
 }  // namespace
@@ -193,16 +195,16 @@ double fittedWordFontSize(double labelSize, double windowFontSize, double labelW
   return fitted < labelSize ? fitted : labelSize;
 }
 
-void announceBraille(Tutor& t, std::string_view text) {
-  t.form(control::kItem).setCaption(BrailleTable::displayText(text));
+void announceBraille(Drill& d, std::string_view text) {
+  d.form()(control::kItem).setCaption(BrailleTable::displayText(text));
   // The caption is on the screen before the voice starts.
-  t.repaint();
-  t.sayPromptSync(BrailleTable::promptKey(text));
+  d.effects.repaint();
+  d.effects.sayPrompt(BrailleTable::promptKey(text), Wait::kYes);
 }
 
-void showBrailleSection(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void showBrailleSection(Drill& d, ChordEntryState& chord) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   showBareSectionScreen(f);
   f(control::kExitButton).show();
   f(control::kBeginButton).show();
@@ -211,15 +213,15 @@ void showBrailleSection(Tutor& t) {
   f(control::kMessage).setCaption(kLegend);
   f(control::kPartText).setCaption(kPracticeInstruction).show();
 
-  t.sayPromptAsync("practice4");
+  d.effects.sayPrompt("practice4", Wait::kNo);
 
-  paintPartBar(f, 0, s.coloursSwapped);
+  paintPartBar(f, 0, d.place.coloursSwapped);
 
   f(control::kChordEntry).show();
   f.setFocus(&f(control::kChordEntry));
   // Keys let go while the section was closed never reached the entry box.
-  s.chordEntry.heldKeys = 0;
-  s.chordEntry.spaceDownWhileWaiting = false;
+  chord.heldKeys = 0;
+  chord.spaceDownWhileWaiting = false;
 
   paintPanels(f, colours::kWhite);
   layOutCell(f);
@@ -235,59 +237,59 @@ void showBrailleSection(Tutor& t) {
   bc.place(0, 0, f.screenWidth(), f(control::kLowerPanel).height()).setAlign(Align::kCentre);
   bc.setFontSize(bc.height() / 30).setCaption("").show();
 
-  t.repaint();
-  t.timers().setEnabled(TimerId::kRun, true);
-  s.part = Part::kPractice;
+  d.effects.repaint();
+  d.services.timers.setEnabled(TimerId::kRun, true);
+  d.place.part = Part::kPractice;
   s.ticksLeft = kPracticeClockTicks;
 }
 
-void startOnRelease(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void startOnRelease(Drill& d, ChordEntryState& chord) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   // As on the key-down: the learner asked to begin, so the instructions give way.
-  t.cutSpeech();
-  s.phase = Phase::kRunning;
+  d.effects.cutSpeech();
+  d.place.phase = Phase::kRunning;
   f(control::kBeginButton).hide();
-  t.timers().setEnabled(TimerId::kRun, true);
-  if (s.part == Part::kPractice) {
+  d.services.timers.setEnabled(TimerId::kRun, true);
+  if (d.place.part == Part::kPractice) {
     // As the start on the space bar's key-down leaves it: every release from now on is a
     // chord to echo. Left at 0 (as a run end leaves it) no chord would ever be echoed.
     s.itemPos = 1;
     return;
   }
   f(control::kClock).show();
-  t.history.runStarted();
+  d.services.history.runStarted();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = -1;
-  f(control::kScore).setVisible(s.part != Part::kExam);
-  brailleLessonLoop(t, vk::kSpace);
+  f(control::kScore).setVisible(d.place.part != Part::kExam);
+  brailleLessonLoop(d, chord, vk::kSpace);
 }
 
-void brailleLessonLoop(Tutor& t, int keyCode) {
-  TutorSession& s = t.session;
-  t.form(control::kItem).show();
+void brailleLessonLoop(Drill& d, ChordEntryState& entry, int keyCode) {
+  DrillState& s = d.state;
+  d.form()(control::kItem).show();
   if (s.itemPos == 0) {
-    presentDue(t);
+    presentDue(d);
     return;
   }
-  const std::optional<CompletedChord> chord = completeChord(t, keyCode);
+  const std::optional<CompletedChord> chord = completeChord(d, entry, keyCode);
   if (!chord) return;
-  recordCell(t, chord->cell);
-  s.chordEntry.dots = 0;
-  switch (s.part) {
+  recordCell(d, chord->cell);
+  entry.dots = 0;
+  switch (d.place.part) {
     case Part::kPractice:
-      echo(t, chord->text);
+      echo(d, chord->text);
       break;
     case Part::kExercise:
     case Part::kRemedial:
-      judgeExercise(t, chord->text);
+      judgeExercise(d, chord->text);
       break;
     case Part::kTest:
-      judgeTest(t, chord->text);
+      judgeTest(d, chord->text);
       break;
     case Part::kExam:
-      examLetter(t, keyCode, chord->text);
+      examLetter(d, keyCode, chord->text);
       break;
     default:
       break;

@@ -9,22 +9,22 @@
 
 namespace tavrin {
 
-struct Tutor;
+struct Drill;
 
 // The section's screen in its practice state, waiting for the space bar: the part bar, the
 // drawn cell (all dots white), the large caption label, and the entry box with the focus.
-void showBrailleSection(Tutor& tutor);
+void showBrailleSection(Drill& drill, ChordEntryState& chord);
 
 // The space bar let go while a part waits (its key-down resumed from a pause): starts the part.
-void startOnRelease(Tutor& tutor);
+void startOnRelease(Drill& drill, ChordEntryState& chord);
 
 // Each key release while a part runs: presents the item or word that is due, or takes the
 // release as an answer.
-void brailleLessonLoop(Tutor& tutor, int keyCode);
+void brailleLessonLoop(Drill& drill, ChordEntryState& chord, int keyCode);
 
 // Shows a Grade 1 text in the large label, draws the screen at once and speaks the text's
 // prompt, heard to the end.
-void announceBraille(Tutor& tutor, std::string_view text);
+void announceBraille(Drill& drill, std::string_view text);
 
 // The exam word's font size: `labelSize`, or smaller when the word measured at the window's own
 // font size (`measuredWidth` twips at `windowFontSize` points) would fill more than about 80 %

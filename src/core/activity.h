@@ -26,6 +26,10 @@ class Activity {
   virtual void keyDown(int keyCode, int modifiers, Effects& effects) = 0;
   virtual void keyUp(int /*keyCode*/, int /*modifiers*/, Effects& /*effects*/) {}
   virtual void tick(TimerId /*timer*/, Effects& /*effects*/) {}
+  // A key that reaches the control that had the focus when it was pressed (by its name), after
+  // the shell has routed it.
+  virtual void focusedKeyDown(std::string_view /*control*/, int /*keyCode*/, int /*modifiers*/,
+                              Effects& /*effects*/) {}
   // A control marked clickable, by its name and index.
   virtual void click(std::string_view /*control*/, int /*index*/, Effects& /*effects*/) {}
   // The prompt F1 says here, by its key.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/drill.h"
 #include "core/key_capture.h"
-#include "core/tutor.h"
 
 namespace tavrin {
 namespace {
@@ -25,15 +25,15 @@ bool rejectedBrailleCell(int cell) {
 }
 
 // Step 2 of the draw: one candidate code of the section's own.
-int sectionCandidate(Tutor& t) {
-  TutorSession& s = t.session;
-  switch (s.section) {
+int sectionCandidate(Drill& d) {
+  DrillState& s = d.state;
+  switch (d.place.section) {
     case Section::kLetters:
-      return nearestIn(26 * t.random.next() + 65, 65, 90);
+      return nearestIn(26 * d.services.random.next() + 65, 65, 90);
     case Section::kPunctuation: {
       int c = 33;
       for (int i = 0; i < kMaxRedraws; ++i) {
-        c = nearestIn(91 * t.random.next() + 33, 33, 123);
+        c = nearestIn(91 * d.services.random.next() + 33, 33, 123);
         if (!neverDrawnInSection2(c)) break;
       }
       return c;
@@ -42,21 +42,21 @@ int sectionCandidate(Tutor& t) {
       // The keyboard is asked for again with every draw, so that one the desktop took back is
       // the tutor's again while its own shortcuts are drilled. One still held is not let go: a
       // desktop that asks the learner (GNOME) would ask again at every item.
-      t.capture.ask();
+      d.services.capture.ask();
       // Without the capture, what the desktop keeps for itself is not asked for.
-      const bool held = t.keyboard().grabbed();
+      const bool held = d.services.keyboard.grabbed();
       int c = 33;
       for (int i = 0; i < kMaxRedraws; ++i) {
-        c = nearestIn(48 * t.random.next() + 33, 33, 80);
-        if (held || !desktopKeeps(t.keys.shortcut(c - 32).keyCode)) break;
+        c = nearestIn(48 * d.services.random.next() + 33, 33, 80);
+        if (held || !desktopKeeps(d.services.keys.shortcut(c - 32).keyCode)) break;
       }
       return c;
     }
     case Section::kBraille: {
       int c = 0;
       for (int i = 0; i < kMaxRedraws; ++i) {
-        int cell = nearestIn(63 * t.random.next() + 1, 1, 63);
-        std::string_view text = t.braille.text(cell);
+        int cell = nearestIn(63 * d.services.random.next() + 1, 1, 63);
+        std::string_view text = d.braille.text(cell);
         if (text.empty() || rejectedBrailleCell(cell)) continue;
         c = static_cast<unsigned char>(text[0]);
         if ((c >= 'a' && c <= 'z') || s.runSeconds >= 180) break;
@@ -64,7 +64,7 @@ int sectionCandidate(Tutor& t) {
       return c;
     }
     default:
-      return nearestIn(26 * t.random.next() + 65, 65, 90);
+      return nearestIn(26 * d.services.random.next() + 65, 65, 90);
   }
 }
 
@@ -75,22 +75,22 @@ bool neverDrawnInSection2(int code) {
          (code >= 91 && code <= 96) || code >= 123 || code < 33;
 }
 
-std::string drawBrailleLetter(Tutor& t) {
-  TutorSession& s = t.session;
+std::string drawBrailleLetter(Drill& d) {
+  DrillState& s = d.state;
   if (s.drawsSinceSpace < INT16_MAX) ++s.drawsSinceSpace;
   int c = ' ';
   if (s.drawsSinceSpace == 5 &&
-      (s.section == Section::kLetters || s.section == Section::kPunctuation)) {
+      (d.place.section == Section::kLetters || d.place.section == Section::kPunctuation)) {
     s.drawsSinceSpace = 0;
   } else {
     for (int i = 0; i < kMaxRedraws; ++i) {
-      c = sectionCandidate(t);
+      c = sectionCandidate(d);
       if (!s.remedialKeys.empty()) {
-        const int r = static_cast<int>(std::floor(100 * t.random.next()));
+        const int r = static_cast<int>(std::floor(100 * d.services.random.next()));
         if (r > 40) {
           const auto length = static_cast<int>(s.remedialKeys.size());
           const int k =
-              std::min(static_cast<int>(std::floor(length * t.random.next())) + 1, length);
+              std::min(static_cast<int>(std::floor(length * d.services.random.next())) + 1, length);
           c = static_cast<unsigned char>(s.remedialKeys[static_cast<size_t>(k - 1)]);
         }
       }
@@ -102,9 +102,9 @@ std::string drawBrailleLetter(Tutor& t) {
   return std::string(1, static_cast<char>(c));
 }
 
-void setExpectedBrailleCell(Tutor& t) {
-  TutorSession& s = t.session;
-  s.expectedCell = static_cast<int>(s.currentItem.empty() ? 0 : t.braille.cellOf(s.currentItem));
+void setExpectedBrailleCell(Drill& d) {
+  DrillState& s = d.state;
+  s.expectedCell = static_cast<int>(s.currentItem.empty() ? 0 : d.braille.cellOf(s.currentItem));
 }
 
 }  // namespace tavrin

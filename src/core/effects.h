@@ -24,6 +24,15 @@ class Effects {
   // text of the tutor's own.
   virtual void sayPrompt(std::string_view key, Wait wait) = 0;
   virtual void sayText(std::string_view text, Wait wait) = 0;
+  // The name of a key just pressed, and the reminder that follows it: never waited for, and
+  // dropped by the next key's name if not yet begun.
+  virtual void sayKeyName(std::string_view key) = 0;
+  virtual void sayKeyReminder(std::string_view key) = 0;
+  // A text of the tutor's own that transcripts and traces name by `label`; never waited for.
+  virtual void sayNote(std::string_view label, std::string_view text) = 0;
+  // From here to the end of the event carried, speech answers no key: a timer's hints, or the
+  // results of a run whose time ran out.
+  virtual void speakUnasked() = 0;
   // A built-in sound by name.
   virtual void play(std::string_view sound, Wait wait) = 0;
   // What is being said and what is queued stop, so that the next words are heard at once.
@@ -35,6 +44,9 @@ class Effects {
   // content) or out by the Exit line. The activity there comes in front at once and says what
   // it is.
   virtual void moveTo(Section next) = 0;
+  // The main menu comes in front without a word of its own: what was just said ends the
+  // section. The place's section is left to the caller.
+  virtual void settleAtMenu() = 0;
 };
 
 }  // namespace tavrin

@@ -203,12 +203,11 @@ void useChosenLists(Tutor& t) {
     if (!l.usable) tellOnce(t, l.kind, l.fileName, l.shownTitle, " could not be used.");
 }
 
-std::string examListTitle(const Tutor& t) {
-  const TutorSession& s = t.session;
-  if (s.part != Part::kExam) return {};
-  if (s.section == Section::kPunctuation) return t.material.listsInUse.sentences;
-  if (s.section == Section::kLetters || s.section == Section::kBraille)
-    return t.material.listsInUse.words;
+std::string examListTitle(const LessonMaterial& material, Section section, Part part) {
+  if (part != Part::kExam) return {};
+  if (section == Section::kPunctuation) return material.listsInUse.sentences;
+  if (section == Section::kLetters || section == Section::kBraille)
+    return material.listsInUse.words;
   return {};
 }
 

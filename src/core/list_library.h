@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/place.h"
 #include "core/spelling_lists.h"
 #include "core/teacher_lists.h"
 #include "core/word_lists.h"
@@ -69,6 +70,6 @@ void refreshListLibrary(Tutor& tutor);
 void useChosenLists(Tutor& tutor);
 // The title of the list the running exam draws from (for the history); empty outside an exam
 // or with the built-in lists.
-std::string examListTitle(const Tutor& tutor);
+std::string examListTitle(const LessonMaterial& material, Section section, Part part);
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 
 #include "core/activity.h"
 #include "core/braille_table.h"
+#include "core/drill.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
@@ -78,6 +79,17 @@ struct Tutor {
                     .random = random,
                     .timers = platform.timers(),
                     .material = material};
+  }
+
+  // What the shell keeps of the learner's place that a drill reads and moves on.
+  DrillPlace drillPlace() {
+    return DrillPlace{.section = session.section,
+                      .part = session.part,
+                      .phase = session.phase,
+                      .idleTicks = session.idleTicks,
+                      .keyCount = session.keyCount,
+                      .shortcutPending = session.shortcutPending,
+                      .coloursSwapped = session.coloursSwapped};
   }
 
   // Convenience: the services every room uses.

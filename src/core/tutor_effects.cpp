@@ -1,5 +1,7 @@
 #include "core/tutor_effects.h"
 
+#include "core/menu_state.h"
+
 namespace tavrin {
 
 void TutorEffects::setWait(Wait wait) {
@@ -23,6 +25,10 @@ void TutorEffects::play(std::string_view sound, Wait wait) {
 
 void TutorEffects::moveTo(Section next) {
   if (tutor_.moveTo) tutor_.moveTo(next);
+}
+
+void TutorEffects::settleAtMenu() {
+  tavrin::settleAtMenu(tutor_);
 }
 
 }  // namespace tavrin

@@ -14,8 +14,7 @@ namespace tavrin {
 std::vector<std::string> loadWordList(std::string_view bytes);
 
 struct ProverbRow {
-  std::string text;    // the proverb
-  std::string answer;  // what the learner typed for it during a proverb exam
+  std::string text;  // the proverb
 };
 
 // Row 0 is never filled. The built-in table has rows 0 to 124; a class's own list has a row for

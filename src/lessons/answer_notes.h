@@ -5,9 +5,9 @@
 
 namespace tavrin {
 
-struct Tutor;
+struct Drill;
 
 // Call before the answer is counted (`attemptCount` still holds the answers before it).
-void noteKeyAnswer(Tutor& tutor, int keyCode, int modifiers, bool right);
+void noteKeyAnswer(Drill& drill, int keyCode, int modifiers, bool right);
 
 }  // namespace tavrin

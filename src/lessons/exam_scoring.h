@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/tutor_session.h"
+#include "core/drill.h"
 
 namespace tavrin {
 

@@ -8,8 +8,8 @@
 
 #include "core/braille_table.h"
 #include "core/control_names.h"
+#include "core/drill.h"
 #include "core/key_catalogue.h"
-#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
 #include "platform/key_codes.h"
 #include "screens/section_screen.h"
@@ -36,13 +36,14 @@ int wordIndex(int wordPos) {
   return std::clamp(wordPos, 1, kExamWords);
 }
 
-std::string& wordIn(TutorSession& s, int block, int j) {
+std::string& wordIn(DrillState& s, int block, int j) {
   return s.wordTable.blocks[static_cast<size_t>(block)][static_cast<size_t>(wordIndex(j))];
 }
 
-bool hasText(const Tutor& t, int g) {
-  return g >= 1 && g <= t.material.wordCount && static_cast<size_t>(g) <= t.material.words.size() &&
-         !t.material.words[static_cast<size_t>(g - 1)].empty();
+bool hasText(const Drill& d, int g) {
+  return g >= 1 && g <= d.services.material.wordCount &&
+         static_cast<size_t>(g) <= d.services.material.words.size() &&
+         !d.services.material.words[static_cast<size_t>(g - 1)].empty();
 }
 
 char lowerCase(char c) {
@@ -54,54 +55,66 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-ProverbRow& proverbRow(Tutor& t, int n) {
-  return t.material.proverbs[static_cast<size_t>(
-      std::clamp(n, 0, static_cast<int>(t.material.proverbs.size()) - 1))];
+size_t proverbRow(const Drill& d, int n) {
+  return static_cast<size_t>(
+      std::clamp(n, 0, static_cast<int>(d.services.material.proverbs.size()) - 1));
 }
 
-void lightCharacterKey(Tutor& t, char c) {
-  lightKey(t.form, t.keys.record(static_cast<unsigned char>(c)).button);
+const std::string& proverbText(const Drill& d, int n) {
+  return d.services.material.proverbs[proverbRow(d, n)].text;
+}
+
+// What the learner typed for proverb `n`; the answers follow the proverb list in use.
+std::string& proverbAnswer(Drill& d, int n) {
+  std::vector<std::string>& answers = d.state.proverbAnswers;
+  if (answers.size() < d.services.material.proverbs.size())
+    answers.resize(d.services.material.proverbs.size());
+  return answers[proverbRow(d, n)];
+}
+
+void lightCharacterKey(Drill& d, char c) {
+  lightKey(d.form(), d.services.keys.record(static_cast<unsigned char>(c)).button);
 }
 
 // Shows, speaks and lights the first letter of exam word `wordPos`.
-void presentWord(Tutor& t) {
-  TutorSession& s = t.session;
+void presentWord(Drill& d) {
+  DrillState& s = d.state;
   const std::string& word = wordIn(s, 1, s.wordPos);
-  t.form(control::kItem).setCaption(word);
+  d.form()(control::kItem).setCaption(word);
   // The learner sees the word while hearing it.
-  t.repaint();
-  t.sayTextSync(word);
-  t.history.itemAsked();
+  d.effects.repaint();
+  d.effects.sayText(word, Wait::kYes);
+  d.services.history.itemAsked();
   s.hesitationTicks = 0;
-  if (!word.empty()) lightCharacterKey(t, word[0]);
+  if (!word.empty()) lightCharacterKey(d, word[0]);
 }
 
 // A fresh proverb row 1..proverbCount.
-int drawProverb(Tutor& t) {
-  const int count = std::max(t.material.proverbCount, 1);
-  return std::min(static_cast<int>(std::floor(count * t.random.next())) + 1, count);
+int drawProverb(Drill& d) {
+  const int count = std::max(d.services.material.proverbCount, 1);
+  return std::min(static_cast<int>(std::floor(count * d.services.random.next())) + 1, count);
 }
 
 // Shows the proverb in the part label, as large as the label's width allows, and says it.
-void presentProverb(Tutor& t, int n) {
-  TutorSession& s = t.session;
+void presentProverb(Drill& d, int n) {
+  DrillState& s = d.state;
   s.proverbIndex = static_cast<int>(n);
   char number[8];
   std::snprintf(number, sizeof number, "%03d", n);
   s.currentItem = number;
-  const std::string& text = proverbRow(t, n).text;
-  Control& label = t.form(control::kPartText);
+  const std::string& text = proverbText(d, n);
+  Control& label = d.form()(control::kPartText);
   label.setCaption(text).show();
   // Measured in the window's own font; an empty text keeps the label's size.
-  const double width = t.form.textWidth(text, Font{});
+  const double width = d.form().textWidth(text, Font{});
   if (width > 0) label.setFontSize(6 * label.width() / width);
-  t.repaint();
-  t.sayTextSync(text);
-  t.history.itemAsked();
+  d.effects.repaint();
+  d.effects.sayText(text, Wait::kYes);
+  d.services.history.itemAsked();
 }
 
-void wordExamKey(Tutor& t, int keyCode) {
-  TutorSession& s = t.session;
+void wordExamKey(Drill& d, int keyCode) {
+  DrillState& s = d.state;
   const int j = wordIndex(s.wordPos);
   const std::string target = wordIn(s, 1, j) + " ";
   const bool letter = keyCode >= 'A' && keyCode <= 'Z';
@@ -109,66 +122,69 @@ void wordExamKey(Tutor& t, int keyCode) {
   // The time each key took, against the character due where it was typed.
   if ((letter || keyCode == vk::kSpace || keyCode == vk::kEnter) && s.itemPos >= 1 &&
       static_cast<size_t>(s.itemPos) <= target.size())
-    t.history.noteExamKey(std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)])));
+    d.services.history.noteExamKey(
+        std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)])));
   s.hesitationTicks = 0;
   bump(s.itemPos);
   // The next letter to type, or the space bar once the whole word is typed.
   if (s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size())
-    lightCharacterKey(t, target[static_cast<size_t>(s.itemPos - 1)]);
+    lightCharacterKey(d, target[static_cast<size_t>(s.itemPos - 1)]);
   if (keyCode != vk::kSpace && keyCode != vk::kEnter) return;
-  clearKeys(t.form);
+  clearKeys(d.form());
   s.wordPos = wordIndex(s.wordPos + 1);
   s.itemPos = 1;
-  presentWord(t);
+  presentWord(d);
 }
 
 // Scores the answer of a proverb into the run's counts now, so that it survives being cleared.
-void scoreAnswerNow(Tutor& t, ProverbRow& row) {
-  TutorSession& s = t.session;
+void scoreAnswerNow(Drill& d, int n) {
+  DrillState& s = d.state;
   ComparedCharacters compared;
-  const ExamScore score = scoreProverb(t.keys, row.text, row.answer, s.confusionCounts, &compared);
+  const ExamScore score = scoreProverb(d.services.keys, proverbText(d, n), proverbAnswer(d, n),
+                                       s.confusionCounts, &compared);
   addToCount(s.correctCount, score.correct);
   addToCount(s.attemptCount, score.attempts);
   for (const ComparedCharacter& c : compared)
-    t.history.noteExamCharacter(std::string(1, c.expected), c.typed);
+    d.services.history.noteExamCharacter(std::string(1, c.expected), c.typed);
 }
 
-void nextProverb(Tutor& t) {
-  int n = drawProverb(t);
+void nextProverb(Drill& d) {
+  int n = drawProverb(d);
   for (int i = 0; i < kMaxRedraws; ++i) {
-    ProverbRow& row = proverbRow(t, n);
+    std::string& answer = proverbAnswer(d, n);
     // The last rows are always free, so a draw always ends; an earlier answer to one of them
     // is scored before it is cleared, so nothing the learner typed goes unscored.
-    if (n > t.material.proverbCount - kAlwaysFreeProverbs && !row.answer.empty()) {
-      scoreAnswerNow(t, row);
-      row.answer.clear();
+    if (n > d.services.material.proverbCount - kAlwaysFreeProverbs && !answer.empty()) {
+      scoreAnswerNow(d, n);
+      answer.clear();
     }
-    if (row.answer.empty()) break;
-    n = drawProverb(t);
+    if (answer.empty()) break;
+    n = drawProverb(d);
   }
-  presentProverb(t, n);
-  t.session.itemPos = 1;
+  presentProverb(d, n);
+  d.state.itemPos = 1;
 }
 
-void proverbExamKey(Tutor& t, int keyCode, int modifiers) {
-  TutorSession& s = t.session;
+void proverbExamKey(Drill& d, int keyCode, int modifiers) {
+  DrillState& s = d.state;
   if (keyCode == vk::kEnter || keyCode == vk::kSynCtrlEscape) {
-    nextProverb(t);
+    nextProverb(d);
     return;
   }
   if (keyCode < vk::kSpace || keyCode > vk::kSynTab) return;
-  const KeyRecord& record = t.keys.record(keyCode);
+  const KeyRecord& record = d.services.keys.record(keyCode);
   std::string text = (modifiers & mod::kShift) ? record.shiftedCaption : record.caption;
   if (keyCode == vk::kSpace) text = " ";
   s.hesitationTicks = 0;
-  proverbRow(t, s.proverbIndex).answer += text;
+  proverbAnswer(d, s.proverbIndex) += text;
   // At a space of the proverb, the word that follows it.
-  const std::string& proverb = proverbRow(t, s.proverbIndex).text;
+  const std::string& proverb = proverbText(d, s.proverbIndex);
   const auto pos = static_cast<size_t>(std::max<int>(s.itemPos, 0));
-  if (pos >= 1 && pos <= proverb.size()) t.history.noteExamKey(proverb.substr(pos - 1, 1));
+  if (pos >= 1 && pos <= proverb.size()) d.services.history.noteExamKey(proverb.substr(pos - 1, 1));
   if (pos >= 1 && pos < proverb.size() && proverb[pos - 1] == ' ') {
     const size_t end = proverb.find_first_of(" .,", pos);
-    t.sayTextAsync(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    d.effects.sayText(proverb.substr(pos, end == std::string::npos ? std::string::npos : end - pos),
+                      Wait::kNo);
   }
   bump(s.itemPos);
 }
@@ -176,40 +192,42 @@ void proverbExamKey(Tutor& t, int keyCode, int modifiers) {
 // The letters of a scored word, as the drills of the section name them: section 1 in lower
 // case; the Braille exam as its cells are shown, with the cell asked for. The space that ends a
 // Braille word is the space bar, not a cell, and is left out there.
-void noteComparedLetters(Tutor& t, const ComparedCharacters& compared, bool braille) {
+void noteComparedLetters(Drill& d, const ComparedCharacters& compared, bool braille) {
   for (const ComparedCharacter& c : compared) {
     if (!braille) {
       std::string typed = c.typed;
       for (char& ch : typed) ch = lowerCase(ch);
-      t.history.noteExamCharacter(std::string(1, lowerCase(c.expected)), typed);
+      d.services.history.noteExamCharacter(std::string(1, lowerCase(c.expected)), typed);
       continue;
     }
     if (c.expected == ' ') continue;
     const std::string letter(1, lowerCase(c.expected));
-    t.history.noteExamCharacter(BrailleTable::displayText(letter), c.typed,
-                                t.braille.cellOf(letter));
+    d.services.history.noteExamCharacter(BrailleTable::displayText(letter), c.typed,
+                                         d.braille.cellOf(letter));
   }
 }
 
 }  // namespace
 
-void examSetUp(Tutor& t) {
-  TutorSession& s = t.session;
+void examSetUp(Drill& d) {
+  DrillState& s = d.state;
   s.currentItem.clear();
   int previous = 0;
   for (int j = 1; j <= kExamWords; ++j) {
     int g = 0;
-    const int count = std::max(t.material.wordCount, 1);
+    const int count = std::max(d.services.material.wordCount, 1);
     for (int i = 0; i < kMaxRedraws; ++i) {
       // The built-in list keeps its own draw; a class's list gives every word the same chance.
-      const double x = t.random.next();
-      g = t.material.listsInUse.words.empty() ? static_cast<int>(std::nearbyint(count * x + 1))
-                                              : static_cast<int>(std::floor(count * x)) + 1;
+      const double x = d.services.random.next();
+      g = d.services.material.listsInUse.words.empty()
+              ? static_cast<int>(std::nearbyint(count * x + 1))
+              : static_cast<int>(std::floor(count * x)) + 1;
       g = std::clamp(g, 1, count);
-      if (g != previous && hasText(t, g)) break;
+      if (g != previous && hasText(d, g)) break;
     }
     previous = g;
-    s.currentItem = hasText(t, g) ? t.material.words[static_cast<size_t>(g - 1)] : std::string();
+    s.currentItem =
+        hasText(d, g) ? d.services.material.words[static_cast<size_t>(g - 1)] : std::string();
     wordIn(s, 1, j) = upperCase(s.currentItem);
     wordIn(s, kTypedWordsBlock, j).clear();
     // The Braille exam appends to its typed words too: a new exam must not inherit them.
@@ -219,39 +237,38 @@ void examSetUp(Tutor& t) {
   s.firstUnscoredWord = 1;
 }
 
-void examStart(Tutor& t) {
-  TutorSession& s = t.session;
-  if (s.section == Section::kLetters) {
+void examStart(Drill& d) {
+  DrillState& s = d.state;
+  if (d.place.section == Section::kLetters) {
     s.wordPos = wordIndex(s.wordPos);
-    t.form(control::kItem).show();
-    presentWord(t);
-  } else if (s.section == Section::kPunctuation) {
-    for (int n = 1; n <= t.material.proverbCount; ++n) proverbRow(t, n).answer.clear();
+    d.form()(control::kItem).show();
+    presentWord(d);
+  } else if (d.place.section == Section::kPunctuation) {
+    for (int n = 1; n <= d.services.material.proverbCount; ++n) proverbAnswer(d, n).clear();
     s.correctCount = 0;
     s.attemptCount = 0;
-    presentProverb(t, drawProverb(t));
+    presentProverb(d, drawProverb(d));
   }
   // Section 4 brings up its first word when the space bar is released.
 }
 
-void examKeyDown(Tutor& t, int keyCode, int modifiers) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
-  if (s.section != Section::kLetters && s.section != Section::kPunctuation) return;
+void examKeyDown(Drill& d, int keyCode, int modifiers) {
+  Form& f = d.form();
+  if (d.place.section != Section::kLetters && d.place.section != Section::kPunctuation) return;
   f(control::kTitle).hide();
-  f(control::kItem).setVisible(s.section != Section::kPunctuation);
+  f(control::kItem).setVisible(d.place.section != Section::kPunctuation);
   f(control::kScore).hide();
   f(control::kClock).show();
   clearKeys(f);
-  if (s.section == Section::kLetters)
-    wordExamKey(t, keyCode);
+  if (d.place.section == Section::kLetters)
+    wordExamKey(d, keyCode);
   else
-    proverbExamKey(t, keyCode, modifiers);
+    proverbExamKey(d, keyCode, modifiers);
 }
 
-void scoreWords(Tutor& t) {
-  TutorSession& s = t.session;
-  const bool braille = s.section == Section::kBraille;
+void scoreWords(Drill& d) {
+  DrillState& s = d.state;
+  const bool braille = d.place.section == Section::kBraille;
   const int block = braille ? kBrailleWordsBlock : kTypedWordsBlock;
   int correct = 0;
   int attempts = 0;
@@ -261,21 +278,21 @@ void scoreWords(Tutor& t) {
     const ExamScore score = scoreWord(wordIn(s, 1, j), wordIn(s, block, j), &compared);
     addToCount(correct, score.correct);
     addToCount(attempts, score.attempts);
-    noteComparedLetters(t, compared, braille);
+    noteComparedLetters(d, compared, braille);
   }
   s.correctCount = correct;
   s.attemptCount = attempts;
   s.firstUnscoredWord = s.wordPos;
 }
 
-void scoreProverbAnswers(Tutor& t) {
+void scoreProverbAnswers(Drill& d) {
   // The run's counts start at 0 with the run and hold the answers already scored when their
   // proverb came up again; the answers still waiting are added to them.
-  for (int n = 1; n <= t.material.proverbCount; ++n) {
-    ProverbRow& row = proverbRow(t, n);
-    if (row.answer.empty()) continue;
-    scoreAnswerNow(t, row);
-    row.answer.clear();
+  for (int n = 1; n <= d.services.material.proverbCount; ++n) {
+    std::string& answer = proverbAnswer(d, n);
+    if (answer.empty()) continue;
+    scoreAnswerNow(d, n);
+    answer.clear();
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "core/braille_table.h"
 #include "core/control_names.h"
+#include "core/drill.h"
 #include "core/key_catalogue.h"
-#include "core/tutor.h"
 #include "lessons/drill_selection.h"
 #include "lessons/run_results.h"
 #include "screens/section_screen.h"
@@ -16,8 +16,8 @@
 namespace tavrin {
 namespace {
 
-bool isExam(const TutorSession& s) {
-  return s.part == Part::kExam;
+bool isExam(const Drill& d) {
+  return d.place.part == Part::kExam;
 }
 
 std::string clockText(int32_t seconds) {
@@ -34,91 +34,94 @@ std::string characterAt(const std::string& text, int pos) {
   return text.substr(static_cast<size_t>(pos - 1), 1);
 }
 
-const std::string& examWord(const TutorSession& s) {
+const std::string& examWord(const DrillState& s) {
   static const std::string kNone;
   if (s.wordPos < 0 || s.wordPos >= kWordTableSize) return kNone;
   return s.wordTable.blocks[1][static_cast<size_t>(s.wordPos)];
 }
 
-const std::string& proverbText(const Tutor& t) {
+const std::string& proverbText(const Drill& d) {
   static const std::string kNone;
-  const int n = t.session.proverbIndex;
-  if (n < 0 || static_cast<size_t>(n) >= t.material.proverbs.size()) return kNone;
-  return t.material.proverbs[static_cast<size_t>(n)].text;
+  const int n = d.state.proverbIndex;
+  if (n < 0 || static_cast<size_t>(n) >= d.services.material.proverbs.size()) return kNone;
+  return d.services.material.proverbs[static_cast<size_t>(n)].text;
 }
 
 // Braille: the item two seconds after the learner's last action, its dots two seconds later.
-void brailleHints(Tutor& t) {
-  TutorSession& s = t.session;
+void brailleHints(Drill& d) {
+  DrillState& s = d.state;
   ++s.hesitationTicks;
   if (s.hesitationTicks >= braille_hint::kCycle) s.hesitationTicks = 0;
   if (s.currentItem.empty()) return;
   if (s.hesitationTicks == braille_hint::kCharacterAt)
-    t.sayPromptAsync(s.currentItem == " " ? std::string("k_space")
-                                          : BrailleTable::promptKey(s.currentItem));
+    d.effects.sayPrompt(
+        s.currentItem == " " ? std::string("k_space") : BrailleTable::promptKey(s.currentItem),
+        Wait::kNo);
   if (s.hesitationTicks == braille_hint::kDotsAt) {
-    const int cell = t.braille.cellOf(s.currentItem);
-    if (cell > 0) t.sayPromptAsync("b_" + std::to_string(cell));
+    const int cell = d.braille.cellOf(s.currentItem);
+    if (cell > 0) d.effects.sayPrompt("b_" + std::to_string(cell), Wait::kNo);
   }
 }
 
 // Shortcuts: the whole shortcut again every four seconds of silence.
-void shortcutHints(Tutor& t) {
-  TutorSession& s = t.session;
+void shortcutHints(Drill& d) {
+  DrillState& s = d.state;
   if (s.currentItem.empty()) return;
   ++s.hesitationTicks;
   if (s.hesitationTicks >= shortcut_hint::kRepeatAt) {
-    sayShortcut(t, shortcutOfItem(t));
+    sayShortcut(d, shortcutOfItem(d));
     s.hesitationTicks = 0;
   }
 }
 
 // Letters and punctuation: the character, Shift, the base character, hand, finger and row.
-void characterHints(Tutor& t) {
-  TutorSession& s = t.session;
+void characterHints(Drill& d) {
+  DrillState& s = d.state;
   std::string target;
-  if (isExam(s) && s.section == Section::kLetters)
+  if (isExam(d) && d.place.section == Section::kLetters)
     target = characterAt(examWord(s), s.itemPos);
-  else if (isExam(s) && s.section == Section::kPunctuation)
-    target = characterAt(proverbText(t), s.itemPos);
+  else if (isExam(d) && d.place.section == Section::kPunctuation)
+    target = characterAt(proverbText(d), s.itemPos);
   else
     target = s.currentItem.substr(0, 1);
-  if (s.section == Section::kLetters)
+  if (d.place.section == Section::kLetters)
     for (char& c : target) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool space = target.empty() || target == " ";
 
   // The whole proverb typed: only Enter is left to press.
-  if (isExam(s) && s.section == Section::kPunctuation &&
-      s.itemPos > static_cast<int>(proverbText(t).size())) {
-    if (s.hesitationTicks == character_hint::kEnterAt) t.sayPromptAsync("k_enter");
+  if (isExam(d) && d.place.section == Section::kPunctuation &&
+      s.itemPos > static_cast<int>(proverbText(d).size())) {
+    if (s.hesitationTicks == character_hint::kEnterAt) d.effects.sayPrompt("k_enter", Wait::kNo);
     ++s.hesitationTicks;
     if (s.hesitationTicks > character_hint::kEnterCycle) s.hesitationTicks = 1;
     return;
   }
 
-  const auto key = t.keys.keyOfCharacter(space ? std::string("Space") : target);
+  const auto key = d.services.keys.keyOfCharacter(space ? std::string("Space") : target);
   if (!key) return;  // a character no key types gets no hints
-  const KeyHint hint = t.keys.hint(key->keyCode);
+  const KeyHint hint = d.services.keys.hint(key->keyCode);
   // The exam names the next character sooner than the drills.
-  if (isExam(s) && s.hesitationTicks == character_hint::kAfterWrongKey)
+  if (isExam(d) && s.hesitationTicks == character_hint::kAfterWrongKey)
     s.hesitationTicks = character_hint::kCharacterAt;
   int& h = s.hesitationTicks;
   if (h == character_hint::kCharacterAt)
-    t.sayPromptAsync(characterPromptKey(t, space ? ' ' : static_cast<unsigned char>(target[0])));
+    d.effects.sayPrompt(characterPromptKey(d, space ? ' ' : static_cast<unsigned char>(target[0])),
+                        Wait::kNo);
   if (h == character_hint::kShiftAt) {
     if (key->shifted)
-      t.sayPromptAsync("k_shift");
+      d.effects.sayPrompt("k_shift", Wait::kNo);
     else
       h = character_hint::kHandAt;
   }
   if (h == character_hint::kBaseCharacterAt && !key->baseCaption.empty())
-    t.sayPromptAsync("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])));
+    d.effects.sayPrompt("a_" + std::to_string(static_cast<unsigned char>(key->baseCaption[0])),
+                        Wait::kNo);
   if (!space) {
-    if (h == character_hint::kHandAt) t.sayPromptAsync(hint.hand);
-    if (h == character_hint::kFingerAt) t.sayPromptAsync(hint.finger);
-    if (h == character_hint::kRowAt) t.sayPromptAsync(hint.row);
+    if (h == character_hint::kHandAt) d.effects.sayPrompt(hint.hand, Wait::kNo);
+    if (h == character_hint::kFingerAt) d.effects.sayPrompt(hint.finger, Wait::kNo);
+    if (h == character_hint::kRowAt) d.effects.sayPrompt(hint.row, Wait::kNo);
   } else if (h == character_hint::kHandAt) {
-    t.sayPromptAsync("thumbs");
+    d.effects.sayPrompt("thumbs", Wait::kNo);
   }
   ++h;
   if (h > character_hint::kCycle) h = 1;
@@ -126,36 +129,35 @@ void characterHints(Tutor& t) {
 
 }  // namespace
 
-void onRunTick(Tutor& t) {
-  if (!t.isActiveScreen()) return;
-  TutorSession& s = t.session;
-  if (s.section == Section::kShortcuts && s.hesitationTicks < shortcut_hint::kAtLeast)
+void onRunTick(Drill& d) {
+  DrillState& s = d.state;
+  if (d.place.section == Section::kShortcuts && s.hesitationTicks < shortcut_hint::kAtLeast)
     s.hesitationTicks = shortcut_hint::kAtLeast;
   // A paused run loses no time and gives no hints.
-  if (s.paused()) return;
-  if (s.phase == Phase::kSkip) {
+  if (d.place.paused()) return;
+  if (d.place.phase == Phase::kSkip) {
     // Answers the Esc that ended the part.
-    endRun(t);
+    endRun(d);
     return;
   }
-  if (s.part == Part::kPractice || s.phase != Phase::kRunning) return;
+  if (d.place.part == Part::kPractice || d.place.phase != Phase::kRunning) return;
   // The hints, and the results when the time has run out, answer no key.
-  const Speaker::Unasked unasked(t.speaker);
+  d.effects.speakUnasked();
   if (s.ticksLeft > 0) --s.ticksLeft;
   if (s.ticksLeft <= 0) {
-    endRun(t);
+    endRun(d);
     return;
   }
   s.secondsLeft =
       static_cast<int32_t>(std::nearbyint(s.ticksLeft / static_cast<double>(kRunTicksPerSecond)));
-  t.form(control::kClock).setCaption(clockText(s.secondsLeft));
-  showRunScore(t.form, s.correctCount, s.attemptCount);
-  if (s.section == Section::kBraille)
-    brailleHints(t);
-  else if (s.section == Section::kShortcuts)
-    shortcutHints(t);
+  d.form()(control::kClock).setCaption(clockText(s.secondsLeft));
+  showRunScore(d.form(), s.correctCount, s.attemptCount);
+  if (d.place.section == Section::kBraille)
+    brailleHints(d);
+  else if (d.place.section == Section::kShortcuts)
+    shortcutHints(d);
   else
-    characterHints(t);
+    characterHints(d);
 }
 
 }  // namespace tavrin

@@ -3,8 +3,8 @@
 // the end of the run, and the step-by-step prompts for a learner who hesitates.
 namespace tavrin {
 
-struct Tutor;
+struct Drill;
 
-void onRunTick(Tutor& tutor);
+void onRunTick(Drill& drill);
 
 }  // namespace tavrin

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/control_names.h"
+#include "core/drill.h"
 #include "core/key_catalogue.h"
 #include "core/menu_state.h"
-#include "core/tutor.h"
 #include "lessons/exam_scoring.h"
 #include "screens/section_screen.h"
 
@@ -35,23 +35,25 @@ int percentOf(long right, long total) {
       std::nearbyint(static_cast<double>(right) / static_cast<double>(total) * 100));
 }
 
-void showScore(Tutor& t, int accuracy) {
-  const TutorSession& s = t.session;
-  setScoreCaption(
-      t.form, "Score: " + std::to_string(s.correctCount) + " / " + std::to_string(s.attemptCount));
-  t.form(control::kItem).setCaption(std::to_string(accuracy) + " %").show();
+void showScore(Drill& d, int accuracy) {
+  const DrillState& s = d.state;
+  setScoreCaption(d.form(), "Score: " + std::to_string(s.correctCount) + " / " +
+                                std::to_string(s.attemptCount));
+  d.form()(control::kItem).setCaption(std::to_string(accuracy) + " %").show();
   // The figures are on the screen while they are said.
-  t.repaint();
+  d.effects.repaint();
 }
 
 // The section 1 exam words count as presses: each letter typed against the letter wanted, and
 // a right space bar for every finished word. Then they are spent.
-void foldExamWords(Tutor& t) {
-  TutorSession& s = t.session;
+void foldExamWords(Drill& d) {
+  DrillState& s = d.state;
   const auto& targets = s.wordTable.blocks[1];
   const auto& typed = s.wordTable.blocks[2];
   const int last = std::min<int>(s.wordPos - 1, kExamWords);
-  auto buttonOf = [&](char c) { return t.keys.character(static_cast<unsigned char>(c)).button; };
+  auto buttonOf = [&](char c) {
+    return d.services.keys.character(static_cast<unsigned char>(c)).button;
+  };
   auto count = [&](int expected, int pressed) {
     if (expected < 0 || expected >= kConfusionButtons || pressed < 0 ||
         pressed >= kConfusionButtons)
@@ -80,21 +82,21 @@ int keyCodeOnButton(const KeyCatalogue& keys, int button) {
 }
 
 // The characters drilled for a weak key.
-std::string charactersOf(const Tutor& t, int keyCode) {
-  if (t.session.section == Section::kLetters) return std::string(1, static_cast<char>(keyCode));
+std::string charactersOf(const Drill& d, int keyCode) {
+  if (d.place.section == Section::kLetters) return std::string(1, static_cast<char>(keyCode));
   if (keyCode == ' ') return " ";
-  const KeyRecord& r = t.keys.record(keyCode);
+  const KeyRecord& r = d.services.keys.record(keyCode);
   return r.caption + r.shiftedCaption;
 }
 
 }  // namespace
 
-void findWeakKeys(Tutor& t) {
-  TutorSession& s = t.session;
+void findWeakKeys(Drill& d) {
+  DrillState& s = d.state;
   s.remedialKeys.clear();
   s.correctCount = 0;
   s.attemptCount = 0;
-  if (s.section == Section::kLetters) foldExamWords(t);
+  if (d.place.section == Section::kLetters) foldExamWords(d);
 
   long total = 0;
   long right = 0;
@@ -114,38 +116,38 @@ void findWeakKeys(Tutor& t) {
     for (int c : row) presses += c;
     const long wrong = presses - row[static_cast<size_t>(b)];
     if (3 * wrong < presses || wrong <= 1) continue;
-    const int code = keyCodeOnButton(t.keys, b);
+    const int code = keyCodeOnButton(d.services.keys, b);
     if (code == 0) continue;
-    s.remedialKeys += charactersOf(t, code);
+    s.remedialKeys += charactersOf(d, code);
   }
 
   if (total < kLeastAttempts) s.runCompleted = false;
   if (!s.runCompleted) {
-    t.sayPromptSync("remedya");
+    d.effects.sayPrompt("remedya", Wait::kYes);
     s.remedialKeys.clear();
-    s.section = Section::kMenu;
+    d.place.section = Section::kMenu;
     return;
   }
 
   const int accuracy = percentOf(right, total);
-  showScore(t, accuracy);
-  t.sayPromptSync("overall");
-  t.sayPromptSync(std::to_string(accuracy));
-  t.sayPromptAsync("percent");
+  showScore(d, accuracy);
+  d.effects.sayPrompt("overall", Wait::kYes);
+  d.effects.sayPrompt(std::to_string(accuracy), Wait::kYes);
+  d.effects.sayPrompt("percent", Wait::kNo);
   if (accuracy >= kKeyboardPass) {
-    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    d.effects.sayPrompt(s.remedialKeys.empty() ? "remedyc" : "remedyd", Wait::kNo);
     return;
   }
-  t.sayPromptAsync("remedyb");
-  t.form(control::kItem).hide();
+  d.effects.sayPrompt("remedyb", Wait::kNo);
+  d.form()(control::kItem).hide();
   s.wordPos = 0;
   s.firstUnscoredWord = 0;
-  settleAtMenu(t);
+  d.effects.settleAtMenu();
   s.remedialKeys.clear();
 }
 
-void findWeakBrailleCells(Tutor& t) {
-  TutorSession& s = t.session;
+void findWeakBrailleCells(Drill& d) {
+  DrillState& s = d.state;
   s.attemptCount = 0;
   s.correctCount = 0;
   s.remedialKeys.clear();
@@ -156,7 +158,7 @@ void findWeakBrailleCells(Tutor& t) {
     const BrailleCellCount& cell = s.brailleCellCounts[static_cast<size_t>(c)];
     asked += cell.asked;
     missed += cell.missed;
-    if (4 * cell.missed > cell.asked && cell.missed > 1) s.remedialKeys += t.braille.text(c);
+    if (4 * cell.missed > cell.asked && cell.missed > 1) s.remedialKeys += d.braille.text(c);
   }
   s.attemptCount = toCount(asked);
   s.correctCount = toCount(asked - missed);
@@ -167,20 +169,20 @@ void findWeakBrailleCells(Tutor& t) {
   int accuracy = 0;
   if (asked > 0) {
     accuracy = percentOf(asked - missed, asked);
-    showScore(t, accuracy);
-    t.sayTextAsync("overall");
-    t.sayTextAsync(std::to_string(accuracy));
-    t.sayTextAsync("percent");
+    showScore(d, accuracy);
+    d.effects.sayText("overall", Wait::kNo);
+    d.effects.sayText(std::to_string(accuracy), Wait::kNo);
+    d.effects.sayText("percent", Wait::kNo);
   }
   if (asked < kLeastBrailleAttempts) {
-    t.sayPromptAsync("remedya");
+    d.effects.sayPrompt("remedya", Wait::kNo);
     s.remedialKeys.clear();
   } else if (accuracy >= kBraillePass) {
-    t.sayPromptAsync(s.remedialKeys.empty() ? "remedyc" : "remedyd");
+    d.effects.sayPrompt(s.remedialKeys.empty() ? "remedyc" : "remedyd", Wait::kNo);
   } else {
-    t.sayPromptAsync("remedyb1");
+    d.effects.sayPrompt("remedyb1", Wait::kNo);
     s.remedialKeys.clear();
-    t.form(control::kItem).hide();
+    d.form()(control::kItem).hide();
   }
 }
 

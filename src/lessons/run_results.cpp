@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/control_names.h"
+#include "core/drill.h"
 #include "core/menu_state.h"
-#include "core/tutor.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
 #include "screens/section_screen.h"
@@ -19,128 +19,119 @@ std::string scoreText(int right, int attempts) {
   return "Score: " + std::to_string(right) + " / " + std::to_string(attempts);
 }
 
-void showPartBar(Tutor& t) {
-  const TutorSession& s = t.session;
-  updatePartBar(t.form, s.section, s.part, s.coloursSwapped);
+void showPartBar(Drill& d) {
+  updatePartBar(d.form(), d.place.section, d.place.part, d.place.coloursSwapped);
 }
 
-void setPartTexts(Tutor& t, const std::string& firstLine, const char* legend) {
-  t.form(control::kMessage).setCaption(legend);
-  t.form(control::kPartText).setCaption(firstLine + kCancelLine).show();
+void setPartTexts(Drill& d, const std::string& firstLine, const char* legend) {
+  d.form()(control::kMessage).setCaption(legend);
+  d.form()(control::kPartText).setCaption(firstLine + kCancelLine).show();
 }
 
 // The first run of a part waits at the begin button with a clean score and a one-minute clock.
-void waitForFirstRun(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void waitForFirstRun(Drill& d) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   setScoreCaption(f, "");
   f(control::kClock).setCaption("0");
   f(control::kBeginButton).show();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
-  t.timers().setEnabled(TimerId::kRun, false);
+  d.services.timers.setEnabled(TimerId::kRun, false);
   s.secondsLeft = kFirstRunSeconds;
   s.runSeconds = kFirstRunSeconds;
   s.ticksLeft = runTicks(kFirstRunSeconds);
-  s.phase = Phase::kWaiting;
+  d.place.phase = Phase::kWaiting;
 }
 
 // End of practice: nothing to report; the exercise waits for the space bar.
-void setUpExercise(Tutor& t) {
-  TutorSession& s = t.session;
-  s.part = Part::kExercise;
-  showPartBar(t);
-  setPartTexts(t, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
-  waitForFirstRun(t);
-  t.sayPromptAsync("exercise" + std::to_string(number(s.section)));
-}
-
-void returnToMenu(Tutor& t) {
-  settleAtMenu(t);
-  t.repaint();
-  t.session.section = Section::kMenu;
-  t.session.part = Part::kNone;
-  t.sayPromptSync("menu");
+void setUpExercise(Drill& d) {
+  d.place.part = Part::kExercise;
+  showPartBar(d);
+  setPartTexts(d, "Exercise: I'll tell you what keys to type.", kPressKeyLegend);
+  waitForFirstRun(d);
+  d.effects.sayPrompt("exercise" + std::to_string(number(d.place.section)), Wait::kNo);
 }
 
 // Speaks an introduction: heard to the end after a run that ran out of time, queued after Esc.
-void sayIntroduction(Tutor& t, const std::string& key) {
-  if (t.session.phase == Phase::kRunning)
-    t.sayPromptSync(key);
+void sayIntroduction(Drill& d, const std::string& key) {
+  if (d.place.phase == Phase::kRunning)
+    d.effects.sayPrompt(key, Wait::kYes);
   else
-    t.sayPromptAsync(key);
+    d.effects.sayPrompt(key, Wait::kNo);
 }
 
 // Shows and says the results of a reported run, then what the history made of them.
-void sayResults(Tutor& t, const RunResults& results, const RunVerdict& verdict) {
-  Form& f = t.form;
+void sayResults(Drill& d, const RunResults& results, const RunVerdict& verdict) {
+  Form& f = d.form();
   setScoreCaption(f, results.scoreCaption);
-  t.repaint();
-  t.sayPromptSync(results.endPrompt);
+  d.effects.repaint();
+  d.effects.sayPrompt(results.endPrompt, Wait::kYes);
   setScoreCaption(f, results.scoreCaption + " @ " + std::to_string(results.figures.speed) + " wpm");
   f(control::kScore).show();
   f(control::kItem).setCaption(std::to_string(results.figures.accuracy) + " %").show();
-  t.repaint();
-  t.sayTextSync(results.sentence);
-  if (verdict.targetReached) t.sayPromptSync("target");
-  if (verdict.bestYet) t.sayPromptSync("bestyet" + std::to_string(results.record.part));
-  if (verdict.notKept) t.sayPromptSync("notkept");
+  d.effects.repaint();
+  d.effects.sayText(results.sentence, Wait::kYes);
+  if (verdict.targetReached) d.effects.sayPrompt("target", Wait::kYes);
+  if (verdict.bestYet)
+    d.effects.sayPrompt("bestyet" + std::to_string(results.record.part), Wait::kYes);
+  if (verdict.notKept) d.effects.sayPrompt("notkept", Wait::kYes);
 }
 
 // The remedial part: the analysis decides whether there is anything to drill. Returns false
 // when the section has gone back to the menu.
-bool setUpRemedial(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
-  showPartBar(t);
+bool setUpRemedial(Drill& d) {
+  Form& f = d.form();
+  DrillState& s = d.state;
+  showPartBar(d);
   f(control::kTitle).hide();
   f(control::kPartText).hide();
-  t.repaint();
-  if (s.section == Section::kBraille)
-    findWeakBrailleCells(t);
+  d.effects.repaint();
+  if (d.place.section == Section::kBraille)
+    findWeakBrailleCells(d);
   else
-    findWeakKeys(t);
+    findWeakKeys(d);
   if (s.remedialKeys.empty()) {
-    s.section = Section::kMenu;
-    settleAtMenu(t);
+    d.place.section = Section::kMenu;
+    d.effects.settleAtMenu();
     return false;
   }
-  showPartBar(t);
-  setPartTexts(t, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
+  showPartBar(d);
+  setPartTexts(d, "Remedial: I'll tell you what keys to type.", kPressKeyLegend);
   f(control::kItem).hide();
-  waitForFirstRun(t);
+  waitForFirstRun(d);
   return true;
 }
 
-void setUpExam(Tutor& t) {
-  TutorSession& s = t.session;
-  if (s.section == Section::kPunctuation)
-    setPartTexts(t, "Exam: type proverbs with punctuation.",
+void setUpExam(Drill& d) {
+  DrillState& s = d.state;
+  if (d.place.section == Section::kPunctuation)
+    setPartTexts(d, "Exam: type proverbs with punctuation.",
                  "Type the proverb and press the enter key");
   else
-    setPartTexts(t, "Exam: type words, feedback at the end.",
+    setPartTexts(d, "Exam: type words, feedback at the end.",
                  "Type the word followed by the space bar");
-  t.repaint();
-  sayIntroduction(t, "exam" + std::to_string(number(s.section)));
-  examSetUp(t);
+  d.effects.repaint();
+  sayIntroduction(d, "exam" + std::to_string(number(d.place.section)));
+  examSetUp(d);
   s.wordPos = 0;
-  t.timers().setEnabled(TimerId::kRun, true);
+  d.services.timers.setEnabled(TimerId::kRun, true);
 }
 
-void setUpNextRun(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void setUpNextRun(Drill& d) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   f(control::kBeginButton).show();
   f(control::kItem).hide();
   s.itemPos = 0;
   s.correctCount = 0;
   s.attemptCount = 0;
   s.hesitationTicks = 0;
-  s.phase = Phase::kWaiting;
+  d.place.phase = Phase::kWaiting;
   s.secondsLeft = s.runSeconds;
   s.ticksLeft = runTicks(s.runSeconds);
-  showPartBar(t);
+  showPartBar(d);
 }
 
 }  // namespace
@@ -191,72 +182,74 @@ RunResults runResults(const EndedRun& run) {
   return r;
 }
 
-void endRun(Tutor& t) {
-  Form& f = t.form;
-  TutorSession& s = t.session;
+void endRun(Drill& d) {
+  Form& f = d.form();
+  DrillState& s = d.state;
   // Escape moves the learner on: the item, hints or instructions still queued give way to what
   // the next part says.
-  if (s.phase == Phase::kSkip) t.cutSpeech();
+  if (d.place.phase == Phase::kSkip) d.effects.cutSpeech();
   clearKeys(f);
-  t.timers().setEnabled(TimerId::kRun, false);
+  d.services.timers.setEnabled(TimerId::kRun, false);
   Control& partLabel = f(control::kPartText);
   partLabel.setFontSize(partLabel.height() / 100);
   f(control::kItem).setCaption("");
-  t.repaint();
+  d.effects.repaint();
   s.drawsSinceSpace = 0;
-  if ((s.section == Section::kLetters || s.section == Section::kPunctuation) &&
-      s.phase != Phase::kSkip)
+  if ((d.place.section == Section::kLetters || d.place.section == Section::kPunctuation) &&
+      d.place.phase != Phase::kSkip)
     s.runCompleted = true;
 
-  if (s.part == Part::kPractice) {
-    setUpExercise(t);
+  if (d.place.part == Part::kPractice) {
+    setUpExercise(d);
     return;
   }
 
   // The last answers counted: an item left with a wrong try counts once more; the exam's
   // typing is scored.
   if (s.secondsLeft > 0 && s.tryNumber > 1 && s.attemptCount < INT16_MAX) ++s.attemptCount;
-  if (s.part == Part::kExam) {
-    if (s.section == Section::kPunctuation) {
-      scoreProverbAnswers(t);
+  if (d.place.part == Part::kExam) {
+    if (d.place.section == Section::kPunctuation) {
+      scoreProverbAnswers(d);
       f(control::kPartText).hide();
     } else {
-      scoreWords(t);
+      scoreWords(d);
     }
   }
   const RunResults results =
-      runResults({s.section, s.part, s.runSeconds, s.secondsLeft, s.attemptCount, s.correctCount,
-                  s.keyCount, s.phase == Phase::kSkip});
-  if (s.part == Part::kExam) {
+      runResults({d.place.section, d.place.part, s.runSeconds, s.secondsLeft, s.attemptCount,
+                  s.correctCount, d.place.keyCount, d.place.phase == Phase::kSkip});
+  if (d.place.part == Part::kExam) {
     setScoreCaption(f, results.scoreCaption);
     f(control::kScore).show();
   }
   // Kept before it is spoken, when the history can take it at once.
-  const RunVerdict verdict = t.history.runEnded(results.record, results.reported, examListTitle(t));
-  if (results.reported) sayResults(t, results, verdict);
+  const RunVerdict verdict = d.services.history.runEnded(
+      results.record, results.reported,
+      examListTitle(d.services.material, d.place.section, d.place.part));
+  if (results.reported) sayResults(d, results, verdict);
 
   s.runSeconds = results.nextRunSeconds;
   if (!results.longerRunPrompt.empty()) {
-    t.sayPromptAsync(results.longerRunPrompt);
-    setUpNextRun(t);
+    d.effects.sayPrompt(results.longerRunPrompt, Wait::kNo);
+    setUpNextRun(d);
     return;
   }
   if (results.nextPart == Part::kNone) {
-    returnToMenu(t);
+    d.effects.moveTo(Section::kMenu);
     return;
   }
-  s.part = results.nextPart;
-  if (s.part == Part::kTest) {
-    setPartTexts(t, "Test: feedback at the end.", kPressKeyLegend);
-    t.repaint();
-    sayIntroduction(t, "test" + std::to_string(number(s.section)));
-  } else if (s.part == Part::kExam) {
-    setUpExam(t);
-  } else if (s.part == Part::kRemedial) {
-    setUpRemedial(t);
+  d.place.part = results.nextPart;
+  if (d.place.part == Part::kTest) {
+    setPartTexts(d, "Test: feedback at the end.", kPressKeyLegend);
+    d.effects.repaint();
+    sayIntroduction(d, "test" + std::to_string(number(d.place.section)));
+  } else if (d.place.part == Part::kExam) {
+    setUpExam(d);
+  } else if (d.place.part == Part::kRemedial) {
+    setUpRemedial(d);
     return;
   }
-  setUpNextRun(t);
+  setUpNextRun(d);
 }
 
 }  // namespace tavrin

@@ -4,16 +4,16 @@
 // part, or the main menu after the last one.
 #include <string>
 
+#include "core/drill.h"
 #include "core/result_history.h"
-#include "core/tutor_session.h"
 
 namespace tavrin {
 
-struct Tutor;
+struct Drill;
 
 // Called by the run timer when a run's time is up or on the first tick after Esc. Works out the
 // results (runResults), keeps them, then shows and says them and sets up what follows.
-void endRun(Tutor& tutor);
+void endRun(Drill& drill);
 
 // Words per minute (a word is five answered items) and accuracy in percent, each taken to the
 // nearest whole number with an exact half to the even neighbour; both 0 when no time passed

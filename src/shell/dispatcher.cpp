@@ -1,11 +1,9 @@
 #include "shell/dispatcher.h"
 
-#include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "core/tutor_effects.h"
-#include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
 #include "shell/help_pause.h"
@@ -125,16 +123,24 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
       if (s.phase != Phase::kWaiting) return;
       TutorEffects effects(t);
       t.activity(ActivityKind::kSpelling)->keyDown(keyCode, modifiers, effects);
-    } else if (s.section != Section::kBraille)
-      runKeyDown(t, keyCode, modifiers);
+    } else if (s.section != Section::kBraille) {
+      TutorEffects effects(t);
+      t.activity(ActivityKind::kKeyboardSection)->keyDown(keyCode, modifiers, effects);
+    }
     return;
   }
   TutorEffects effects(t);
   t.activity(ActivityKind::kMainMenu)->keyDown(keyCode, modifiers, effects);
 }
 
+Activity& frontDrill(Tutor& t) {
+  return *t.activity(t.session.section == Section::kBraille ? ActivityKind::kBraille
+                                                            : ActivityKind::kKeyboardSection);
+}
+
 void beginPart(Tutor& t) {
-  waitingKeyDown(t, vk::kSpace, 0);
+  TutorEffects effects(t);
+  frontDrill(t).click(control::kBeginButton, 0, effects);
 }
 
 void menuLineClicked(Tutor& t, int line) {
@@ -160,7 +166,8 @@ void onScreenKeyClicked(Tutor& t, int button) {
     code = key ? key->keyCode : int{0};
   }
   if (t.session.section == Section::kBraille) {
-    chordKeyDown(t, code, 0);
+    TutorEffects effects(t);
+    t.activity(ActivityKind::kBraille)->keyDown(code, 0, effects);
   } else {
     routeKeyDown(t, code, 0);
   }

@@ -6,6 +6,11 @@
 namespace tavrin {
 
 struct Tutor;
+class Activity;
+
+// The drill in front, or the one that would be: the Braille section's in the Braille section,
+// else the keyboard sections'.
+Activity& frontDrill(Tutor& tutor);
 
 // `keyCode` is replaced in place (0 becomes Enter); the focused control's handler sees the
 // replaced value.

@@ -5,6 +5,7 @@
 #include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "core/tutor_effects.h"
+#include "shell/dispatcher.h"
 
 namespace tavrin {
 
@@ -20,7 +21,7 @@ void giveHelp(Tutor& t) {
   if (s.section == Section::kSpelling) {
     key = t.activity(ActivityKind::kSpelling)->helpPrompt();
   } else if (s.section != Section::kMenu) {
-    key = "help" + std::to_string(number(s.section)) + std::to_string(number(s.part));
+    key = frontDrill(t).helpPrompt();
   } else {
     key = t.activity(ActivityKind::kMainMenu)->helpPrompt();
   }

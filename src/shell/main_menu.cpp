@@ -79,12 +79,8 @@ void enterSection(Tutor& t, Section section) {
   t.process.hookRedirect = false;
   if (s.section < Section::kBraille) {
     t.process.hookRedirect = true;
-    t.capture.ask();
-    s.part = Part::kPractice;
-    showSectionScreen(t.form, s.section, s.coloursSwapped);
-    t.sayPromptAsync("practice" + std::to_string(number(s.section)));
-    t.timers().setEnabled(TimerId::kRun, true);
-    s.ticksLeft = kPracticeClockTicks;
+    TutorEffects effects(t);
+    t.activity(ActivityKind::kKeyboardSection)->enter(effects);
   } else {
     t.capture.giveBack();
   }
@@ -100,9 +96,11 @@ void enterSection(Tutor& t, Section section) {
     case Section::kExit:
       leaveByExitLine(t);
       return;
-    case Section::kBraille:
-      showBrailleSection(t);
+    case Section::kBraille: {
+      TutorEffects effects(t);
+      t.activity(ActivityKind::kBraille)->enter(effects);
       return;
+    }
     case Section::kSpelling: {
       // The section has no parts (a keyboard section may have left one behind).
       s.part = Part::kNone;

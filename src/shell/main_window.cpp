@@ -1,11 +1,9 @@
 #include "shell/main_window.h"
 
-#include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/list_library.h"
 #include "core/tutor_effects.h"
-#include "lessons/runs.h"
 #include "platform/key_codes.h"
 #include "shell/desktop_capture.h"
 #include "shell/dispatcher.h"
@@ -55,17 +53,20 @@ void MainWindow::keyDown(int keyCode, int modifiers) {
   Control* focus = tutor_.form.focus();
   routeKeyDown(tutor_, code, modifiers);
   if (ending() || !focus) return;
-  if (focus->name() == control::kBeginButton)
-    waitingKeyDown(tutor_, code, modifiers);
-  else if (focus->name() == control::kChordEntry && focus->visible())
-    chordKeyDown(tutor_, code, modifiers);
+  if (focus->name() == control::kBeginButton ||
+      (focus->name() == control::kChordEntry && focus->visible())) {
+    TutorEffects effects(tutor_);
+    frontDrill(tutor_).focusedKeyDown(focus->name(), code, modifiers, effects);
+  }
 }
 
 void MainWindow::keyUp(int keyCode, int modifiers) {
   if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
   Control* focus = tutor_.form.focus();
-  if (focus && focus->name() == control::kChordEntry && focus->visible())
-    chordKeyUp(tutor_, keyCode, modifiers);
+  if (focus && focus->name() == control::kChordEntry && focus->visible()) {
+    TutorEffects effects(tutor_);
+    braille_.keyUp(keyCode, modifiers, effects);
+  }
 }
 
 void MainWindow::click(std::string_view name, int index) {
@@ -98,9 +99,12 @@ void MainWindow::captureChanged(CaptureState state) {
 void MainWindow::timer(TimerId id) {
   if (ending()) return;
   switch (id) {
-    case TimerId::kRun:
-      onRunTick(tutor_);
+    case TimerId::kRun: {
+      if (!tutor_.isActiveScreen()) break;
+      TutorEffects effects(tutor_);
+      frontDrill(tutor_).tick(id, effects);
       break;
+    }
     case TimerId::kWelcome: {
       const Speaker::Unasked unasked(tutor_.speaker);
       onWelcomeTick(tutor_);

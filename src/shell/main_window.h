@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "braille/braille_activity.h"
 #include "core/tutor.h"
+#include "lessons/keyboard_section.h"
 #include "platform/programme.h"
 #include "settings/settings_activity.h"
 #include "shell/main_menu.h"
@@ -19,7 +21,9 @@ class MainWindow : public Programme {
       : tutor_(platform, process),
         settings_(tutor_.services(), settingsDoors()),
         mainMenu_(tutor_.services()),
-        spelling_(tutor_.services()) {
+        spelling_(tutor_.services()),
+        keyboardSection_(tutor_.services(), tutor_.drillPlace(), tutor_.braille, tutor_.prompts),
+        braille_(tutor_.services(), tutor_.drillPlace(), tutor_.braille, tutor_.prompts) {
     tutor_.moveTo = [this](Section next) {
       if (next != Section::kMenu)
         enterSection(tutor_, next);
@@ -31,6 +35,8 @@ class MainWindow : public Programme {
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kMainMenu)] = &mainMenu_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSpelling)] = &spelling_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSettings)] = &settings_;
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kKeyboardSection)] = &keyboardSection_;
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kBraille)] = &braille_;
   }
 
   void load();
@@ -50,6 +56,8 @@ class MainWindow : public Programme {
   SettingsActivity& settings() { return settings_; }
   const MainMenuActivity& mainMenu() const { return mainMenu_; }
   const SpellingActivity& spelling() const { return spelling_; }
+  KeyboardSectionActivity& keyboardSection() { return keyboardSection_; }
+  BrailleActivity& braille() { return braille_; }
 
  private:
   // What only the settings take from the machine and the main window.
@@ -59,6 +67,8 @@ class MainWindow : public Programme {
   SettingsActivity settings_;
   MainMenuActivity mainMenu_;
   SpellingActivity spelling_;
+  KeyboardSectionActivity keyboardSection_;
+  BrailleActivity braille_;
 };
 
 }  // namespace tavrin

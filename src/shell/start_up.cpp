@@ -32,7 +32,6 @@ void applyVoiceSettings(Tutor& t) {
 void loadCatalogues(Tutor& t) {
   refreshListLibrary(t);
   useChosenLists(t);
-  t.session.wordPos = static_cast<int>(t.material.words.empty() ? 0 : t.material.words.size() - 1);
   t.prompts.load(textResource("speech"));
 }
 

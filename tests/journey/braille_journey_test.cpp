@@ -76,10 +76,10 @@ struct Sim : journey::InProcessSim {
     up(code);
   }
   // The chord that makes the current item.
-  void answer() { chord(keysOfCell(tutor().braille.cellOf(session().currentItem))); }
+  void answer() { chord(keysOfCell(tutor().braille.cellOf(brailleDrill().currentItem))); }
   // A chord that makes another cell than the current item's.
   void answerWrongly() {
-    const int right = tutor().braille.cellOf(session().currentItem);
+    const int right = tutor().braille.cellOf(brailleDrill().currentItem);
     chord(keysOfCell(right == 1 ? 3 : 1));
   }
 
@@ -103,7 +103,7 @@ struct Sim : journey::InProcessSim {
   }
   // Makes `item` the drill item waiting for its first try.
   void setItem(const std::string& item) {
-    TutorSession& s = session();
+    DrillState& s = brailleDrill();
     s.currentItem = item;
     s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.tryNumber = 1;
@@ -123,18 +123,18 @@ struct Sim : journey::InProcessSim {
     }
     return painted;
   }
-  int asked(int cell) { return session().brailleCellCounts[size_t(cell)].asked; }
-  int missed(int cell) { return session().brailleCellCounts[size_t(cell)].missed; }
+  int asked(int cell) { return brailleDrill().brailleCellCounts[size_t(cell)].asked; }
+  int missed(int cell) { return brailleDrill().brailleCellCounts[size_t(cell)].missed; }
 };
 
 using Heard = std::vector<std::string>;
 
 TEST(BrailleScreen, OpensWithTheCellDrawnLargeAndTheEntryBoxFocused) {
   Sim sim(kOpenBraille);
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.section, Section::kBraille);
-  EXPECT_EQ(s.part, Part::kPractice);
-  EXPECT_EQ(s.phase, Phase::kWaiting);
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.section, Section::kBraille);
+  EXPECT_EQ(place.part, Part::kPractice);
+  EXPECT_EQ(place.phase, Phase::kWaiting);
   EXPECT_EQ(sim.tutor().form.focus(), &sim.control("txtperkins"));
   EXPECT_EQ(sim.control("lblTitle").caption(), "4: Braille introduction");
   EXPECT_EQ(sim.control("Label5").caption(), "S D F = 3 2 1           4 5 6 = J K L");
@@ -181,7 +181,7 @@ TEST(BrailleChordEntry, ThreeDotsInAnyOrderReleasedTogetherMakeOneL) {
     sim.up(released[1]);
     sim.up(released[2]);
     EXPECT_TRUE(sim.heard().empty()) << "the later releases do nothing";
-    EXPECT_EQ(sim.session().chordEntry.dots, 0);
+    EXPECT_EQ(sim.runner.window()->braille().chord().dots, 0);
   }
 }
 
@@ -197,7 +197,7 @@ TEST(BrailleChordEntry, TheSpaceBarTurnsAHeldChordIntoASpace) {
   Sim sim(kPractice);
   sim.down('F');
   sim.down(vk::kSpace);
-  EXPECT_EQ(sim.session().chordEntry.dots, kSpaceChord);
+  EXPECT_EQ(sim.runner.window()->braille().chord().dots, kSpaceChord);
   sim.up('F');
   EXPECT_EQ(sim.heard(), Heard{"a_32"});  // "Space bar": the dot is lost
   sim.up(vk::kSpace);
@@ -300,7 +300,7 @@ TEST(BraillePractice, AFinishedExamWordLeftBehindDoesNotEchoEveryRelease) {
   // The exam's "word complete" item is a lone space; a later visit's practice must not take
   // the releases of a chord's other keys as empty cells.
   Sim sim(kOpenBraille);
-  sim.session().currentItem = " ";
+  sim.brailleDrill().currentItem = " ";
   sim.run("key space\n");
   sim.heard();
   sim.chord("FDS");
@@ -367,8 +367,9 @@ TEST(BrailleEscape, EndsThePartOnItsRelease) {
 TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, Phase::kRunning);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.phase, Phase::kRunning);
   EXPECT_EQ(s.attemptCount, 0);
   EXPECT_EQ(s.itemPos, 1);
   ASSERT_EQ(s.currentItem.size(), 1u);
@@ -380,27 +381,28 @@ TEST(BrailleExercise, TheRunStartPresentsTheFirstItemWithoutWaiting) {
   EXPECT_NE(lines[0].find("cut main"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("say async main"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find(BrailleTable::promptKey(s.currentItem)), std::string::npos);
-  EXPECT_EQ(sim.session().chordEntry.dots, kSpaceChord);  // its release is ignored
+  EXPECT_EQ(sim.runner.window()->braille().chord().dots, kSpaceChord);  // its release is ignored
   EXPECT_EQ(s.currentItem, std::string(1, char(s.lastItemCode)));
 }
 
 TEST(BrailleExercise, ASpaceBarHeldThroughTheRunsEndDoesNotBeginTheNextRun) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
-  TutorSession& s = sim.session();
-  ASSERT_EQ(s.phase, Phase::kRunning);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  ASSERT_EQ(place.phase, Phase::kRunning);
   // Pressed in the last moment of the run, let go after it has ended.
   s.ticksLeft = 1;
   sim.down(vk::kSpace);
   sim.runner.window()->timer(TimerId::kRun);
-  ASSERT_EQ(s.phase, Phase::kWaiting);
+  ASSERT_EQ(place.phase, Phase::kWaiting);
   ASSERT_EQ(s.runSeconds, 120);
   sim.up(vk::kSpace);
-  EXPECT_EQ(s.phase, Phase::kWaiting);
+  EXPECT_EQ(place.phase, Phase::kWaiting);
   EXPECT_TRUE(sim.control("cmdBegin").visible());
   // A press that begins after the run ended starts the next one.
   sim.press(vk::kSpace);
-  EXPECT_EQ(s.phase, Phase::kRunning);
+  EXPECT_EQ(place.phase, Phase::kRunning);
 }
 
 TEST(BrailleExercise, ARightChordClicksAndTheNextItemIsAnnouncedAtOnce) {
@@ -409,7 +411,7 @@ TEST(BrailleExercise, ARightChordClicksAndTheNextItemIsAnnouncedAtOnce) {
   sim.setItem("m");
   EXPECT_EQ(sim.dots(), "b.bb..");
   sim.chord("FSJ");
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
   EXPECT_EQ(s.correctCount, 1);
   EXPECT_EQ(s.attemptCount, 1);
   EXPECT_EQ(s.itemPos, 1);
@@ -429,7 +431,7 @@ TEST(BrailleExercise, AWrongChordBuzzesAndTheRightOneThenScoresNoPoint) {
   sim.press(vk::kSpace);
   sim.setItem("s");
   sim.chord("F");
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
   EXPECT_EQ(sim.heard(), Heard{"play sync keybad"});
   EXPECT_EQ(s.currentItem, "s");
   EXPECT_EQ(s.tryNumber, 2);
@@ -455,7 +457,7 @@ TEST(BrailleExercise, TenFirstTriesAtSWithThreeMissesAreCounted) {
   }
   EXPECT_EQ(sim.asked(14), 10);
   EXPECT_EQ(sim.missed(14), 3);
-  EXPECT_EQ(sim.session().correctCount, 7);
+  EXPECT_EQ(sim.brailleDrill().correctCount, 7);
 }
 
 TEST(BrailleExercise, TheNextItemIsAnnouncedWithItsOwnDotsAndTheScoreUpToDate) {
@@ -475,7 +477,7 @@ TEST(BrailleExercise, TheNextItemIsAnnouncedWithItsOwnDotsAndTheScoreUpToDate) {
     // The new item is on the screen, whole, while it is announced: its own dots (not the cell
     // just typed, nor a blank cell) and the score with the answer just given.
     ASSERT_FALSE(shown.empty());
-    const TutorSession& s = sim.session();
+    const DrillState& s = sim.brailleDrill();
     std::string dots;
     for (int k = 0; k < 6; ++k)
       dots += (sim.tutor().braille.cellOf(s.currentItem) >> k) & 1 ? 'b' : '.';
@@ -495,33 +497,34 @@ TEST(BrailleExercise, TheNumberSignIsMetOnlyByItsOwnCell) {
   sim.chord("F");  // the letter a
   EXPECT_EQ(sim.heard(), Heard{"play sync keybad"});
   sim.chord("SJKL");
-  EXPECT_NE(sim.session().currentItem, "A");
+  EXPECT_NE(sim.brailleDrill().currentItem, "A");
   EXPECT_EQ(sim.heard().front(), "play sync keyok");  // still synchronous after the buzz
 
   sim.setItem("a");
   sim.chord("SJKL");
   EXPECT_EQ(sim.heard(), Heard{"play sync keybad"});
-  EXPECT_EQ(sim.session().currentItem, "a");
+  EXPECT_EQ(sim.brailleDrill().currentItem, "a");
 }
 
 TEST(BrailleExercise, NonDotKeysOnlyResetTheCounters) {
   Sim sim("seed 7\n" + waitingFor(2));
   sim.press(vk::kSpace);
   sim.setItem("g");
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
   for (int code : {int('A'), int(vk::kEnter), int('Q'), int(vk::kShift)}) {
     s.hesitationTicks = 7;
-    s.idleTicks = 50;
+    place.idleTicks = 50;
     sim.control("txtperkins").setCaption("a");
     sim.press(code);
     EXPECT_EQ(s.hesitationTicks, 0) << code;
-    EXPECT_EQ(s.idleTicks, 0) << code;
+    EXPECT_EQ(place.idleTicks, 0) << code;
     EXPECT_EQ(sim.control("txtperkins").caption(), "") << code;
     EXPECT_EQ(s.currentItem, "g");
     EXPECT_EQ(s.tryNumber, 1);
     EXPECT_EQ(s.attemptCount, 0);
     EXPECT_EQ(s.correctCount, 0);
-    EXPECT_EQ(s.phase, Phase::kRunning);
+    EXPECT_EQ(place.phase, Phase::kRunning);
     EXPECT_TRUE(sim.heard().empty()) << code;
   }
   EXPECT_EQ(sim.asked(27), 0);
@@ -532,8 +535,9 @@ TEST(BrailleExercise, StartedOnTheReleaseAfterAPause) {
   sim.down(vk::kSpace);
   EXPECT_EQ(sim.session().phase, Phase::kWaiting);
   sim.up(vk::kSpace);
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, Phase::kRunning);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.phase, Phase::kRunning);
   EXPECT_EQ(s.attemptCount, 0);
   EXPECT_EQ(s.correctCount, 0);
   EXPECT_EQ(s.itemPos, 1);
@@ -565,8 +569,9 @@ TEST(BrailleHints, TheItemAfterTwoSecondsItsDotsTwoSecondsLaterEverySixSeconds) 
 TEST(BrailleTest, RightAndWrongChordsClickAlikeAndMoveOn) {
   Sim sim("seed 7\n" + waitingFor(3));
   sim.press(vk::kSpace);
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.part, Part::kTest);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.part, Part::kTest);
   sim.setItem("w");
   sim.chord("F");  // wrong
   Heard heard = sim.heard();
@@ -593,13 +598,14 @@ TEST(BrailleTest, WithoutKeyClicksNothingIsPlayed) {
   sim.answer();
   sim.answerWrongly();
   for (const std::string& e : sim.heard()) EXPECT_EQ(e.find("play"), std::string::npos) << e;
-  EXPECT_EQ(sim.session().attemptCount, 2);
+  EXPECT_EQ(sim.brailleDrill().attemptCount, 2);
 }
 
 TEST(BrailleRemedial, DrillsLikeTheExerciseButCountsNothing) {
   Sim sim("seed 7\n" + waitingFor(2));
-  TutorSession& s = sim.session();
-  s.part = Part::kRemedial;
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  place.part = Part::kRemedial;
   s.remedialKeys = "sw";
   sim.press(vk::kSpace);
   sim.setItem("s");
@@ -614,7 +620,7 @@ TEST(BrailleRemedial, DrillsLikeTheExerciseButCountsNothing) {
 struct ExamSim : Sim {
   explicit ExamSim(const std::string& word) : Sim("seed 7\n" + waitingFor(4)) {
     press(vk::kSpace);  // its release brings up the first word
-    TutorSession& s = session();
+    DrillState& s = brailleDrill();
     EXPECT_EQ(s.wordPos, 1);
     EXPECT_EQ(s.itemPos, 1);
     // The word under test in place of the drawn one, as if it had just come up.
@@ -622,13 +628,13 @@ struct ExamSim : Sim {
     s.currentItem = std::string(1, char(std::tolower(word[0])));
     fresh();
   }
-  const std::string& typed(int j) { return session().wordTable.blocks[3][size_t(j)]; }
+  const std::string& typed(int j) { return brailleDrill().wordTable.blocks[3][size_t(j)]; }
 };
 
 TEST(BrailleExam, TheSpaceBarsReleaseBringsUpTheFirstWord) {
   Sim sim("seed 7\n" + waitingFor(4));
   sim.press(vk::kSpace);
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
   const std::string& word = s.wordTable.blocks[1][1];
   ASSERT_FALSE(word.empty());
   EXPECT_EQ(s.wordPos, 1);
@@ -642,8 +648,9 @@ TEST(BrailleExam, StartedOnTheReleaseAfterAPauseDictatesTheFirstWord) {
   Sim sim("seed 7\n" + waitingFor(4) + "key pause\n");
   sim.down(vk::kSpace);
   sim.up(vk::kSpace);
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.phase, Phase::kRunning);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.phase, Phase::kRunning);
   EXPECT_EQ(s.wordPos, 1);
   EXPECT_EQ(s.itemPos, 1);
   EXPECT_FALSE(sim.control("lblScore").visible());
@@ -652,7 +659,7 @@ TEST(BrailleExam, StartedOnTheReleaseAfterAPauseDictatesTheFirstWord) {
 
 TEST(BrailleExam, CatTypedAndEndedWithTheSpaceBar) {
   ExamSim sim("CAT");
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
   sim.chord("FJ");
   EXPECT_EQ(s.currentItem, "a");
   EXPECT_EQ(sim.dots(), "b.....");
@@ -682,14 +689,14 @@ TEST(BrailleExam, AWordCanBeEndedEarlyOrRunOn) {
   sim.chord("FJ");
   sim.press(vk::kSpace);
   EXPECT_EQ(sim.typed(1), "C");
-  EXPECT_EQ(sim.session().wordPos, 2);
+  EXPECT_EQ(sim.brailleDrill().wordPos, 2);
 
   ExamSim more("AT");
   more.chord("F");
   more.chord("DSJK");
   more.chord("DSJK");  // a letter after the last one is kept
   EXPECT_EQ(more.typed(1), "ATT");
-  EXPECT_EQ(more.session().currentItem, " ");
+  EXPECT_EQ(more.brailleDrill().currentItem, " ");
 }
 
 TEST(BrailleExam, WrongAndUndefinedCellsAreKeptUnjudged) {
@@ -697,8 +704,8 @@ TEST(BrailleExam, WrongAndUndefinedCellsAreKeptUnjudged) {
   sim.chord("FJ");  // c for d: kept, counted as a miss of d
   sim.chord("J");   // cell 8 has no text: nothing kept, but the word moves on
   EXPECT_EQ(sim.typed(1), "C");
-  EXPECT_EQ(sim.session().itemPos, 3);
-  EXPECT_EQ(sim.session().currentItem, "g");
+  EXPECT_EQ(sim.brailleDrill().itemPos, 3);
+  EXPECT_EQ(sim.brailleDrill().currentItem, "g");
   EXPECT_EQ(sim.missed(25), 1);
   EXPECT_EQ(sim.missed(21), 1);
   EXPECT_TRUE(sim.heard().empty());
@@ -716,7 +723,7 @@ TEST(BrailleExam, LongWordsShrinkToFitTheLabel) {
   ExamSim sim("CAT");
   Control& bc = sim.control("lblBC");
   const double full = sim.control("block").height() / 40;
-  TutorSession& s = sim.session();
+  DrillState& s = sim.brailleDrill();
   s.wordTable.blocks[1][2] = "CAT";
   sim.press(vk::kSpace);
   EXPECT_DOUBLE_EQ(bc.font().size, full);  // a short word keeps the full size
@@ -740,14 +747,14 @@ TEST(BrailleExam, TheNextLetterIsPromptedSoonAfterEachKey) {
 // The drills draw letters only in their one and two-minute runs.
 std::set<std::string> drawnItems(int runSeconds, int items) {
   Sim sim("seed 11\n" + waitingFor(2));
-  sim.session().runSeconds = static_cast<int>(runSeconds);
+  sim.brailleDrill().runSeconds = static_cast<int>(runSeconds);
   sim.press(vk::kSpace);
   std::set<std::string> drawn;
   for (int i = 0; i < items; ++i) {
-    drawn.insert(sim.session().currentItem);
+    drawn.insert(sim.brailleDrill().currentItem);
     sim.answer();
   }
-  EXPECT_EQ(sim.session().correctCount, items);
+  EXPECT_EQ(sim.brailleDrill().correctCount, items);
   return drawn;
 }
 
@@ -768,7 +775,7 @@ TEST(BrailleShowDots, PaintsTheCellOfTheItem) {
       {"r", "bbb.b."}, {"A", "..bbbb"}, {" ", "......"}, {"", "......"}, {"y", "b.bbbb"}};
   Sim sim(kOpenBraille);
   for (const auto& [item, painted] : cases) {
-    sim.session().currentItem = item;
+    sim.brailleDrill().currentItem = item;
     showBrailleDots(sim.tutor().form, sim.tutor().braille.cellOf(item));
     EXPECT_EQ(sim.dots(), painted) << '"' << item << '"';
   }
@@ -803,7 +810,7 @@ TEST(BrailleJourney, AWeakCellInTheExerciseIsDrilledInTheRemedialPart) {
     sim.answer();
   }
   for (int i = 0; i < 10; ++i) {
-    if (sim.session().currentItem == "s") sim.setItem("t");
+    if (sim.brailleDrill().currentItem == "s") sim.setItem("t");
     sim.answer();
   }
   EXPECT_EQ(sim.asked(14), 7);
@@ -814,12 +821,13 @@ TEST(BrailleJourney, AWeakCellInTheExerciseIsDrilledInTheRemedialPart) {
     sim.press(vk::kEscape);
     sim.ticks(1);
   }
-  TutorSession& s = sim.session();
-  EXPECT_EQ(s.section, Section::kBraille);
-  EXPECT_EQ(s.part, Part::kRemedial);
+  DrillState& s = sim.brailleDrill();
+  TutorSession& place = sim.session();
+  EXPECT_EQ(place.section, Section::kBraille);
+  EXPECT_EQ(place.part, Part::kRemedial);
   EXPECT_EQ(s.remedialKeys, "s");
   EXPECT_NE(sim.out.str().find("[remedyd]"), std::string::npos);
-  EXPECT_EQ(s.phase, Phase::kWaiting);
+  EXPECT_EQ(place.phase, Phase::kWaiting);
   EXPECT_EQ(sim.tutor().form.focus(), &sim.control("txtperkins"));
   // The remedial drill asks mostly for the weak cell.
   sim.press(vk::kSpace);

@@ -132,7 +132,7 @@ TEST(ClassListsJourney, AWordListChosenByEarGivesTheWordExamItsWords) {
   ASSERT_EQ(sim.session().part, Part::kExam);
   const std::set<std::string> words{"CAT", "DOG", "HORSE", "ZEBRA", "TIGER"};
   std::set<std::string> asked;
-  for (int j = 1; j <= 200; ++j) asked.insert(sim.session().wordTable.blocks[1][size_t(j)]);
+  for (int j = 1; j <= 200; ++j) asked.insert(sim.drill().wordTable.blocks[1][size_t(j)]);
   EXPECT_EQ(asked, words);
   for (char c : sim.control("lblBC").caption()) sim.run(std::string("key ") + char(c + 32) + "\n");
   sim.run("key space\n");
@@ -155,8 +155,7 @@ TEST(ClassListsJourney, ASentenceListIsTypedAsTheLearnersKeyboardAllows) {
   EXPECT_EQ(sim.tutor().material.proverbCount, 3);
   sim.run(toExam(2) + "key space\n");
   ASSERT_EQ(sim.session().part, Part::kExam);
-  const std::string proverb =
-      sim.tutor().material.proverbs[size_t(sim.session().proverbIndex)].text;
+  const std::string proverb = sim.tutor().material.proverbs[size_t(sim.drill().proverbIndex)].text;
   EXPECT_TRUE(proverb == "Don't be late." || proverb == "Try again." ||
               proverb == "Well done, Sam.")
       << proverb;

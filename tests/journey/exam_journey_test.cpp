@@ -84,8 +84,9 @@ std::string result(int right, int attempts, int seconds) {
 
 TEST(ExamSetUp, FiveThousandWordsFromTheListNeverTheSameTwiceInARow) {
   Sim sim(toExam(1));
-  const TutorSession& s = sim.session();
-  ASSERT_EQ(s.part, Part::kExam);
+  const DrillState& s = sim.drill();
+  const TutorSession& place = sim.session();
+  ASSERT_EQ(place.part, Part::kExam);
   EXPECT_EQ(s.wordPos, 0);
   EXPECT_EQ(s.firstUnscoredWord, 1);
   std::set<std::string> list;
@@ -111,7 +112,7 @@ TEST(WordExam, ALearnerTypesTheWordsTheyHear) {
   Sim sim("seed 11\n" + toExam(1));
   sim.fresh();
   sim.run("key space\n");
-  const TutorSession& s = sim.session();
+  const DrillState& s = sim.drill();
   const std::string first = s.wordTable.blocks[1][1];
   const std::string second = s.wordTable.blocks[1][2];
   const std::string third = s.wordTable.blocks[1][3];
@@ -165,37 +166,38 @@ TEST(WordExam, ALearnerTypesTheWordsTheyHear) {
 
 TEST(WordExam, SectionOneScoresItsTypedWordsAndSectionFourTheBrailleOnes) {
   Sim sim(toExam(1));
-  TutorSession& s = sim.session();
+  DrillState& s = sim.drill();
+  TutorSession& place = sim.session();
   auto words = [&](int section) {
-    s.section = static_cast<Section>(section);
+    place.section = static_cast<Section>(section);
     s.wordTable.blocks[1][1] = "ABILITY";
     s.wordTable.blocks[2][1] = "ABILITY";
     s.wordTable.blocks[3][1] = "ABLE";
     s.wordPos = 2;
     s.firstUnscoredWord = 1;
-    scoreWords(sim.tutor());
+    sim.drillStep(scoreWords);
     EXPECT_EQ(s.firstUnscoredWord, 2);
     return std::make_pair(int(s.correctCount), int(s.attemptCount));
   };
   EXPECT_EQ(words(1), std::make_pair(8, 8));
   EXPECT_EQ(words(4), std::make_pair(3, 5));
   // Words already scored in an earlier run are not scored again.
-  scoreWords(sim.tutor());
+  sim.drillStep(scoreWords);
   EXPECT_EQ(s.attemptCount, 0);
 }
 
 TEST(WordExam, ShiftAloneMovesTheLitKeyOnWithoutALetter) {
   Sim sim("seed 4\n" + toExam(1) + "key space\n");
-  const std::string word = sim.session().wordTable.blocks[1][1];
+  const std::string word = sim.drill().wordTable.blocks[1][1];
   sim.run("key shift\n");
   EXPECT_EQ(sim.litButtons(), std::vector<int>{buttonOfLetter(sim, word[1])});
-  EXPECT_EQ(sim.session().wordTable.blocks[2][1], "");
-  EXPECT_EQ(sim.session().itemPos, 2);
+  EXPECT_EQ(sim.drill().wordTable.blocks[2][1], "");
+  EXPECT_EQ(sim.drill().itemPos, 2);
 }
 
 TEST(WordExam, TheLetterIsPromptedThreeTicksAfterAKey) {
   Sim sim("seed 4\n" + toExam(1) + "key space\n");
-  const std::string word = sim.session().wordTable.blocks[1][1];
+  const std::string word = sim.drill().wordTable.blocks[1][1];
   sim.run("key " + lower(word.substr(0, 1)) + "\n");
   sim.heard();
   std::map<int, std::vector<std::string>> said;
@@ -210,7 +212,7 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
   sim.fresh();
   sim.run("key space\n");
   Tutor& t = sim.tutor();
-  const TutorSession& s = sim.session();
+  const DrillState& s = sim.drill();
   const int n = s.proverbIndex;
   ASSERT_GE(n, 1);
   ASSERT_LE(n, 121);
@@ -238,7 +240,7 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
     for (const std::string& l : literals(sim.heard())) said.push_back(l);
   }
   EXPECT_EQ(said, expected);
-  EXPECT_EQ(t.material.proverbs[size_t(n)].answer, proverb);
+  EXPECT_EQ(sim.drill().proverbAnswers[size_t(n)], proverb);
   EXPECT_FALSE(sim.control("lblBC").visible());
   EXPECT_TRUE(sim.litButtons().empty());
 
@@ -256,45 +258,44 @@ TEST(ProverbExam, TheNextWordIsSpokenAtEachSpaceAndEnterAfterTheLast) {
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0], "sync " + t.material.proverbs[size_t(s.proverbIndex)].text);
   EXPECT_EQ(s.itemPos, 1);
-  EXPECT_EQ(t.material.proverbs[size_t(n)].answer, proverb);
+  EXPECT_EQ(sim.drill().proverbAnswers[size_t(n)], proverb);
 
   sim.runOut();
   const int length = int(proverb.size()) + 1;
   EXPECT_NE(sim.out.str().find(result(length, length, 60)), std::string::npos) << sim.out.str();
   EXPECT_FALSE(sim.control("lblPart").visible());
-  EXPECT_TRUE(t.material.proverbs[size_t(n)].answer.empty());
+  EXPECT_TRUE(sim.drill().proverbAnswers[size_t(n)].empty());
 }
 
 TEST(ProverbExam, ShiftGivesTheShiftedCharacterWhateverElseIsHeld) {
   Sim sim(toExam(2) + "key space\n");
-  Tutor& t = sim.tutor();
-  const int n = sim.session().proverbIndex;
+  const int n = sim.drill().proverbIndex;
   // Shift+3 on a United Kingdom keyboard is the pound sign, with Ctrl held as well; Ctrl alone
   // leaves the plain character.
   sim.run("key 3 shift\nkey 3 shift ctrl\nkey 3\nkey a ctrl\n");
-  EXPECT_EQ(t.material.proverbs[size_t(n)].answer,
+  EXPECT_EQ(sim.drill().proverbAnswers[size_t(n)],
             "\xA3\xA3"
             "3a");
   // Tab (captured) types nothing but moves on; Backspace and the modifiers do nothing at all.
   sim.runner.window()->keyDown(vk::kSynTab, 0);
   sim.run("key back\nkey ctrl\n");
-  EXPECT_EQ(t.material.proverbs[size_t(n)].answer,
+  EXPECT_EQ(sim.drill().proverbAnswers[size_t(n)],
             "\xA3\xA3"
             "3a");
-  EXPECT_EQ(sim.session().itemPos, 6);
+  EXPECT_EQ(sim.drill().itemPos, 6);
 }
 
 TEST(ProverbExam, ThePoundSignIsRecordedAgainstButtonZero) {
   Sim sim("seed 8\n" + toExam(2) + "key space\n");
   Tutor& t = sim.tutor();
-  const std::string proverb = t.material.proverbs[size_t(sim.session().proverbIndex)].text;
+  const std::string proverb = t.material.proverbs[size_t(sim.drill().proverbIndex)].text;
   // The first letter typed as Shift+3: the first word keeps its length.
   sim.run("key 3 shift\n");
   sim.type(proverb.substr(1));
   const int first = t.keys.character(static_cast<unsigned char>(proverb[0])).button;
-  const ConfusionCounts before = sim.session().confusionCounts;
+  const ConfusionCounts before = sim.drill().confusionCounts;
   sim.run("key esc\nwait 400\n");
-  const ConfusionCounts& after = sim.session().confusionCounts;
+  const ConfusionCounts& after = sim.drill().confusionCounts;
   EXPECT_EQ(after[size_t(first)][0], before[size_t(first)][0] + 1);
   // Every other character was right.
   int right = 0;
@@ -310,19 +311,20 @@ TEST(ProverbExam, AnAnswerToALastProverbDrawnAgainIsScoredBeforeItIsCleared) {
   ExamScore total;
   ConfusionCounts scratch{};
   for (int n = 1; n <= 121; ++n) {
-    ProverbRow& row = t.material.proverbs[size_t(n)];
-    row.answer = n <= 110 ? std::string("x") : row.text;
-    const ExamScore one = scoreProverb(t.keys, row.text, row.answer, scratch);
+    const std::string& text = t.material.proverbs[size_t(n)].text;
+    std::string& answer = sim.drill().proverbAnswers[size_t(n)];
+    answer = n <= 110 ? std::string("x") : text;
+    const ExamScore one = scoreProverb(t.keys, text, answer, scratch);
     total.correct += one.correct;
     total.attempts += one.attempts;
   }
   sim.run("key enter\n");
-  const int drawn = sim.session().proverbIndex;
+  const int drawn = sim.drill().proverbIndex;
   ASSERT_GT(drawn, 110);
   const int length = int(t.material.proverbs[size_t(drawn)].text.size()) + 1;
-  EXPECT_TRUE(t.material.proverbs[size_t(drawn)].answer.empty());
-  EXPECT_EQ(sim.session().correctCount, length);
-  EXPECT_EQ(sim.session().attemptCount, length);
+  EXPECT_TRUE(sim.drill().proverbAnswers[size_t(drawn)].empty());
+  EXPECT_EQ(sim.drill().correctCount, length);
+  EXPECT_EQ(sim.drill().attemptCount, length);
   // The run ends: the earlier answer is in the score with all the others.
   sim.fresh();
   sim.run("key esc\nwait 400\n");
@@ -336,12 +338,11 @@ TEST(ProverbExam, AnAnswerToALastProverbDrawnAgainIsScoredBeforeItIsCleared) {
 
 TEST(ProverbExam, EnterWithNothingTypedMovesOn) {
   Sim sim("seed 9\n" + toExam(2) + "key space\n");
-  Tutor& t = sim.tutor();
-  const int first = sim.session().proverbIndex;
+  const int first = sim.drill().proverbIndex;
   sim.heard();
   sim.run("key enter\n");
   EXPECT_EQ(literals(sim.heard()).size(), 1u);
-  EXPECT_TRUE(t.material.proverbs[size_t(first)].answer.empty());
+  EXPECT_TRUE(sim.drill().proverbAnswers[size_t(first)].empty());
   // The captured Ctrl+Esc moves on too.
   sim.runner.window()->keyDown(vk::kSynCtrlEscape, 0);
   EXPECT_EQ(literals(sim.heard()).size(), 1u);
@@ -367,7 +368,7 @@ std::vector<std::string> milestones(const std::string& transcript) {
 
 // A learner answers the item in front of them, or misses it on purpose.
 void answerItem(Sim& sim, bool right) {
-  const std::string item = sim.session().currentItem;
+  const std::string item = sim.drill().currentItem;
   if (right) {
     sim.run(sim.keyFor(item[0]));
   } else {
@@ -384,31 +385,31 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
   for (int i = 0; i < 40; ++i) {
     if (i == 10 || i == 20) {
       // The weak key, missed at its first try and then found.
-      sim.session().currentItem = weakItem;
-      sim.session().lastItemCode = static_cast<int>(static_cast<unsigned char>(weakItem[0]));
+      sim.drill().currentItem = weakItem;
+      sim.drill().lastItemCode = static_cast<int>(static_cast<unsigned char>(weakItem[0]));
       answerItem(sim, false);
     }
     answerItem(sim, true);
     sim.run("wait 200\n");
   }
   sim.runOut();  // a completed run
-  ASSERT_EQ(sim.session().runSeconds, 120);
+  ASSERT_EQ(sim.drill().runSeconds, 120);
   sim.run("key esc\nwait 400\nkey esc\nwait 400\n");  // on past the test
   ASSERT_EQ(sim.session().part, Part::kExam);
   sim.run("key space\n");
   if (section == 1) {
     for (int w = 1; w <= 2; ++w) {
       sim.run("wait 300\n");
-      for (char c : sim.session().wordTable.blocks[1][size_t(sim.session().wordPos)])
+      for (char c : sim.drill().wordTable.blocks[1][size_t(sim.drill().wordPos)])
         sim.run(sim.keyFor(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))));
       sim.run("key space\n");
     }
   } else {
-    sim.type(sim.tutor().material.proverbs[size_t(sim.session().proverbIndex)].text);
+    sim.type(sim.tutor().material.proverbs[size_t(sim.drill().proverbIndex)].text);
     sim.run("key enter\n");
   }
   sim.runOut();
-  ASSERT_EQ(sim.session().runSeconds, 120);
+  ASSERT_EQ(sim.drill().runSeconds, 120);
   sim.run("key esc\nwait 400\n");  // into the remedial part
   ASSERT_EQ(sim.session().part, Part::kRemedial);
   ASSERT_EQ(sim.session().phase, Phase::kWaiting);
@@ -424,13 +425,14 @@ void wholeSection(Sim& sim, int section, const std::string& weakItem) {
 TEST(WholeSection, SectionOneRunsAllFivePartsBackToTheMenu) {
   Sim sim("seed 21\nwait 1000\nkey down\nkey enter\n");
   wholeSection(sim, 1, "q");
-  const TutorSession& s = sim.session();
+  const DrillState& s = sim.drill();
+  const TutorSession& place = sim.session();
   EXPECT_EQ(milestones(sim.out.str()),
             (std::vector<std::string>{"exercise1", "exer2min", "test1", "exam1", "endofexam",
                                       "exer2min", "remedyd", "endofremedy", "exer2min", "menu"}))
       << sim.out.str();
-  EXPECT_EQ(s.section, Section::kMenu);
-  EXPECT_EQ(s.phase, Phase::kMenu);
+  EXPECT_EQ(place.section, Section::kMenu);
+  EXPECT_EQ(place.phase, Phase::kMenu);
   EXPECT_TRUE(sim.control("lblMenu", 0).visible());
   // The exam words were folded into the analysis and then dropped.
   EXPECT_EQ(s.wordPos, 0);
@@ -439,12 +441,12 @@ TEST(WholeSection, SectionOneRunsAllFivePartsBackToTheMenu) {
 TEST(WholeSection, SectionTwoRunsAllFivePartsBackToTheMenu) {
   Sim sim("seed 22\nwait 1000\nkey down\nkey down\nkey enter\n");
   wholeSection(sim, 2, "!");
-  const TutorSession& s = sim.session();
+  const TutorSession& place = sim.session();
   EXPECT_EQ(milestones(sim.out.str()),
             (std::vector<std::string>{"exercise2", "exer2min", "test2", "exam2", "endofexam",
                                       "exer2min", "remedyd", "endofremedy", "exer2min", "menu"}))
       << sim.out.str();
-  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_EQ(place.section, Section::kMenu);
   EXPECT_TRUE(sim.control("lblMenu", 0).visible());
 }
 
@@ -453,8 +455,8 @@ TEST(WholeSection, TheRemedialRunDrillsTheWeakKey) {
   sim.run("key space\nkey esc\nwait 400\nkey space\n");
   for (int i = 0; i < 40; ++i) {
     if (i % 10 == 5) {
-      sim.session().currentItem = "!";
-      sim.session().lastItemCode = '!';
+      sim.drill().currentItem = "!";
+      sim.drill().lastItemCode = '!';
       answerItem(sim, false);
     }
     answerItem(sim, true);
@@ -464,11 +466,11 @@ TEST(WholeSection, TheRemedialRunDrillsTheWeakKey) {
   sim.run("key esc\nwait 400\nkey esc\nwait 400\nkey esc\nwait 400\n");
   ASSERT_EQ(sim.session().part, Part::kRemedial);
   // The 1 key was missed 4 times in 4: it types "1" and "!", and both are drilled.
-  EXPECT_EQ(sim.session().remedialKeys, "1!");
+  EXPECT_EQ(sim.drill().remedialKeys, "1!");
   std::map<std::string, int> items;
   sim.run("key space\n");
   for (int i = 0; i < 60; ++i) {
-    ++items[sim.session().currentItem];
+    ++items[sim.drill().currentItem];
     answerItem(sim, true);
   }
   EXPECT_GT(items["1"] + items["!"], 15);

@@ -31,7 +31,7 @@ struct Figures {
 // learner takes `pauseMs` over each key.
 void playRun(journey::InProcessSim& sim, int pauseMs, int wrongEvery) {
   for (int n = 1; sim.session().phase == Phase::kRunning; ++n) {
-    const std::string item = sim.session().currentItem;
+    const std::string item = sim.drill().currentItem;
     std::string key = item == " " ? "space" : item;
     if (n % wrongEvery == 0) key = item == "q" ? "w" : "q";
     sim.run("key " + key + "\nwait " + std::to_string(pauseMs) + "\n");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tutor_effects.h"
 #include "tools/script_runner.h"
 
 namespace tavrin::journey {
@@ -49,6 +50,18 @@ struct InProcessSim {
   }
   Tutor& tutor() { return runner.window()->tutor(); }
   TutorSession& session() { return tutor().session; }
+  // What the keyboard sections' drill and the Braille section's keep.
+  DrillState& drill() { return runner.window()->keyboardSection().state(); }
+  DrillState& brailleDrill() { return runner.window()->braille().state(); }
+  // One step of the keyboard sections' drill taken directly, its effects carried out on the
+  // window as the activity's would be.
+  template <class Step>
+  void drillStep(Step step) {
+    TutorEffects effects(tutor());
+    Drill d{drill(), tutor().drillPlace(), tutor().services(),
+            effects, tutor().braille,      tutor().prompts};
+    step(d);
+  }
   const SpellingState& spelling() { return runner.window()->spelling().state(); }
   Control& control(const char* name, int index = -1) { return tutor().form(name, index); }
   bool lit(int button) { return control("kbd", button).backColour() == colours::kRed; }

@@ -30,27 +30,38 @@ struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
 };
 
+// The state of the drill in front: the Braille section's there, else the keyboard sections'.
+const DrillState& frontDrillState(MainWindow& w) {
+  return w.tutor().session.section == Section::kBraille ? w.braille().state()
+                                                        : w.keyboardSection().state();
+}
+
 // Returns an empty string when every invariant holds, else what broke.
-std::string checkInvariants(const Tutor& t, int menuLine, const SpellingState& spelling) {
-  const TutorSession& s = t.session;
+std::string checkInvariants(MainWindow& w) {
+  const Tutor& t = w.tutor();
+  const TutorSession& place = t.session;
+  const DrillState& s = frontDrillState(w);
+  const int menuLine = w.mainMenu().line();
+  const SpellingState& spelling = w.spelling().state();
   std::ostringstream why;
-  if (number(s.section) < 0 || number(s.section) > 7)
-    why << "section " << number(s.section) << "; ";
-  if (number(s.part) < 0 || number(s.part) > 5) why << "part " << number(s.part) << "; ";
-  const bool phaseOk = s.phase == Phase::kMenu || s.phase == Phase::kWaiting ||
-                       s.phase == Phase::kRunning || s.phase == Phase::kSkip;
-  if (!phaseOk) why << "phase " << static_cast<int>(s.phase) << "; ";
+  if (number(place.section) < 0 || number(place.section) > 7)
+    why << "section " << number(place.section) << "; ";
+  if (number(place.part) < 0 || number(place.part) > 5)
+    why << "part " << number(place.part) << "; ";
+  const bool phaseOk = place.phase == Phase::kMenu || place.phase == Phase::kWaiting ||
+                       place.phase == Phase::kRunning || place.phase == Phase::kSkip;
+  if (!phaseOk) why << "phase " << static_cast<int>(place.phase) << "; ";
   if (spelling.question < 0 || spelling.question > 11)
     why << "spelling.question " << spelling.question << "; ";
   if (spelling.line < -1 || spelling.line > 2) why << "spelling.line " << spelling.line << "; ";
   if (spelling.score < 0 || spelling.score > 10) why << "spelling.score " << spelling.score << "; ";
   if (menuLine < -1 || menuLine > 6) why << "menu line " << menuLine << "; ";
-  if (s.whoIsLearning.line < -1) why << "learner line " << s.whoIsLearning.line << "; ";
-  for (int v : {s.correctCount, s.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
-                s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
+  if (place.whoIsLearning.line < -1) why << "learner line " << place.whoIsLearning.line << "; ";
+  for (int v : {s.correctCount, place.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
+                s.drawsSinceSpace, s.runSeconds, s.wordPos, place.shortcutPending})
     if (v < 0) why << "a count went negative (" << v << "); ";
   if (s.attemptCount < -1) why << "attemptCount " << s.attemptCount << "; ";
-  if (s.idleTicks < 0) why << "idleTicks " << s.idleTicks << "; ";
+  if (place.idleTicks < 0) why << "idleTicks " << place.idleTicks << "; ";
   if (s.currentItem.size() > 200) why << "currentItem grew to " << s.currentItem.size() << "; ";
   if (spelling.typedWord.size() > 20) why << "typedWord " << spelling.typedWord.size() << "; ";
   if (spelling.askedList.size() > 401) why << "askedList " << spelling.askedList.size() << "; ";
@@ -62,14 +73,14 @@ std::string checkInvariants(const Tutor& t, int menuLine, const SpellingState& s
       }
   // The desktop's question stands only while the desktop is asking, in a keyboard section, and
   // leaves nothing of itself behind when it goes (an ending tutor shows nothing more).
-  if (s.ending) return why.str();
-  const bool keyboardSection =
-      t.process.hookRedirect && s.section >= Section::kLetters && s.section <= Section::kShortcuts;
+  if (place.ending) return why.str();
+  const bool keyboardSection = t.process.hookRedirect && place.section >= Section::kLetters &&
+                               place.section <= Section::kShortcuts;
   const CaptureState capture = t.platform.keyboard().captureState();
-  if (s.desktop.questionShown && (!keyboardSection || capture != CaptureState::kPending))
+  if (place.desktop.questionShown && (!keyboardSection || capture != CaptureState::kPending))
     why << "the desktop's question shown with the capture " << captureStateName(capture)
         << (keyboardSection ? "" : " outside the keyboard sections") << "; ";
-  if (!s.desktop.questionShown &&
+  if (!place.desktop.questionShown &&
       t.form(control::kPartText).caption().find("Your desktop asks") != std::string::npos)
     why << "the desktop's question left in the part's text; ";
   return why.str();
@@ -86,7 +97,7 @@ struct BeforeEvent {
 BeforeEvent before(ScriptRunner& runner) {
   const Tutor& t = runner.window()->tutor();
   return {closeRequestIsAltF4(t), t.session.desktop.closeAskedAtMs, runner.platform().now(),
-          t.session.lastItemCode};
+          runner.window()->keyboardSection().state().lastItemCode};
 }
 
 // A close request always ends the tutor, except the first in a while in a keyboard section
@@ -106,12 +117,15 @@ std::string checkCloseRequest(ScriptRunner& runner, const BeforeEvent& b) {
 
 // Without the capture, the desktop's own shortcuts are never asked for in section 3's
 // exercise, test or remedial part: the desktop would act on them.
-std::string checkDrawnShortcut(const Tutor& t, const BeforeEvent& b) {
-  const TutorSession& s = t.session;
-  if (s.section != Section::kShortcuts || s.phase != Phase::kRunning || s.part == Part::kPractice ||
-      s.lastItemCode == b.lastItemCode || s.currentItem.empty() || t.platform.keyboard().grabbed())
+std::string checkDrawnShortcut(MainWindow& w, const BeforeEvent& b) {
+  const Tutor& t = w.tutor();
+  const TutorSession& place = t.session;
+  const DrillState& s = w.keyboardSection().state();
+  if (place.section != Section::kShortcuts || place.phase != Phase::kRunning ||
+      place.part == Part::kPractice || s.lastItemCode == b.lastItemCode || s.currentItem.empty() ||
+      t.platform.keyboard().grabbed())
     return "";
-  const Shortcut& asked = shortcutOfItem(t);
+  const Shortcut& asked = t.keys.shortcut(static_cast<unsigned char>(s.currentItem[0]) - 32);
   if (!desktopKeeps(asked.keyCode)) return "";
   return "asked for " + asked.label + ", which the desktop keeps, without the capture";
 }
@@ -232,9 +246,7 @@ TEST_P(RandomWalk, InvariantsHoldUnderAnyInput) {
       if (!runner.window()) continue;
       std::string broken = event == "close" ? checkCloseRequest(runner, b) : "";
       if (broken.empty())
-        broken = checkInvariants(runner.window()->tutor(), runner.window()->mainMenu().line(),
-                                 runner.window()->spelling().state()) +
-                 checkDrawnShortcut(runner.window()->tutor(), b);
+        broken = checkInvariants(*runner.window()) + checkDrawnShortcut(*runner.window(), b);
       if (!broken.empty())
         FAIL() << "seed " << seed << " event " << i << " (" << event << ", after " << last
                << "): " << broken << "\nreplay: tavrin-sim < "

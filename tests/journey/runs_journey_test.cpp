@@ -54,10 +54,11 @@ struct Sim : journey::InProcessSim {
   }
   // Makes `item` the item just presented (as a new draw would leave it).
   void setItem(const std::string& item) {
-    TutorSession& s = session();
+    DrillState& s = drill();
+    TutorSession& place = session();
     s.currentItem = item;
     s.lastItemCode = static_cast<int>(std::toupper(static_cast<unsigned char>(item[0])));
-    if (s.section == Section::kPunctuation || s.section == Section::kShortcuts)
+    if (place.section == Section::kPunctuation || place.section == Section::kShortcuts)
       s.lastItemCode = static_cast<unsigned char>(item[0]);
     s.hesitationTicks = 0;
     s.tryNumber = 1;
@@ -67,7 +68,7 @@ struct Sim : journey::InProcessSim {
   std::string keyFor(const std::string& item) { return item == " " ? "space" : item; }
   std::string wrongKeyFor(const std::string& item) { return item == "q" ? "w" : "q"; }
   void answer(bool right) {
-    const std::string item = session().currentItem;
+    const std::string item = drill().currentItem;
     run("key " + (right ? keyFor(item) : wrongKeyFor(item)) + "\n");
   }
   int64_t now() { return runner.platform().now(); }
@@ -136,7 +137,7 @@ TEST(HesitationTimeline, ShortcutsRepeatEveryFourSecondsAndSoonAfterAMistake) {
   sim.setItem(std::string(1, char(32 + 16)));  // entry 16, Shift-Enter
   EXPECT_EQ(sim.ticks(41), (Timeline{{20, {"k_shift", "k_enter"}}, {40, {"k_shift", "k_enter"}}}));
   sim.press(vk::kEnter);  // Enter without Shift: wrong
-  EXPECT_EQ(sim.session().hesitationTicks, 28);
+  EXPECT_EQ(sim.drill().hesitationTicks, 28);
   sim.fresh();
   EXPECT_EQ(sim.ticks(3), (Timeline{{2, {"k_shift", "k_enter"}}}));
   EXPECT_NE(sim.out.str().find("say sync main \"shift\" [k_shift]"), std::string::npos);
@@ -156,7 +157,7 @@ TEST(RunClock, OneMinuteRunShowsTheClockAndEndsOnItsThreeHundredthTick) {
   EXPECT_EQ(sim.session().phase, Phase::kRunning);
   auto said = sim.tick();  // the 300th
   EXPECT_EQ(sim.session().phase, Phase::kWaiting);
-  EXPECT_EQ(sim.session().runSeconds, 120);
+  EXPECT_EQ(sim.drill().runSeconds, 120);
   EXPECT_EQ(said, std::vector<std::string>{"exer2min"});
 }
 
@@ -186,15 +187,15 @@ TEST(RunClock, PauseFreezesTheClockAndTheHints) {
   sim.setItem("f");
   sim.ticks(3);
   const std::string clock = sim.control("lblTime").caption();
-  const int left = sim.session().ticksLeft;
+  const int left = sim.drill().ticksLeft;
   sim.press(vk::kPause);
   sim.fresh();
   EXPECT_TRUE(sim.ticks(40).empty());
-  EXPECT_EQ(sim.session().ticksLeft, left);
+  EXPECT_EQ(sim.drill().ticksLeft, left);
   EXPECT_EQ(sim.control("lblTime").caption(), clock);
   sim.press('X');  // only resumes
   EXPECT_EQ(sim.freshSpoken(), std::vector<std::string>{"resumed"});
-  EXPECT_EQ(sim.session().attemptCount, 0);
+  EXPECT_EQ(sim.drill().attemptCount, 0);
   // Three ticks were gone before the pause: the letter comes on the third tick after it.
   EXPECT_EQ(sim.ticks(3), (Timeline{{3, {"a_102"}}}));
 }
@@ -204,20 +205,20 @@ TEST(ExerciseJudging, ShiftedLetterIsRightInTheExerciseAndWrongInTheTest) {
   sim.setItem("a");
   sim.run("key a shift\n");
   EXPECT_EQ(sim.freshSounds(), std::vector<std::string>{"play async keyok"});
-  EXPECT_EQ(sim.session().correctCount, 1);
-  EXPECT_EQ(sim.session().attemptCount, 1);
+  EXPECT_EQ(sim.drill().correctCount, 1);
+  EXPECT_EQ(sim.drill().attemptCount, 1);
 
   sim.run("key esc\nwait 400\nkey space\n");  // on to the test
   ASSERT_EQ(sim.session().part, Part::kTest);
   sim.setItem("a");
   sim.run("key a shift\n");
   EXPECT_TRUE(sim.freshSounds().empty());
-  EXPECT_EQ(sim.session().correctCount, 0);
-  EXPECT_EQ(sim.session().attemptCount, 1);
+  EXPECT_EQ(sim.drill().correctCount, 0);
+  EXPECT_EQ(sim.drill().attemptCount, 1);
   sim.setItem("a");
   sim.run("key a\n");
-  EXPECT_EQ(sim.session().correctCount, 1);
-  EXPECT_EQ(sim.session().attemptCount, 2);
+  EXPECT_EQ(sim.drill().correctCount, 1);
+  EXPECT_EQ(sim.drill().attemptCount, 2);
 }
 
 TEST(ExerciseJudging, WrongWrongRightCountsOneAttemptAndNoPoint) {
@@ -230,7 +231,7 @@ TEST(ExerciseJudging, WrongWrongRightCountsOneAttemptAndNoPoint) {
   sim.run("key k\nkey f\n");
   EXPECT_EQ(sim.freshSounds(), (std::vector<std::string>{"play async keybad", "play async keybad",
                                                          "play async keyok"}));
-  const TutorSession& s = sim.session();
+  const DrillState& s = sim.drill();
   EXPECT_EQ(s.attemptCount, 1);
   EXPECT_EQ(s.correctCount, 0);
   // Only the first press is recorded: f expected (button 32), j pressed (button 35).
@@ -245,13 +246,13 @@ TEST(ExerciseJudging, FourWrongKeysThenAnyKeyMovesOnSilently) {
   sim.setItem("f");
   sim.run("key j\nkey j\nkey j\nkey j\n");
   EXPECT_EQ(sim.freshSounds().size(), 4u);
-  EXPECT_EQ(sim.session().tryNumber, 5);
+  EXPECT_EQ(sim.drill().tryNumber, 5);
   sim.run("key f\n");  // even the right key
   EXPECT_TRUE(sim.freshSounds().empty());
-  EXPECT_EQ(sim.session().correctCount, 0);
-  EXPECT_EQ(sim.session().attemptCount, 1);
-  EXPECT_EQ(sim.session().tryNumber, 1);
-  EXPECT_NE(sim.session().currentItem, "f");
+  EXPECT_EQ(sim.drill().correctCount, 0);
+  EXPECT_EQ(sim.drill().attemptCount, 1);
+  EXPECT_EQ(sim.drill().tryNumber, 1);
+  EXPECT_NE(sim.drill().currentItem, "f");
 }
 
 TEST(ExerciseJudging, KeyClickOffStillBuzzes) {
@@ -259,7 +260,7 @@ TEST(ExerciseJudging, KeyClickOffStillBuzzes) {
   sim.setItem("f");
   sim.run("key f\n");
   EXPECT_TRUE(sim.freshSounds().empty());
-  EXPECT_EQ(sim.session().correctCount, 1);
+  EXPECT_EQ(sim.drill().correctCount, 1);
   sim.setItem("g");
   sim.run("key h\n");
   EXPECT_EQ(sim.freshSounds(), std::vector<std::string>{"play async keybad"});
@@ -270,23 +271,23 @@ TEST(ExerciseJudging, ModifierAloneAnswersNothing) {
   sim.setItem("!");
   sim.run("key shift\nkey ctrl\nkey alt\n");
   EXPECT_TRUE(sim.freshSounds().empty());
-  EXPECT_EQ(sim.session().attemptCount, 0);
+  EXPECT_EQ(sim.drill().attemptCount, 0);
   sim.run("key 1 shift ctrl\n");  // the caption "1" is compared: wrong
-  EXPECT_EQ(sim.session().tryNumber, 2);
+  EXPECT_EQ(sim.drill().tryNumber, 2);
   sim.run("key 1 shift\n");
-  EXPECT_EQ(sim.session().attemptCount, 1);
-  EXPECT_EQ(sim.session().correctCount, 0);
-  EXPECT_EQ(sim.session().tryNumber, 1);
+  EXPECT_EQ(sim.drill().attemptCount, 1);
+  EXPECT_EQ(sim.drill().correctCount, 0);
+  EXPECT_EQ(sim.drill().tryNumber, 1);
 }
 
 TEST(ExerciseJudging, SectionTwoRecordsAWrongCharacterInColumnZero) {
   Sim sim(toExercise(2) + "key space\nwait 100\n");
   sim.setItem("!");
   sim.run("key 1\n");  // "1" instead of "!"
-  EXPECT_EQ(sim.session().confusionCounts[1][0], 1);
+  EXPECT_EQ(sim.drill().confusionCounts[1][0], 1);
   sim.setItem(" ");
   sim.run("key q\n");  // a space was expected: the key actually pressed
-  EXPECT_EQ(sim.session().confusionCounts[57][15], 1);
+  EXPECT_EQ(sim.drill().confusionCounts[57][15], 1);
 }
 
 TEST(ExerciseJudging, SectionThreeRightShiftDropsCtrlInTheExerciseOnly) {
@@ -294,34 +295,36 @@ TEST(ExerciseJudging, SectionThreeRightShiftDropsCtrlInTheExerciseOnly) {
   Sim sim(toExercise(3) + "key space\n");
   sim.setItem(shiftEnter);
   sim.run("key enter ctrl shift\n");  // the left Shift: judged as Ctrl+Shift+Enter
-  EXPECT_EQ(sim.session().tryNumber, 2);
+  EXPECT_EQ(sim.drill().tryNumber, 2);
   sim.run("key enter ctrl rshift\n");  // the right Shift drops Ctrl
-  EXPECT_EQ(sim.session().tryNumber, 1);
-  EXPECT_EQ(sim.session().attemptCount, 1);
+  EXPECT_EQ(sim.drill().tryNumber, 1);
+  EXPECT_EQ(sim.drill().attemptCount, 1);
 
   sim.run("key esc\nkey esc\nwait 400\nkey space\n");  // on to the test
   ASSERT_EQ(sim.session().part, Part::kTest);
   sim.setItem(shiftEnter);
   sim.run("key enter ctrl rshift\n");
-  EXPECT_EQ(sim.session().correctCount, 0);
+  EXPECT_EQ(sim.drill().correctCount, 0);
   sim.setItem(shiftEnter);
   sim.run("key enter shift\n");
-  EXPECT_EQ(sim.session().correctCount, 1);
-  EXPECT_EQ(sim.session().attemptCount, 2);
+  EXPECT_EQ(sim.drill().correctCount, 1);
+  EXPECT_EQ(sim.drill().attemptCount, 2);
 }
 
 TEST(ExerciseJudging, KeysHeldUpBySpokenShortcutsAreAllJudgedInOrder) {
   Sim sim(toExercise(3) + "key space\n");
+  const Shortcut* shortcut = nullptr;
   for (int i = 0; i < 12; ++i) {
-    const Shortcut& sc = shortcutOfItem(sim.tutor());
+    sim.drillStep([&](Drill& d) { shortcut = &shortcutOfItem(d); });
+    const Shortcut& sc = *shortcut;
     std::string line = "key " + std::to_string(sc.keyCode);
     if (sc.modifiers & mod::kShift) line += " shift";
     if (sc.modifiers & mod::kCtrl) line += " ctrl";
     if (sc.modifiers & mod::kAlt) line += " alt";
     sim.run(line + "\n");
   }
-  EXPECT_EQ(sim.session().attemptCount, 12);
-  EXPECT_EQ(sim.session().correctCount, 12);
+  EXPECT_EQ(sim.drill().attemptCount, 12);
+  EXPECT_EQ(sim.drill().correctCount, 12);
 }
 
 TEST(BeginPrompt, SectionThreeEscapeAndF12ActOnlyOnTheSecondPress) {
@@ -349,10 +352,9 @@ TEST(BeginPrompt, HelpIsSaidOnce) {
 
 TEST(ItemPresentation, ItemsAreLitShownAndSpoken) {
   Sim sim(toExercise(2) + "key space\n");
-  Tutor& t = sim.tutor();
   sim.fresh();
-  t.session.currentItem = "&";
-  presentItem(t);
+  sim.drill().currentItem = "&";
+  sim.drillStep(presentItem);
   EXPECT_EQ(sim.control("lblBC").caption(), "&&");
   EXPECT_TRUE(sim.lit(7) && sim.lit(41) && sim.lit(53));
   EXPECT_EQ(sim.freshSpoken(), std::vector<std::string>{"a_38"});
@@ -367,7 +369,8 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
        {std::pair{"uk", 1}, std::pair{"uk", 2}, std::pair{"us", 1}, std::pair{"us", 2}}) {
     Sim sim("layout " + std::string(layout) + "\n" + toExercise(section) + "key space\n");
     Tutor& t = sim.tutor();
-    TutorSession& s = t.session;
+    DrillState& s = sim.drill();
+    TutorSession& place = t.session;
     std::set<char> added;
     for (int code = 32; code <= 122; ++code) {
       const int button = t.keys.character(code).button;
@@ -380,13 +383,13 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
       s.confusionCounts[other][other] = 100;
       s.runCompleted = true;
       s.wordPos = 0;  // no exam words to fold in
-      findWeakKeys(t);
+      sim.drillStep(findWeakKeys);
       added.insert(s.remedialKeys.begin(), s.remedialKeys.end());
     }
     ASSERT_GE(added.size(), section == 1 ? 27u : 70u);
-    s.section = section == 1 ? Section::kLetters : Section::kPunctuation;
-    s.part = Part::kRemedial;
-    s.phase = Phase::kRunning;
+    place.section = section == 1 ? Section::kLetters : Section::kPunctuation;
+    place.part = Part::kRemedial;
+    place.phase = Phase::kRunning;
     for (const char c : added) {
       const std::string item(1, section == 1 ? char(std::tolower(c)) : c);
       const std::string name =
@@ -395,7 +398,7 @@ TEST(ItemPresentation, EveryRemedialCharacterIsSpokenLitAndJudgedRight) {
       sim.fresh();
       s.currentItem = item;
       s.tryNumber = 1;
-      presentItem(t);
+      sim.drillStep(presentItem);
       const auto said = sim.heard();
       ASSERT_EQ(said.size(), 1u) << name;
       EXPECT_FALSE(said[0].key.empty() || said[0].text.empty()) << name << " is not announced";
@@ -424,10 +427,10 @@ TEST(ItemPresentation, SectionThreeLightsTheShortcutOutsideTheTestOnly) {
   Tutor& t = sim.tutor();
   auto present = [&](int part) {
     t.session.part = static_cast<Part>(part);
-    t.session.currentItem = std::string(1, char(32 + 26));  // entry 26, Ctrl-S
+    sim.drill().currentItem = std::string(1, char(32 + 26));  // entry 26, Ctrl-S
     for (int b = 0; b <= 88; ++b) sim.control("kbd", b).setBackColour(colours::kButtonFace);
     sim.fresh();
-    presentItem(t);
+    sim.drillStep(presentItem);
   };
   present(2);
   EXPECT_EQ(sim.control("lblBC").caption(), "Ctrl-S");
@@ -469,7 +472,7 @@ TEST(RunResults, HundredAnsweredNinetyRightInAMinuteIsTwentyWordsAndNinetyPercen
             std::string::npos);
   EXPECT_EQ(sim.control("lblScore").caption(), "Score: 90 / 100 @ 20 wpm");
   EXPECT_EQ(sim.control("lblBC").caption(), "90 %");
-  EXPECT_EQ(sim.session().runSeconds, 120);
+  EXPECT_EQ(sim.drill().runSeconds, 120);
 }
 
 // Esc forty seconds into a two-minute run: reported only with more than 50 answered.
@@ -483,7 +486,7 @@ class EscapeAfterFortySeconds : public ::testing::TestWithParam<EscCase> {};
 TEST_P(EscapeAfterFortySeconds, ReportsOnlyAboveFiftyAnswered) {
   const EscCase c = GetParam();
   Sim sim(toExercise(1) + "key space\nkey shift\nwait 30000\nkey shift\nwait 30500\n");
-  ASSERT_EQ(sim.session().runSeconds, 120);
+  ASSERT_EQ(sim.drill().runSeconds, 120);
   sim.run("key space\n");
   const int64_t start = sim.now();
   for (int i = 0; i < c.right; ++i) {
@@ -492,7 +495,7 @@ TEST_P(EscapeAfterFortySeconds, ReportsOnlyAboveFiftyAnswered) {
   }
   for (int i = 0; i < c.wrongAtEnd; ++i) sim.answer(false);
   sim.run("wait " + std::to_string(start + 40100 - sim.now()) + "\n");
-  EXPECT_EQ(sim.session().secondsLeft, 80);
+  EXPECT_EQ(sim.drill().secondsLeft, 80);
   sim.fresh();
   sim.run("key esc\nwait 200\n");
   auto said = sim.freshSpoken();
@@ -522,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
 // never pauses the tutor (a modifier alone answers nothing). Spoken shortcuts hold the clock,
 // and held-up ticks are not made up, so the run is watched rather than timed.
 void runOut(Sim& sim, std::vector<int>* lengths = nullptr) {
-  if (lengths) lengths->push_back(sim.session().runSeconds);
+  if (lengths) lengths->push_back(sim.drill().runSeconds);
   sim.run("key space\n");
   for (int i = 0; i < 400 && sim.session().phase == Phase::kRunning; ++i) {
     sim.run("wait 5000\n");
@@ -609,7 +612,7 @@ TEST(PartOrder, PartBarAndTextsFollowThePart) {
   EXPECT_EQ(sim.control("lblBar", 2).backColour(), colours::kYellow);
   EXPECT_EQ(sim.control("lblBar", 1).backColour(), colours::kWhite);
   EXPECT_TRUE(sim.control("cmdBegin").visible());
-  EXPECT_EQ(sim.session().ticksLeft, 300);
+  EXPECT_EQ(sim.drill().ticksLeft, 300);
   sim.run("key esc\nwait 400\n");
   EXPECT_EQ(sim.control("lblPart").caption(),
             "Exam: type words, feedback at the end.\rPress the escape key to cancel");

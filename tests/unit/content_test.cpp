@@ -553,10 +553,8 @@ TEST(Proverbs, ShippedTableHoldsTheProverbsThenTheRemnants) {
   EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string(".\r\n\r\n\0", 6));
 
   ProverbTable table;
-  table[5].answer = "left over";
   loadProverbs(bytes, table);
   EXPECT_TRUE(table[0].text.empty());
-  EXPECT_TRUE(table[5].answer.empty());
   std::set<std::string> distinct;
   for (int row = 1; row <= 121; ++row) {
     const std::string& p = table[static_cast<std::size_t>(row)].text;

@@ -7,32 +7,24 @@
 #include <set>
 #include <string>
 
-#include "core/tutor.h"
-#include "fake_platform.h"
+#include "drill_fixture.h"
 
 namespace tavrin {
 namespace {
 
-struct Draws : ::testing::Test {
-  FakePlatform platform;
-  ProcessValues process;
-  Tutor tutor{platform, process};
-  TutorSession& s = tutor.session;
-
+struct Draws : ::testing::Test, DrillFixture {
   void SetUp() override {
-    tutor.keys.build(KeyboardLayout::kUnitedKingdom);
-    tutor.braille.build();
-    tutor.random.seed(20240611);
+    random.seed(20240611);
     s.runSeconds = 60;
   }
 
   // Character codes of `n` draws of one run in `section`.
-  std::vector<int> run(int section, int n) {
-    s.section = static_cast<Section>(section);
+  std::vector<int> run(int sectionNumber, int n) {
+    section = static_cast<Section>(sectionNumber);
     s.drawsSinceSpace = 0;
     std::vector<int> codes;
     for (int i = 0; i < n; ++i) {
-      std::string item = drawBrailleLetter(tutor);
+      std::string item = drawBrailleLetter(drill);
       EXPECT_EQ(item.size(), 1u);
       codes.push_back(static_cast<unsigned char>(item[0]));
     }
@@ -41,13 +33,13 @@ struct Draws : ::testing::Test {
 
   // Counts of `n` draws, each made as if nothing had been drawn before (no repeat to avoid,
   // no forced space bar): the section's own weights, plus the remedial mix.
-  std::map<int, int> freshDraws(int section, int n) {
-    s.section = static_cast<Section>(section);
+  std::map<int, int> freshDraws(int sectionNumber, int n) {
+    section = static_cast<Section>(sectionNumber);
     std::map<int, int> counts;
     for (int i = 0; i < n; ++i) {
       s.lastItemCode = 0;
       s.drawsSinceSpace = 0;
-      ++counts[static_cast<unsigned char>(drawBrailleLetter(tutor)[0])];
+      ++counts[static_cast<unsigned char>(drawBrailleLetter(drill)[0])];
     }
     return counts;
   }
@@ -139,11 +131,11 @@ TEST_F(Draws, RemedialListReplacesFiftyNineDrawsInAHundred) {
 
 TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
   s.remedialKeys = "Q";
-  s.section = Section::kLetters;
+  section = Section::kLetters;
   for (int i = 0; i < 2000; ++i) {
     s.lastItemCode = 'Q';
     s.drawsSinceSpace = 0;
-    std::string item = drawBrailleLetter(tutor);
+    std::string item = drawBrailleLetter(drill);
     ASSERT_NE(item, "Q");
     ASSERT_TRUE(item[0] >= 'A' && item[0] <= 'Z');
   }
@@ -157,12 +149,12 @@ TEST_F(Draws, OneCharacterRemedialListEqualToTheLastItemStillMovesOn) {
 // Each section 3 item asks for the keyboard again (taking back one lost meanwhile), but never
 // lets it go between items: a desktop that asks the learner would ask at every item.
 TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboardWithoutLettingItGo) {
-  tutor.capture.ask();
+  capture.ask();
   platform.held = true;
   run(3, 50);
   EXPECT_GE(platform.grabs, 50);
   EXPECT_EQ(platform.releases, 0);
-  EXPECT_TRUE(tutor.capture.asked());
+  EXPECT_TRUE(capture.asked());
   run(1, 50);
   EXPECT_EQ(platform.releases, 0);
 }
@@ -170,7 +162,7 @@ TEST_F(Draws, EachSectionThreeDrawRetakesTheKeyboardWithoutLettingItGo) {
 // Without the capture the desktop keeps Alt+Tab, Alt+Esc, Ctrl+Esc, Alt+F4 and the Windows key
 // (entries 43, 42, 30, 48 and 11): they are not asked for. With it, every entry comes up.
 TEST_F(Draws, SectionThreeLeavesOutWhatTheDesktopKeepsWithoutTheCapture) {
-  tutor.capture.ask();
+  capture.ask();
   platform.held = true;
   for (CaptureState answer : {CaptureState::kPending, CaptureState::kRefused,
                               CaptureState::kUnavailable, CaptureState::kGranted}) {
@@ -198,7 +190,7 @@ TEST_F(Draws, GetxxbFindsTheCellOfTheItem) {
   for (const Case& c : cases) {
     s.currentItem = c.item;
     s.expectedCell = 99;
-    setExpectedBrailleCell(tutor);
+    setExpectedBrailleCell(drill);
     EXPECT_EQ(s.expectedCell, c.cell) << '"' << c.item << '"';
   }
 }

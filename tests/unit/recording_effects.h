@@ -24,6 +24,14 @@ class RecordingEffects : public Effects {
   void sayText(std::string_view text, Wait wait) override {
     said.push_back("text " + std::string(text) + waitName(wait));
   }
+  void sayKeyName(std::string_view key) override { said.push_back("key " + std::string(key)); }
+  void sayKeyReminder(std::string_view key) override {
+    said.push_back("reminder " + std::string(key));
+  }
+  void sayNote(std::string_view label, std::string_view text) override {
+    said.push_back("note " + std::string(label) + " " + std::string(text));
+  }
+  void speakUnasked() override { said.emplace_back("unasked"); }
   void play(std::string_view sound, Wait wait) override {
     said.push_back("sound " + std::string(sound) + waitName(wait));
   }
@@ -31,6 +39,7 @@ class RecordingEffects : public Effects {
   Form& screen() override { return form_; }
   void repaint() override { said.emplace_back("repaint"); }
   void moveTo(Section next) override { said.push_back("move to " + std::to_string(number(next))); }
+  void settleAtMenu() override { said.emplace_back("settle at menu"); }
 
   bool has(const std::string& line) const {
     return std::find(said.begin(), said.end(), line) != said.end();

@@ -1,5 +1,5 @@
 // The remedial analysis: which keys (or Braille cells) a learner gets wrong often, the overall
-// accuracy it speaks, and its verdict.
+// accuracy it speaks, and its verdict. A drill of its own, its effects recorded: no window.
 #include "lessons/remedial.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tutor.h"
-#include "fake_platform.h"
-#include "shell/main_menu.h"
-#include "shell/start_up.h"
+#include "drill_fixture.h"
 
 namespace tavrin {
 namespace {
@@ -18,54 +15,54 @@ namespace {
 // Buttons: Q 15, W 16, A 29, S 30, F 32, the 1 key 1, the semicolon key 38, space bar 57.
 constexpr int kQ = 15, kW = 16, kA = 29, kS = 30, kF = 32, kOne = 1, kSemicolon = 38, kSpace = 57;
 
-struct Analysis : ::testing::Test {
-  FakePlatform platform;
-  ProcessValues process;
-  Tutor tutor{platform, process};
-  // The menu the tutor comes back to, as the main window registers it.
-  MainMenuActivity mainMenu{tutor.services()};
-  TutorSession& s = tutor.session;
-
-  void SetUp() override {
-    tutor.activities[static_cast<size_t>(ActivityKind::kMainMenu)] = &mainMenu;
-    startTutor(tutor);
-    reset();
-  }
+struct Analysis : ::testing::Test, DrillFixture {
+  void SetUp() override { reset(); }
   // A section 1 learner entering the remedial part after a completed run, with nothing counted.
   void reset() {
-    s.section = Section::kLetters;
-    s.part = Part::kRemedial;
-    s.phase = Phase::kWaiting;
+    section = Section::kLetters;
+    part = Part::kRemedial;
+    phase = Phase::kWaiting;
     s.wordPos = 0;
     s.firstUnscoredWord = 1;
     s.runCompleted = true;
     for (auto& row : s.confusionCounts) row.fill(0);
-    platform.speech->heard.clear();
+    effects.said.clear();
   }
   void press(int expected, int pressed, int times) {
     s.confusionCounts[size_t(expected)][size_t(pressed)] =
         static_cast<int>(s.confusionCounts[size_t(expected)][size_t(pressed)] + times);
   }
+  // What was said, as "sync remedya" (heard to the end) or "async percent".
   std::vector<std::string> heard() {
-    auto h = platform.speech->heard;
-    platform.speech->heard.clear();
+    std::vector<std::string> h;
+    for (const std::string& line : effects.said) {
+      const auto space = line.find(' ');
+      const auto last = line.rfind(' ');
+      if (space == std::string::npos || space == last) continue;  // no speech
+      const std::string kind = line.substr(0, space);
+      if (kind != "prompt" && kind != "text") continue;
+      const std::string wait = line.substr(last + 1);
+      h.push_back((wait == "wait" ? "sync " : "async ") + line.substr(space + 1, last - space - 1));
+    }
+    effects.said.clear();
     return h;
   }
-  std::string caption(const char* name) { return tutor.form(name).caption(); }
+  Control& control(const char* name, int index = -1) { return effects.screen()(name, index); }
+  std::string caption(const char* name) { return control(name).caption(); }
 };
 
 TEST_F(Analysis, NothingSincePracticeIsTooLittle) {
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
   EXPECT_TRUE(s.remedialKeys.empty());
-  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_EQ(section, Section::kMenu);
   EXPECT_FALSE(s.runCompleted);
 }
 
 TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   press(kF, kF, 15);
   press(kQ, kW, 4);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.attemptCount, 19);
   EXPECT_EQ(s.correctCount, 15);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
@@ -73,16 +70,16 @@ TEST_F(Analysis, NineteenAttemptsAfterACompletedRunAreTooFewAndClearTheFlag) {
   EXPECT_TRUE(s.remedialKeys.empty());
   // Twenty would have been enough: the flag stays cleared until a run completes again.
   press(kF, kF, 1);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
 }
 
 TEST_F(Analysis, TwentyAttemptsWithoutACompletedRunAreTooLittle) {
   s.runCompleted = false;
   press(kF, kF, 20);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(heard(), std::vector<std::string>{"sync remedya"});
-  EXPECT_EQ(s.section, Section::kMenu);
+  EXPECT_EQ(section, Section::kMenu);
 }
 
 struct AccuracyCase {
@@ -98,7 +95,7 @@ TEST_P(AccuracyRounding, HalvesGoToTheEvenNeighbour) {
   // Spread over keys so that no key is weak: at most one wrong press each.
   press(kF, kF, c.right);
   for (int i = 0; i < c.wrong; ++i) press(i + 1, 0, 1);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   const std::string percent = std::to_string(c.percent);
   EXPECT_EQ(caption("lblBC"), percent + " %");
   EXPECT_EQ(caption("lblScore"),
@@ -116,14 +113,14 @@ TEST_F(Analysis, NinetyPercentOffersTheWeakKeys) {
   press(kF, kF, 84);
   press(kQ, kQ, 4);
   press(kQ, kW, 2);  // Q wrong 2 of 6: weak
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.attemptCount, 90);
   EXPECT_EQ(s.correctCount, 88);
   // 88 of 90 is 98 percent; weak keys make a remedial exercise.
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
-  EXPECT_TRUE(tutor.form("lblBC").visible());
-  EXPECT_EQ(s.section, Section::kLetters);
+  EXPECT_TRUE(control("lblBC").visible());
+  EXPECT_EQ(section, Section::kLetters);
 }
 
 TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
@@ -132,7 +129,7 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 8; ++i) press(i + 1, 0, 1);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(caption("lblBC"), "90 %");
   EXPECT_EQ(s.remedialKeys, "Q");
   EXPECT_EQ(heard().back(), "async remedyd");
@@ -143,12 +140,13 @@ TEST_F(Analysis, ExactlyNinetyOffersAndEightyNineReturns) {
   press(kQ, kQ, 4);
   press(kQ, kW, 2);
   for (int i = 0; i < 9; ++i) press(i + 1, 0, 1);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(caption("lblBC"), "89 %");
+  // Back at the main menu, with nothing more to say.
+  EXPECT_EQ(effects.said.back(), "settle at menu");
   EXPECT_EQ(heard().back(), "async remedyb");
   EXPECT_TRUE(s.remedialKeys.empty());
-  EXPECT_FALSE(tutor.form("lblBC").visible());
-  EXPECT_TRUE(tutor.form("lblMenu", 0).visible());
+  EXPECT_FALSE(control("lblBC").visible());
   EXPECT_EQ(s.wordPos, 0);
   EXPECT_EQ(s.firstUnscoredWord, 0);
 }
@@ -165,7 +163,7 @@ TEST_P(WeakKeys, NeedTwoWrongAndAThirdOfThePresses) {
   press(kF, kF, 200);
   press(kQ, kQ, c.presses - c.wrong);
   press(kQ, kW, c.wrong);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.remedialKeys, c.weak ? "Q" : "");
 }
 
@@ -184,11 +182,11 @@ class WeakCharacters : public Analysis, public ::testing::WithParamInterface<Sec
 
 TEST_P(WeakCharacters, ComeFromTheKeyOnTheButton) {
   const SectionCase c = GetParam();
-  s.section = static_cast<Section>(c.section);
+  section = static_cast<Section>(c.section);
   press(kF, kF, 200);
   press(c.button, c.button, 2);
   press(c.button, 0, 2);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.remedialKeys, c.characters);
 }
 
@@ -200,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(Remedial, WeakCharacters,
                                            SectionCase{2, kSemicolon, ""}));
 
 TEST_F(Analysis, SeveralWeakKeysInButtonOrder) {
-  s.section = Section::kPunctuation;
+  section = Section::kPunctuation;
   press(kF, kF, 200);
   press(kS, 0, 2);
   press(kOne, 0, 3);
   press(kA, 0, 2);
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.remedialKeys, "1!aAsS");
 }
 
@@ -219,7 +217,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   s.wordTable.blocks[2][3] = "QQ";
   s.wordPos = 3;
   s.firstUnscoredWord = 3;
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   const auto& m = s.confusionCounts;
   EXPECT_EQ(m[kA][kA], 1);
   EXPECT_EQ(m[47][47], 1);  // B
@@ -234,10 +232,10 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
   EXPECT_EQ(s.firstUnscoredWord, 1);
   // Section 2 does not read the words.
   reset();
-  s.section = Section::kPunctuation;
+  section = Section::kPunctuation;
   press(kF, kF, 30);
   s.wordPos = 3;
-  findWeakKeys(tutor);
+  findWeakKeys(drill);
   EXPECT_EQ(s.attemptCount, 30);
   EXPECT_EQ(s.wordPos, 3);
 }
@@ -246,7 +244,7 @@ TEST_F(Analysis, SectionOneFoldsTheExamWordsInOnce) {
 struct Braille : Analysis {
   void SetUp() override {
     Analysis::SetUp();
-    s.section = Section::kBraille;
+    section = Section::kBraille;
     s.runCompleted = false;  // the Braille analysis does not look at it
   }
   void cell(int c, int asked, int missed) {
@@ -258,14 +256,14 @@ struct Braille : Analysis {
 TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
   cell(1, 40, 0);  // a
   cell(3, 8, 2);   // b
-  findWeakBrailleCells(tutor);
+  findWeakBrailleCells(drill);
   EXPECT_EQ(s.remedialKeys, "");
   EXPECT_EQ(heard().back(), "async remedyc");
 
   cell(1, 40, 0);
   cell(3, 7, 2);
-  findWeakBrailleCells(tutor);
-  EXPECT_EQ(s.remedialKeys, std::string(tutor.braille.text(3)));
+  findWeakBrailleCells(drill);
+  EXPECT_EQ(s.remedialKeys, std::string(braille.text(3)));
   EXPECT_EQ(s.attemptCount, 47);
   EXPECT_EQ(s.correctCount, 45);
   EXPECT_EQ(caption("lblBC"), "96 %");
@@ -276,7 +274,7 @@ TEST_F(Braille, TwoMissedOfEightIsNotWeakTwoOfSevenIs) {
 TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
   cell(1, 5, 1);
   s.wordPos = 12;
-  findWeakBrailleCells(tutor);
+  findWeakBrailleCells(drill);
   EXPECT_EQ(heard(), (std::vector<std::string>{"async overall", "async 80", "async percent",
                                                "async remedya"}));
   EXPECT_TRUE(s.remedialKeys.empty());
@@ -287,16 +285,16 @@ TEST_F(Braille, FiveAttemptsSpeakTheAccuracyThenTooLittle) {
 }
 
 TEST_F(Braille, NothingAskedSaysOnlyTooLittle) {
-  findWeakBrailleCells(tutor);
+  findWeakBrailleCells(drill);
   EXPECT_EQ(heard(), std::vector<std::string>{"async remedya"});
 }
 
 TEST_F(Braille, BelowEightyPercentNeedsMorePractice) {
   cell(1, 10, 3);  // weak, but 70 percent overall
-  findWeakBrailleCells(tutor);
+  findWeakBrailleCells(drill);
   EXPECT_EQ(heard().back(), "async remedyb1");
   EXPECT_TRUE(s.remedialKeys.empty());
-  EXPECT_FALSE(tutor.form("lblBC").visible());
+  EXPECT_FALSE(control("lblBC").visible());
 }
 
 }  // namespace
