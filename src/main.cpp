@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   // The class's own lists: on the drive, the learner's own, the machine's.
   tavrin::PosixListFolders lists(tavrin::listFolders());
   tavrin::MainWindow window(platform, process);
-  window.tutor().listFiles = &lists;
+  window.tutor().classLists.files = &lists;
   // A class folder gathers each learner's history, copied after every result kept.
   std::unique_ptr<tavrin::ClassFolderCopier> classFolder;
   if (const tavrin::ClassFolderSetting setting = tavrin::classFolderSetting();

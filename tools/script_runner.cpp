@@ -142,7 +142,7 @@ void ScriptRunner::error(std::string_view message) {
 void ScriptRunner::start() {
   if (window_) return;
   window_ = std::make_unique<MainWindow>(platform_, process_);
-  window_->tutor().listFiles = listFolders_.get();
+  window_->tutor().classLists.files = listFolders_.get();
   if (!learnersFolder_.empty()) {
     // The account's own learner keeps "tavrin.ini" and "history.sqlite3" in the folder itself;
     // the others have folders under "learners".

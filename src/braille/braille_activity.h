@@ -18,6 +18,8 @@ class BrailleActivity final : public DrillActivity {
   // Keys and releases of the chord entry box, which has the focus in the section.
   void keyDown(int keyCode, int modifiers, Effects& effects) override;
   void keyUp(int keyCode, int modifiers, Effects& effects) override;
+  // A key of the entry box let go while the tutor is paused.
+  void keyUpWhilePaused(int keyCode) { dropChordOnRelease(chord_, keyCode); }
   void focusedKeyDown(std::string_view control, int keyCode, int modifiers,
                       Effects& effects) override;
 

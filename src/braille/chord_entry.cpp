@@ -6,7 +6,6 @@
 #include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/drill.h"
-#include "core/pause_steps.h"
 #include "platform/key_codes.h"
 #include "screens/braille_cell.h"
 
@@ -79,13 +78,6 @@ void chordKeyUp(Drill& d, ChordEntryState& chord, int keyCode, int /*modifiers*/
   // the program was paused, resumed. Pausing again on the release would say "paused" twice for
   // one press and would make Pause unable ever to resume in this section.
   if (keyCode == vk::kPause) return;
-  // A key held down before the pause and let go during it. The chord it belonged to is
-  // dropped with it: kept, its dots would be added to the learner's next chord.
-  if (d.place.paused()) {
-    resumeStep(d.effects, d.place.idleTicks);
-    chord.dots = 0;
-    return;
-  }
   d.place.idleTicks = 0;
   // In the exam the next letter is prompted soon after each key.
   s.hesitationTicks = d.place.part == Part::kExam ? braille_hint::kExamAfterChord : 0;
@@ -102,6 +94,11 @@ void chordKeyUp(Drill& d, ChordEntryState& chord, int keyCode, int /*modifiers*/
     return;
   }
   if (d.place.phase == Phase::kRunning) brailleLessonLoop(d, chord, keyCode);
+}
+
+void dropChordOnRelease(ChordEntryState& chord, int keyCode) {
+  chord.heldKeys &= ~heldBitOfKey(keyCode);
+  chord.dots = 0;
 }
 
 std::optional<CompletedChord> completeChord(Drill& d, ChordEntryState& entry, int keyCode) {

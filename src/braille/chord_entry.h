@@ -38,6 +38,11 @@ void chordKeyDown(Drill& drill, ChordEntryState& chord, int keyCode, int modifie
 // of a part on the space bar's release, and in a running part the Braille lesson loop.
 void chordKeyUp(Drill& drill, ChordEntryState& chord, int keyCode, int modifiers);
 
+// A key let go while the tutor is paused (the shell resumes on it): it was held down before
+// the pause, and the chord it belonged to is dropped with it; kept, its dots would be added to
+// the learner's next chord.
+void dropChordOnRelease(ChordEntryState& chord, int keyCode);
+
 // A release taken as input: the completed cell (0..63, or 128 for the space bar) and its text.
 struct CompletedChord {
   int cell = 0;

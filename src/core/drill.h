@@ -58,7 +58,7 @@ struct DrillState {
 };
 
 // What the shell keeps of where the learner is, which a drill reads and moves on: the section
-// and part, whether a part waits or runs, the idle count (a paused drill loses no time), the
+// and part, whether a part waits or runs, the idle count (a chord let go is activity), the
 // keys pressed since the part began, the shortcuts section's pending second press, and whether
 // F4 has swapped the colours.
 struct DrillPlace {
@@ -69,8 +69,6 @@ struct DrillPlace {
   int& keyCount;
   int& shortcutPending;
   const bool& coloursSwapped;
-
-  bool paused() const { return idleTicks > kPausedAbove; }
 };
 
 struct Drill {

@@ -5,7 +5,6 @@
 
 #include "core/key_catalogue.h"
 #include "core/spelling_lists.h"
-#include "core/tutor.h"
 #include "core/word_lists.h"
 #include "platform/key_codes.h"
 #include "platform/resources.h"
@@ -18,9 +17,9 @@ namespace {
 constexpr int kBuiltInWords = 238;
 constexpr int kBuiltInProverbs = 121;
 
-}  // namespace
-
-std::string& chosenList(Settings& settings, ListKind kind) {
+// The setting that names the chosen list of a kind (const or not, as the settings are).
+template <class SettingsType>
+auto& chosenListOf(SettingsType& settings, ListKind kind) {
   switch (kind) {
     case ListKind::kWords:
       return settings.wordsList;
@@ -30,6 +29,16 @@ std::string& chosenList(Settings& settings, ListKind kind) {
       break;
   }
   return settings.spellingList;
+}
+
+}  // namespace
+
+std::string& chosenList(Settings& settings, ListKind kind) {
+  return chosenListOf(settings, kind);
+}
+
+const std::string& chosenList(const Settings& settings, ListKind kind) {
+  return chosenListOf(settings, kind);
 }
 
 namespace {
@@ -65,66 +74,65 @@ std::string kindPhrase(ListKind kind) {
   return "The spelling list ";
 }
 
-void tellOnce(Tutor& t, ListKind kind, const std::string& fileName, const std::string& shown,
-              const char* what) {
+void tellOnce(ClassLists& lists, ListKind kind, const std::string& fileName,
+              const std::string& shown, const char* what) {
   const std::string key = std::string(listKindName(kind)) + "/" + fileName;
-  if (!t.listsToldUnusable.insert(key).second) return;
-  t.listNotices.push_back(kindPhrase(kind) + shown + what);
+  if (!lists.toldUnusable.insert(key).second) return;
+  lists.notices.push_back(kindPhrase(kind) + shown + what);
 }
 
-bool hasMaterial(const Tutor& t, ListKind kind) {
+bool hasMaterial(const LessonMaterial& material, ListKind kind) {
   switch (kind) {
     case ListKind::kWords:
-      return t.material.wordCount > 0;
+      return material.wordCount > 0;
     case ListKind::kSentences:
-      return t.material.proverbCount > 0;
+      return material.proverbCount > 0;
     case ListKind::kSpelling:
       break;
   }
-  return !t.material.spellWords.empty();
+  return !material.spellWords.empty();
 }
 
-void useBuiltIn(Tutor& t, ListKind kind) {
+void useBuiltIn(LessonMaterial& material, ListKind kind) {
   switch (kind) {
     case ListKind::kWords:
-      t.material.words = loadWordList(textResource("words"));
-      t.material.wordCount =
-          std::min<int>(kBuiltInWords, static_cast<int>(t.material.words.size()));
+      material.words = loadWordList(textResource("words"));
+      material.wordCount = std::min<int>(kBuiltInWords, static_cast<int>(material.words.size()));
       break;
     case ListKind::kSentences:
-      loadProverbs(textResource("proverbs"), t.material.proverbs);
-      t.material.proverbCount = kBuiltInProverbs;
+      loadProverbs(textResource("proverbs"), material.proverbs);
+      material.proverbCount = kBuiltInProverbs;
       break;
     case ListKind::kSpelling:
-      loadSpellPairs(textResource("spell1"), t.material.spellPairs);
-      t.material.spellMisspellings.clear();
-      t.material.spellWords = loadSpellWords(textResource("spell2"));
+      loadSpellPairs(textResource("spell1"), material.spellPairs);
+      material.spellMisspellings.clear();
+      material.spellWords = loadSpellWords(textResource("spell2"));
       break;
   }
 }
 
-void useList(Tutor& t, const TeacherList& list) {
+void useList(LessonMaterial& material, const TeacherList& list) {
   switch (list.kind) {
     case ListKind::kWords:
-      t.material.words = list.items;
-      t.material.wordCount = static_cast<int>(list.items.size());
+      material.words = list.items;
+      material.wordCount = static_cast<int>(list.items.size());
       break;
     case ListKind::kSentences:
-      t.material.proverbs.assign(list.items.size() + 1, ProverbRow{});
+      material.proverbs.assign(list.items.size() + 1, ProverbRow{});
       for (std::size_t i = 0; i < list.items.size(); ++i)
-        t.material.proverbs[i + 1].text = list.items[i];
-      t.material.proverbCount = static_cast<int>(list.items.size());
+        material.proverbs[i + 1].text = list.items[i];
+      material.proverbCount = static_cast<int>(list.items.size());
       break;
     case ListKind::kSpelling:
-      t.material.spellPairs.assign(list.items.size() + 1, SpellPair{});
-      t.material.spellMisspellings.assign(list.items.size() + 1, {});
-      t.material.spellWords.clear();
+      material.spellPairs.assign(list.items.size() + 1, SpellPair{});
+      material.spellMisspellings.assign(list.items.size() + 1, {});
+      material.spellWords.clear();
       for (std::size_t i = 0; i < list.items.size(); ++i) {
-        SpellPair& pair = t.material.spellPairs[i + 1];
+        SpellPair& pair = material.spellPairs[i + 1];
         pair.correct = list.items[i];
-        t.material.spellMisspellings[i + 1] = list.misspellings[i];
+        material.spellMisspellings[i + 1] = list.misspellings[i];
         pair.misspelt = list.misspellings[i].front();
-        t.material.spellWords.push_back(lowered(list.items[i]));
+        material.spellWords.push_back(lowered(list.items[i]));
       }
       break;
   }
@@ -177,30 +185,29 @@ ListLibrary readListLibrary(const std::vector<ListFile>& files, const KeyCatalog
   return library;
 }
 
-void refreshListLibrary(Tutor& t) {
-  if (t.listFiles) t.listLibrary = readListLibrary(t.listFiles->read(), t.keys);
+void refreshListLibrary(ClassLists& lists, const KeyCatalogue& keys) {
+  if (lists.files) lists.library = readListLibrary(lists.files->read(), keys);
 }
 
-void useChosenLists(Tutor& t) {
-  Settings& st = t.process.settings;
+void useChosenLists(ClassLists& lists, const Settings& settings, LessonMaterial& material) {
   for (ListKind kind : kListKinds) {
-    const std::string& chosen = chosenList(st, kind);
-    const TeacherList* list = chosen.empty() ? nullptr : t.listLibrary.find(kind, chosen);
-    std::string& inUse = titleInUse(t.material.listsInUse, kind);
+    const std::string& chosen = chosenList(settings, kind);
+    const TeacherList* list = chosen.empty() ? nullptr : lists.library.find(kind, chosen);
+    std::string& inUse = titleInUse(material.listsInUse, kind);
     // The choice stays in the settings: a list on a drive that is not plugged in is used again
     // once it is back.
     if (!chosen.empty() && !list)
-      tellOnce(t, kind, chosen, chosen, " could not be found. The built-in list is used.");
+      tellOnce(lists, kind, chosen, chosen, " could not be found. The built-in list is used.");
     if (list && list->usable) {
-      useList(t, *list);
+      useList(material, *list);
       inUse = list->title;
-    } else if (!inUse.empty() || !hasMaterial(t, kind)) {
-      useBuiltIn(t, kind);
+    } else if (!inUse.empty() || !hasMaterial(material, kind)) {
+      useBuiltIn(material, kind);
       inUse.clear();
     }
   }
-  for (const TeacherList& l : t.listLibrary.lists)
-    if (!l.usable) tellOnce(t, l.kind, l.fileName, l.shownTitle, " could not be used.");
+  for (const TeacherList& l : lists.library.lists)
+    if (!l.usable) tellOnce(lists, l.kind, l.fileName, l.shownTitle, " could not be used.");
 }
 
 std::string examListTitle(const LessonMaterial& material, Section section, Part part) {

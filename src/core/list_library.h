@@ -19,7 +19,6 @@
 namespace tavrin {
 
 class KeyCatalogue;
-struct Tutor;
 
 // Whether the sentence exam can ask for a character on this keyboard: the space bar, or a key
 // of the exam's range whose caption or shifted caption it is.
@@ -39,6 +38,7 @@ ListLibrary readListLibrary(const std::vector<ListFile>& files, const KeyCatalog
 
 // The file name of the list the settings choose for a kind; empty for the built-in list.
 std::string& chosenList(Settings& settings, ListKind kind);
+const std::string& chosenList(const Settings& settings, ListKind kind);
 
 // The titles (UTF-8) of the class's lists in use; empty for a built-in list.
 struct ListsInUse {
@@ -62,12 +62,21 @@ struct LessonMaterial {
   ListsInUse listsInUse;
 };
 
-// Finds the lists again (when the tutor has somewhere to look).
-void refreshListLibrary(Tutor& tutor);
+// The class's own lists: where they are found, what was found there, and what the learner is
+// still to hear about lists that could not be used (each list is told of once).
+struct ClassLists {
+  ListFiles* files = nullptr;  // none: only the built-in lists are used
+  ListLibrary library;
+  std::vector<std::string> notices;
+  std::set<std::string> toldUnusable;
+};
+
+// Finds the lists again (when there is somewhere to look), read for the learner's keyboard.
+void refreshListLibrary(ClassLists& lists, const KeyCatalogue& keys);
 // Gives the exams and spelling tests the lists the settings choose, the built-in ones where a
 // chosen list is missing or cannot be used, and queues (once each) the learner's words about
 // each list that could not be used.
-void useChosenLists(Tutor& tutor);
+void useChosenLists(ClassLists& lists, const Settings& settings, LessonMaterial& material);
 // The title of the list the running exam draws from (for the history); empty outside an exam
 // or with the built-in lists.
 std::string examListTitle(const LessonMaterial& material, Section section, Part part);

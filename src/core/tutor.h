@@ -43,13 +43,8 @@ struct Tutor {
   PromptCatalogue prompts;
   // What the exams and spelling tests draw from.
   LessonMaterial material;
-  // Where the class's own lists are found; without it only the built-in lists are used.
-  ListFiles* listFiles = nullptr;
-  ListLibrary listLibrary;
-  // What the learner is still to hear about lists that could not be used, and the lists they
-  // have heard about (each is said once).
-  std::vector<std::string> listNotices;
-  std::set<std::string> listsToldUnusable;
+  // The class's own lists, and what the learner is still to hear about them.
+  ClassLists classLists;
 
   std::unique_ptr<SpeechEngine> engine;  // this window's voice object
   Speaker speaker;

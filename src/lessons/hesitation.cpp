@@ -133,8 +133,6 @@ void onRunTick(Drill& d) {
   DrillState& s = d.state;
   if (d.place.section == Section::kShortcuts && s.hesitationTicks < shortcut_hint::kAtLeast)
     s.hesitationTicks = shortcut_hint::kAtLeast;
-  // A paused run loses no time and gives no hints.
-  if (d.place.paused()) return;
   if (d.place.phase == Phase::kSkip) {
     // Answers the Esc that ended the part.
     endRun(d);

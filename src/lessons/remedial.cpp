@@ -7,7 +7,6 @@
 #include "core/control_names.h"
 #include "core/drill.h"
 #include "core/key_catalogue.h"
-#include "core/menu_state.h"
 #include "lessons/exam_scoring.h"
 #include "screens/section_screen.h"
 

@@ -4,7 +4,6 @@
 
 #include "core/control_names.h"
 #include "core/drill.h"
-#include "core/menu_state.h"
 #include "lessons/exams.h"
 #include "lessons/remedial.h"
 #include "screens/section_screen.h"

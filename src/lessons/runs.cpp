@@ -7,7 +7,6 @@
 #include "core/drill.h"
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
-#include "core/pause_steps.h"
 #include "lessons/answer_notes.h"
 #include "lessons/drill_selection.h"
 #include "lessons/exams.h"
@@ -236,9 +235,6 @@ void waitingKeyDown(Drill& d, int keyCode, int modifiers) {
   // would take the pause picture away as soon as it was shown.
   if (keyCode == vk::kPause) return;
   d.place.keyCount = 0;
-  if (d.place.paused()) {
-    resumeStep(d.effects, d.place.idleTicks);
-  }
   d.services.timers.setEnabled(TimerId::kRun, true);
   if (isPlainEscape(keyCode, modifiers)) {
     d.place.phase = Phase::kSkip;

@@ -3,13 +3,13 @@
 #include "core/control_names.h"
 #include "core/pause_steps.h"
 #include "core/tutor.h"
-#include "core/tutor_effects.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"
 #include "shell/help_pause.h"
 #include "shell/learner_choice.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 namespace {
@@ -140,6 +140,8 @@ Activity& frontDrill(Tutor& t) {
 
 void beginPart(Tutor& t) {
   TutorEffects effects(t);
+  // A click on the begin button while paused resumes and begins.
+  if (t.session.paused()) resumeStep(effects, t.session.idleTicks);
   frontDrill(t).click(control::kBeginButton, 0, effects);
 }
 

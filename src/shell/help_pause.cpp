@@ -4,8 +4,8 @@
 
 #include "core/pause_steps.h"
 #include "core/tutor.h"
-#include "core/tutor_effects.h"
 #include "shell/dispatcher.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/control_names.h"
-#include "core/menu_state.h"
 #include "core/result_history.h"
 #include "core/teacher_lists.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
+#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace tavrin {

@@ -6,11 +6,11 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/tutor.h"
-#include "core/tutor_effects.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
 #include "screens/section_screen.h"
 #include "shell/start_up.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 

@@ -3,13 +3,14 @@
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/list_library.h"
-#include "core/tutor_effects.h"
+#include "core/pause_steps.h"
 #include "platform/key_codes.h"
 #include "shell/desktop_capture.h"
 #include "shell/dispatcher.h"
 #include "shell/help_pause.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 
@@ -30,8 +31,8 @@ SettingsDoors MainWindow::settingsDoors() {
       .paint = [&p](Form& form) { p.paint(form); },
       .measurer = p.textMeasurer(),
       .findLists = [this]() -> const ListLibrary& {
-        refreshListLibrary(tutor_);
-        return tutor_.listLibrary;
+        refreshListLibrary(tutor_.classLists, tutor_.keys);
+        return tutor_.classLists.library;
       },
       .syncSpeech = tutor_.process.syncSpeech,
   };
@@ -63,10 +64,16 @@ void MainWindow::keyDown(int keyCode, int modifiers) {
 void MainWindow::keyUp(int keyCode, int modifiers) {
   if (!isValidKeyCode(keyCode) || ending() || !tutor_.isActiveScreen()) return;
   Control* focus = tutor_.form.focus();
-  if (focus && focus->name() == control::kChordEntry && focus->visible()) {
-    TutorEffects effects(tutor_);
-    braille_.keyUp(keyCode, modifiers, effects);
+  if (!focus || focus->name() != control::kChordEntry || !focus->visible()) return;
+  TutorEffects effects(tutor_);
+  // The pause is in front of the section: a release resumes (the Pause key's own release
+  // aside, as its key-down has already paused or resumed).
+  if (tutor_.session.paused() && keyCode != vk::kPause) {
+    resumeStep(effects, tutor_.session.idleTicks);
+    braille_.keyUpWhilePaused(keyCode);
+    return;
   }
+  braille_.keyUp(keyCode, modifiers, effects);
 }
 
 void MainWindow::click(std::string_view name, int index) {
@@ -100,7 +107,8 @@ void MainWindow::timer(TimerId id) {
   if (ending()) return;
   switch (id) {
     case TimerId::kRun: {
-      if (!tutor_.isActiveScreen()) break;
+      // A paused run loses no time and gives no hints: the pause is in front of it.
+      if (!tutor_.isActiveScreen() || tutor_.session.paused()) break;
       TutorEffects effects(tutor_);
       frontDrill(tutor_).tick(id, effects);
       break;

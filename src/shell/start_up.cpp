@@ -5,15 +5,15 @@
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
-#include "core/menu_state.h"
 #include "core/pause_steps.h"
 #include "core/tutor.h"
-#include "core/tutor_effects.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
 #include "screens/layout.h"
 #include "screens/section_screen.h"
 #include "shell/learner_choice.h"
+#include "shell/menu_state.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 namespace {
@@ -30,15 +30,15 @@ void applyVoiceSettings(Tutor& t) {
 // Loads the lists (the built-in ones, or the class's own the settings choose, read for the
 // learner's keyboard) and the prompt catalogue, after the key tables.
 void loadCatalogues(Tutor& t) {
-  refreshListLibrary(t);
-  useChosenLists(t);
+  refreshListLibrary(t.classLists, t.keys);
+  useChosenLists(t.classLists, t.process.settings, t.material);
   t.prompts.load(textResource("speech"));
 }
 
 // What the learner is to hear about lists that could not be used, after what was just said.
 void sayListNotices(Tutor& t) {
-  for (const std::string& notice : t.listNotices) t.sayTextAsync(notice);
-  t.listNotices.clear();
+  for (const std::string& notice : t.classLists.notices) t.sayTextAsync(notice);
+  t.classLists.notices.clear();
 }
 
 // Lays out the key tables and captions the on-screen keyboard, then loads the text resources.
@@ -128,7 +128,7 @@ void onWelcomeTick(Tutor& t) {
 void learnerChosen(Tutor& t, const std::string& shownName) {
   loadSettings(t);
   // Their own lists, which may differ from the last learner's.
-  useChosenLists(t);
+  useChosenLists(t.classLists, t.process.settings, t.material);
   settleAtMenu(t);
   t.sayTextAsync("Hello, " + shownName + ".");
   welcome(t);
@@ -143,7 +143,7 @@ void returnFromSettings(Tutor& t) {
   t.repaint();
   applyVoiceSettings(t);
   // The settings may have chosen other lists.
-  useChosenLists(t);
+  useChosenLists(t.classLists, t.process.settings, t.material);
   t.sayTextSync("Main menu");
   sayListNotices(t);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tutor_effects.h"
+#include "shell/tutor_effects.h"
 #include "tools/script_runner.h"
 
 namespace tavrin::journey {

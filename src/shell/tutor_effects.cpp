@@ -1,6 +1,6 @@
-#include "core/tutor_effects.h"
+#include "shell/tutor_effects.h"
 
-#include "core/menu_state.h"
+#include "shell/menu_state.h"
 
 namespace tavrin {
 

@@ -1,8 +1,8 @@
-#include "core/menu_state.h"
+#include "shell/menu_state.h"
 
 #include "core/key_capture.h"
 #include "core/tutor.h"
-#include "core/tutor_effects.h"
+#include "shell/tutor_effects.h"
 
 namespace tavrin {
 
