@@ -14,8 +14,9 @@ namespace tavrin {
 
 // The activities the learner moves between; one keyboard section serves the three sections of
 // keys, given each one's content.
-enum class ActivityKind { kMainMenu, kKeyboardSection, kBraille, kSpelling, kSettings };
-inline constexpr std::size_t kActivityKinds = 5;
+// The pause comes in front of any of them.
+enum class ActivityKind { kMainMenu, kKeyboardSection, kBraille, kSpelling, kSettings, kPause };
+inline constexpr std::size_t kActivityKinds = 6;
 
 class Activity {
  public:
@@ -30,6 +31,11 @@ class Activity {
   // the shell has routed it.
   virtual void focusedKeyDown(std::string_view /*control*/, int /*keyCode*/, int /*modifiers*/,
                               Effects& /*effects*/) {}
+  // A key the shell would act on itself (Escape, F1, F12), offered first: true when the
+  // activity takes it as its own.
+  virtual bool takesShellKey(int /*keyCode*/, int /*modifiers*/, Effects& /*effects*/) {
+    return false;
+  }
   // A control marked clickable, by its name and index.
   virtual void click(std::string_view /*control*/, int /*index*/, Effects& /*effects*/) {}
   // The prompt F1 says here, by its key.

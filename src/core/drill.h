@@ -55,19 +55,19 @@ struct DrillState {
   bool runCompleted = false;  // a run of section 1 or 2 ended without Esc
   std::string remedialKeys;
   bool practiceCapsLock = false;  // practice's own idea of Caps Lock, toggled by its key
+  // The shortcuts section's Esc, F1 or F12 pressed once, waiting for its second press.
+  int shortcutPending = 0;
 };
 
 // What the shell keeps of where the learner is, which a drill reads and moves on: the section
 // and part, whether a part waits or runs, the idle count (a chord let go is activity), the
-// keys pressed since the part began, the shortcuts section's pending second press, and whether
-// F4 has swapped the colours.
+// keys pressed since the part began, and whether F4 has swapped the colours.
 struct DrillPlace {
   Section& section;
   Part& part;
   Phase& phase;
   int& idleTicks;
   int& keyCount;
-  int& shortcutPending;
   const bool& coloursSwapped;
 };
 

@@ -83,7 +83,6 @@ struct Tutor {
                       .phase = session.phase,
                       .idleTicks = session.idleTicks,
                       .keyCount = session.keyCount,
-                      .shortcutPending = session.shortcutPending,
                       .coloursSwapped = session.coloursSwapped};
   }
 

@@ -40,7 +40,6 @@ struct TutorSession {
   Part part = Part::kNone;  // none in the spelling section, which has kinds of test of its own
   Phase phase = Phase::kMenu;
   int keyCount = 0;  // keys since the part began; saturates at 32767
-  int shortcutPending = 0;
   int idleTicks = 0;
   int exitKeyDelay = 0;
   int exitKeySpeed = 0;

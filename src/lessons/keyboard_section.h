@@ -15,6 +15,9 @@ class KeyboardSectionActivity final : public DrillActivity {
   // The keys of the part (the shell has dealt with its own first): practice names them, the
   // runs judge them, Esc ends the part.
   void keyDown(int keyCode, int modifiers, Effects& effects) override;
+  // In the shortcuts section Esc, F1 and F12 are drill keys themselves, so each acts only when
+  // pressed twice in a row; the first press is named, with a reminder.
+  bool takesShellKey(int keyCode, int modifiers, Effects& effects) override;
 };
 
 }  // namespace tavrin

@@ -112,7 +112,7 @@ void nameKey(Drill& d, int keyCode, int modifiers) {
   d.services.timers.setEnabled(TimerId::kRun, false);
   d.services.timers.setEnabled(TimerId::kRun, true);
   clearKeys(f);
-  d.place.shortcutPending = 0;
+  s.shortcutPending = 0;
   // With the right Shift held, Ctrl and Alt are dropped.
   if (d.services.keyboard.isKeyDown(vk::kRightShift)) modifiers &= mod::kShift;
   if (keyCode == vk::kCapsLock) s.practiceCapsLock = !s.practiceCapsLock;

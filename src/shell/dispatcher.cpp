@@ -12,55 +12,6 @@
 #include "shell/tutor_effects.h"
 
 namespace tavrin {
-namespace {
-
-// In the shortcuts section Esc, F1 and F12 are drill keys themselves, so each acts only when
-// pressed twice in a row. Returns true when the key has been dealt with.
-bool twoPressRule(Tutor& t, int keyCode) {
-  TutorSession& s = t.session;
-  // The press that acts clears the state: the next visit to the section (or the next time the
-  // key is used) begins with an announcement again, so a single F12 never leaves the programme
-  // from the menu it has just returned to, and a single Esc never skips a whole part.
-  if (keyCode == vk::kSynEscape && s.shortcutPending == 1) {
-    s.shortcutPending = 0;
-    s.phase = Phase::kSkip;
-    return true;
-  }
-  if (keyCode == vk::kSynF1 && s.shortcutPending == 2) {
-    s.shortcutPending = 0;
-    giveHelp(t);
-    return true;
-  }
-  if (keyCode == vk::kSynF12 && s.shortcutPending == 3) {
-    s.shortcutPending = 0;
-    leaveToMenu(t);
-    return true;
-  }
-  const char* name = nullptr;
-  const char* reminder = nullptr;
-  switch (keyCode) {
-    case vk::kSynEscape:
-      s.shortcutPending = 1, name = "k240", reminder = "esc";
-      break;
-    case vk::kSynF1:
-      s.shortcutPending = 2, name = "k241", reminder = "F1";
-      break;
-    case vk::kSynF12:
-      s.shortcutPending = 3, name = "k244", reminder = "F12";
-      break;
-    default:
-      s.shortcutPending = 0;
-      return false;
-  }
-  // The name and its reminder answer this key only: they wait for nothing, and the next key
-  // (the second press among them) makes them stale, so that press is acted on at once whatever
-  // was still queued.
-  t.sayKeyName(name);
-  t.sayKeyReminder(reminder);
-  return true;
-}
-
-}  // namespace
 
 void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
   TutorSession& s = t.session;
@@ -76,9 +27,10 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
     leaveToMenu(t);
     if (s.ending) return;
   }
+  // The pause is in front: the key resumes (and reaches the focused control after it).
   if (s.paused()) {
     TutorEffects effects(t);
-    resumeStep(effects, s.idleTicks);
+    t.activity(ActivityKind::kPause)->keyDown(keyCode, modifiers, effects);
     return;
   }
   // The first question, who is learning, takes every other key but the pause.
@@ -88,7 +40,7 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
   }
   if (keyCode == vk::kPause) {
     TutorEffects effects(t);
-    pauseStep(effects, s.idleTicks);
+    t.activity(ActivityKind::kPause)->enter(effects);
     return;
   }
   if (t.form(control::kBeginButton).visible() && keyCode == vk::kSpace) {
@@ -100,7 +52,13 @@ void routeKeyDown(Tutor& t, int& keyCode, int modifiers) {
   s.idleTicks = 0;
   // Space bar presses that do not come from the keyboard (the on-screen space bar) stop here.
   if (keyCode == vk::kSpace && !t.keyboard().isKeyDown(vk::kSpace)) return;
-  if (modifiers == 0 && s.section == Section::kShortcuts && twoPressRule(t, keyCode)) return;
+  // In the shortcuts section Esc, F1 and F12 are drill keys themselves: the section takes them
+  // until they are pressed twice in a row.
+  if (s.section >= Section::kLetters && s.section <= Section::kShortcuts) {
+    TutorEffects effects(t);
+    if (t.activity(ActivityKind::kKeyboardSection)->takesShellKey(keyCode, modifiers, effects))
+      return;
+  }
   if (keyCode == vk::kSynEscape) {
     // Only a part can be skipped: at the main menu nothing would ever hand the skip over, and
     // the menu would stop answering (a converted Escape can still be on its way when the
@@ -141,7 +99,8 @@ Activity& frontDrill(Tutor& t) {
 void beginPart(Tutor& t) {
   TutorEffects effects(t);
   // A click on the begin button while paused resumes and begins.
-  if (t.session.paused()) resumeStep(effects, t.session.idleTicks);
+  if (t.session.paused())
+    t.activity(ActivityKind::kPause)->click(control::kBeginButton, 0, effects);
   frontDrill(t).click(control::kBeginButton, 0, effects);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/pause_steps.h"
 #include "core/tutor.h"
+#include "platform/key_codes.h"
 #include "shell/dispatcher.h"
 #include "shell/tutor_effects.h"
 
@@ -13,7 +14,7 @@ void giveHelp(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
     TutorEffects effects(t);
-    resumeStep(effects, s.idleTicks);
+    t.activity(ActivityKind::kPause)->keyDown(vk::kF1, 0, effects);
     return;
   }
   s.idleTicks = 0;
@@ -45,7 +46,7 @@ void onIdleTick(Tutor& t) {
   }
   if (s.idleTicks == kIdlePauseAt) {
     TutorEffects effects(t);
-    pauseStep(effects, s.idleTicks);
+    t.activity(ActivityKind::kPause)->enter(effects);
   }
 }
 

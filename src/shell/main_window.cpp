@@ -68,8 +68,8 @@ void MainWindow::keyUp(int keyCode, int modifiers) {
   TutorEffects effects(tutor_);
   // The pause is in front of the section: a release resumes (the Pause key's own release
   // aside, as its key-down has already paused or resumed).
-  if (tutor_.session.paused() && keyCode != vk::kPause) {
-    resumeStep(effects, tutor_.session.idleTicks);
+  if (pause_.inFront() && keyCode != vk::kPause) {
+    pause_.keyUp(keyCode, modifiers, effects);
     braille_.keyUpWhilePaused(keyCode);
     return;
   }
@@ -108,7 +108,7 @@ void MainWindow::timer(TimerId id) {
   switch (id) {
     case TimerId::kRun: {
       // A paused run loses no time and gives no hints: the pause is in front of it.
-      if (!tutor_.isActiveScreen() || tutor_.session.paused()) break;
+      if (!tutor_.isActiveScreen() || pause_.inFront()) break;
       TutorEffects effects(tutor_);
       frontDrill(tutor_).tick(id, effects);
       break;

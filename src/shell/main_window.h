@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "braille/braille_activity.h"
+#include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "lessons/keyboard_section.h"
 #include "platform/programme.h"
@@ -23,7 +24,8 @@ class MainWindow : public Programme {
         mainMenu_(tutor_.services()),
         spelling_(tutor_.services()),
         keyboardSection_(tutor_.services(), tutor_.drillPlace(), tutor_.braille, tutor_.prompts),
-        braille_(tutor_.services(), tutor_.drillPlace(), tutor_.braille, tutor_.prompts) {
+        braille_(tutor_.services(), tutor_.drillPlace(), tutor_.braille, tutor_.prompts),
+        pause_(tutor_.session.idleTicks) {
     tutor_.moveTo = [this](Section next) {
       if (next != Section::kMenu)
         enterSection(tutor_, next);
@@ -37,6 +39,7 @@ class MainWindow : public Programme {
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kSettings)] = &settings_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kKeyboardSection)] = &keyboardSection_;
     tutor_.activities[static_cast<std::size_t>(ActivityKind::kBraille)] = &braille_;
+    tutor_.activities[static_cast<std::size_t>(ActivityKind::kPause)] = &pause_;
   }
 
   void load();
@@ -69,6 +72,7 @@ class MainWindow : public Programme {
   SpellingActivity spelling_;
   KeyboardSectionActivity keyboardSection_;
   BrailleActivity braille_;
+  PauseActivity pause_;
 };
 
 }  // namespace tavrin

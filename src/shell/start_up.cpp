@@ -7,6 +7,7 @@
 #include "core/list_library.h"
 #include "core/pause_steps.h"
 #include "core/tutor.h"
+#include "platform/key_codes.h"
 #include "platform/resources.h"
 #include "platform/settings_files.h"
 #include "screens/layout.h"
@@ -161,7 +162,7 @@ void leaveToMenu(Tutor& t) {
   TutorSession& s = t.session;
   if (s.paused()) {
     TutorEffects effects(t);
-    resumeStep(effects, s.idleTicks);
+    t.activity(ActivityKind::kPause)->keyDown(vk::kF12, 0, effects);
     return;
   }
   t.timers().setEnabled(TimerId::kRun, false);

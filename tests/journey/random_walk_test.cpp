@@ -58,7 +58,7 @@ std::string checkInvariants(MainWindow& w) {
   if (menuLine < -1 || menuLine > 6) why << "menu line " << menuLine << "; ";
   if (place.whoIsLearning.line < -1) why << "learner line " << place.whoIsLearning.line << "; ";
   for (int v : {s.correctCount, place.keyCount, s.itemPos, s.tryNumber, s.hesitationTicks,
-                s.drawsSinceSpace, s.runSeconds, s.wordPos, place.shortcutPending})
+                s.drawsSinceSpace, s.runSeconds, s.wordPos, s.shortcutPending})
     if (v < 0) why << "a count went negative (" << v << "); ";
   if (s.attemptCount < -1) why << "attemptCount " << s.attemptCount << "; ";
   if (place.idleTicks < 0) why << "idleTicks " << place.idleTicks << "; ";

@@ -14,7 +14,7 @@ namespace tavrin {
 namespace {
 
 struct DrillActivities : ::testing::Test, DrillFixture {
-  DrillPlace place{section, part, phase, idleTicks, keyCount, shortcutPending, coloursSwapped};
+  DrillPlace place{section, part, phase, idleTicks, keyCount, coloursSwapped};
   Services services{settings, platform, capture, keys, history, random, platform, material};
   KeyboardSectionActivity keyboard{services, place, braille, prompts};
   BrailleActivity brailleSection{services, place, braille, prompts};
@@ -52,6 +52,39 @@ TEST_F(DrillActivities, APracticeLeftWithEscapeMovesOnToTheExerciseAtTheNextTick
   EXPECT_EQ(effects.said.front(), "cut") << "what was queued gives way";
   EXPECT_TRUE(said("prompt exercise2 nowait"));
   EXPECT_EQ(keyboard.helpPrompt(), "help22");
+}
+
+TEST_F(DrillActivities, TheShortcutsSectionTakesEscapeHelpAndLeavingOnlyOnASecondPress) {
+  enter(keyboard, Section::kShortcuts);
+  struct Case {
+    int key;
+    const char* name;
+    const char* reminder;
+    const char* acted;  // what the second press does
+  } cases[] = {{vk::kSynEscape, "k240", "esc", ""},
+               {vk::kSynF1, "k241", "F1", "prompt help31 nowait"},
+               {vk::kSynF12, "k244", "F12", "move to 0"}};
+  for (const Case& c : cases) {
+    effects.said.clear();
+    EXPECT_TRUE(keyboard.takesShellKey(c.key, 0, effects));
+    EXPECT_EQ(effects.said, (std::vector<std::string>{std::string("key ") + c.name,
+                                                      std::string("reminder ") + c.reminder}));
+    effects.said.clear();
+    EXPECT_TRUE(keyboard.takesShellKey(c.key, 0, effects));
+    if (*c.acted) {
+      EXPECT_TRUE(said(c.acted)) << c.name;
+    }
+    EXPECT_FALSE(said(std::string("key ") + c.name)) << "the second press acts at once";
+  }
+  EXPECT_EQ(phase, Phase::kSkip) << "the second Escape skips the part";
+  // Another key between two presses starts the count again; other sections leave them be.
+  keyboard.takesShellKey(vk::kSynEscape, 0, effects);
+  EXPECT_FALSE(keyboard.takesShellKey('Q', 0, effects));
+  effects.said.clear();
+  keyboard.takesShellKey(vk::kSynEscape, 0, effects);
+  EXPECT_TRUE(said("key k240"));
+  section = Section::kLetters;
+  EXPECT_FALSE(keyboard.takesShellKey(vk::kSynEscape, 0, effects));
 }
 
 TEST_F(DrillActivities, ABrailleChordIsEchoedOnItsFirstRelease) {

@@ -22,15 +22,14 @@ struct DrillFixture {
   Section section = Section::kLetters;
   Part part = Part::kExercise;
   Phase phase = Phase::kWaiting;
-  int idleTicks = 0, keyCount = 0, shortcutPending = 0;
+  int idleTicks = 0, keyCount = 0;
   bool coloursSwapped = false;
-  Drill drill{
-      s,
-      DrillPlace{section, part, phase, idleTicks, keyCount, shortcutPending, coloursSwapped},
-      Services{settings, platform, capture, keys, history, random, platform, material},
-      effects,
-      braille,
-      prompts};
+  Drill drill{s,
+              DrillPlace{section, part, phase, idleTicks, keyCount, coloursSwapped},
+              Services{settings, platform, capture, keys, history, random, platform, material},
+              effects,
+              braille,
+              prompts};
 
   DrillFixture() {
     keys.build(KeyboardLayout::kUnitedKingdom);
