@@ -20,7 +20,7 @@ void startOnRelease(Drill& drill, ChordEntryState& chord);
 
 // Each key release while a part runs: presents the item or word that is due, or takes the
 // release as an answer.
-void brailleLessonLoop(Drill& drill, ChordEntryState& chord, int keyCode);
+void brailleLessonLoop(Drill& drill, ChordEntryState& entry, int keyCode);
 
 // Shows a Grade 1 text in the large label, draws the screen at once and speaks the text's
 // prompt, heard to the end.

@@ -51,6 +51,6 @@ struct CompletedChord {
 
 // Turns a release in a running part into the completed chord, or nothing when the release ends
 // nothing (no chord in progress) or is the space bar outside the exam. Clears the entry box.
-std::optional<CompletedChord> completeChord(Drill& drill, ChordEntryState& chord, int keyCode);
+std::optional<CompletedChord> completeChord(Drill& drill, ChordEntryState& entry, int keyCode);
 
 }  // namespace tavrin
