@@ -1,7 +1,6 @@
 #include "shell/dispatcher.h"
 
 #include "core/control_names.h"
-#include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/layout.h"

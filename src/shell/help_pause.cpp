@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "shell/dispatcher.h"

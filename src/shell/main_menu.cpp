@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "braille/braille_lessons.h"
 #include "core/control_names.h"
 #include "core/key_capture.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "screens/menu_screen.h"
-#include "screens/section_screen.h"
 #include "shell/start_up.h"
 #include "shell/tutor_effects.h"
 

@@ -5,7 +5,6 @@
 #include "core/key_capture.h"
 #include "core/key_catalogue.h"
 #include "core/list_library.h"
-#include "core/pause_steps.h"
 #include "core/tutor.h"
 #include "platform/key_codes.h"
 #include "platform/resources.h"
