@@ -61,7 +61,7 @@ void presentDrillItem(Drill& d) {
   bump(s.attemptCount);
   // While the new item is announced the screen shows all of it: its dots (not the last item's)
   // and the score that counts the answer just given.
-  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
+  showBrailleDots(d.form(), d.braille.cellOf(s.currentItem));
   if (d.form()(control::kScore).visible()) showRunScore(d.form(), s.correctCount, s.attemptCount);
   announceBraille(d, s.currentItem);
   d.services.history.itemAsked();
@@ -84,7 +84,7 @@ void presentExamWord(Drill& d) {
   bc.setCaption(word);
   s.currentItem = word.empty() ? std::string() : std::string(1, lowerCase(word[0]));
   // The word and the dots of its first letter are on the screen while the word is said.
-  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
+  showBrailleDots(d.form(), d.braille.cellOf(s.currentItem));
   d.effects.repaint();
   d.effects.sayText(word, Wait::kYes);
   d.services.history.itemAsked();
@@ -183,7 +183,7 @@ void examLetter(Drill& d, int keyCode, const std::string& text) {
   s.currentItem = s.itemPos >= 1 && static_cast<size_t>(s.itemPos) <= target.size()
                       ? std::string(1, lowerCase(target[static_cast<size_t>(s.itemPos - 1)]))
                       : std::string(" ");
-  showBrailleDots(d.form(), d.braille.cellOf(d.state.currentItem));
+  showBrailleDots(d.form(), d.braille.cellOf(s.currentItem));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // state, the shared services, the effects they answer with, and the few values of the learner's
 // place that the shell keeps and a drill reads or moves on.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,27 @@ inline constexpr int kConfusionButtons = 88;
 inline constexpr int kWordTableSize = 5001;  // words 1..5000; index 0 unused
 inline constexpr int kBrailleCells = 64;
 
+// One block of exam words, 1..5000 (index 0 unused). It takes its memory the first time a word
+// is written, so a drill that never reaches an exam (and the block the other drill types into)
+// costs nothing; a word never written reads as empty.
+class WordBlock {
+ public:
+  std::string& operator[](std::size_t word) {
+    if (words_.empty()) words_.resize(kWordTableSize);
+    return words_[word];
+  }
+  const std::string& operator[](std::size_t word) const {
+    static const std::string kNone;
+    return word < words_.size() ? words_[word] : kNone;
+  }
+
+ private:
+  std::vector<std::string> words_;
+};
+
 struct WordTable {
   // Block 1 target words (upper case), block 2 typed in section 1, block 3 typed in Braille.
-  std::array<std::array<std::string, kWordTableSize>, 4> blocks;
+  std::array<WordBlock, 4> blocks;
 };
 
 struct BrailleCellCount {
